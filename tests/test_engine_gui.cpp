@@ -29,7 +29,7 @@ void storePool(const std::array<Text, 7>& positions) {
         t[0] += "#" + QByteArray::number(10000 + i);
     for (int p = 1; p <= 7; ++p)
         t[size_t(p)] = positions[size_t(p - 1)];
-    QCOMPARE(store::writeStoreTexts(t), 1);
+    QCOMPARE(store::writeStoreTexts(t), store::UpdateResult::Written);
 }
 
 // A 60-draw position whose 精选推荐 cell comes out empty (found by a seeded search).
@@ -123,7 +123,7 @@ void EngineGuiTest::fewerThanThirty() {
     click();
     QCOMPARE(text("推荐号8"), QString("264"));
     for (int i = 0; i < 31; ++i)
-        QCOMPARE(store::removeLastDraw(), 1);
+        QCOMPARE(store::removeLastDraw(), store::UpdateResult::Written);
     QCOMPARE(store::poolSize(), 29);
 
     ScriptedInteraction script;

@@ -164,8 +164,8 @@ void PoolGuiTest::failedSaveIsReported() {
 
 void PoolGuiTest::deleteCancelAndOk() {
     ScriptedInteraction script;
-    QCOMPARE(store::appendDraw({"15065", "1752033"}), 1);
-    QCOMPARE(store::appendDraw({"15066", "1234567"}), 1);
+    QCOMPARE(store::appendDraw({"15065", "1752033"}), store::UpdateResult::Written);
+    QCOMPARE(store::appendDraw({"15066", "1234567"}), store::UpdateResult::Written);
     script.answerNext(AnswerCancel);
     QTest::mouseClick(m_window->get("按钮3"), Qt::LeftButton);
     QCOMPARE(script.messages.size(), 1);
@@ -201,7 +201,7 @@ void PoolGuiTest::listWhenWidened() {
     QTest::mouseClick(toggle, Qt::LeftButton);
     for (const auto& [p, d] :
          {std::pair{"15064", "0000000"}, {"15065", "1752033"}, {"15066", "1234567"}})
-        QCOMPARE(store::appendDraw({p, d}), 1);
+        QCOMPARE(store::appendDraw({p, d}), store::UpdateResult::Written);
     QTest::mouseClick(toggle, Qt::LeftButton);
     QCOMPARE(rows(list),
              (QStringList{"第15066期  1234567", "第15065期  1752033", "第15064期  0000000"}));
@@ -211,10 +211,10 @@ void PoolGuiTest::listWhenWidened() {
 
 void PoolGuiTest::shortPeriodText() {
     // Four draws of digits but only two period records.
-    QCOMPARE(store::writeStoreText(0, "#15065#15066"), 1);
+    QCOMPARE(store::writeStoreText(0, "#15065#15066"), store::UpdateResult::Written);
     const char* positions[] = {"1234", "2345", "3456", "4567", "5678", "6789", "7890"};
     for (int k = 1; k <= 7; ++k)
-        QCOMPARE(store::writeStoreText(k, positions[k - 1]), 1);
+        QCOMPARE(store::writeStoreText(k, positions[k - 1]), store::UpdateResult::Written);
     QTest::mouseClick(m_window->get("按钮5"), Qt::LeftButton);
     QCOMPARE(rows(m_window->get<QListWidget>("列表框1")),
              (QStringList{"第15066期  4567890", "第15065期  3456789", "第期  2345678",
@@ -224,7 +224,8 @@ void PoolGuiTest::shortPeriodText() {
 void PoolGuiTest::narrowingStopsTheFilling() {
     QList<store::DrawRecord> draws;
     for (int i = 0; i < 60; ++i)
-        QCOMPARE(store::appendDraw({QByteArray::number(15000 + i), "1234567"}), 1);
+        QCOMPARE(store::appendDraw({QByteArray::number(15000 + i), "1234567"}),
+                 store::UpdateResult::Written);
     auto* toggle = m_window->get<QPushButton>("按钮5");
     auto* list = m_window->get<QListWidget>("列表框1");
     int rowsAtNarrowing = -1;
@@ -276,7 +277,7 @@ struct ResultsService {
 void PoolGuiTest::fetchFromLoopback() {
     setCurrentTimeOverride(QDateTime(QDate(2015, 3, 1), QTime(9, 0)));
     ResultsService service({{2015, listingPage({{"15066", "1234567"}, {"15065", "1752033"}})}});
-    QCOMPARE(store::appendDraw({"11111", "1111111"}), 1);
+    QCOMPARE(store::appendDraw({"11111", "1111111"}), store::UpdateResult::Written);
     QTest::mouseClick(m_window->get("按钮5"), Qt::LeftButton);
     ScriptedInteraction script;
     bool disabledMeanwhile = false;
@@ -304,7 +305,7 @@ void PoolGuiTest::fetchFromLoopback() {
 void PoolGuiTest::failedFetchKeepsPool() {
     setCurrentTimeOverride(QDateTime(QDate(2006, 3, 1), QTime(9, 0)));
     ResultsService service({}); // every year answers 404
-    QCOMPARE(store::appendDraw({"15066", "1234567"}), 1);
+    QCOMPARE(store::appendDraw({"15066", "1234567"}), store::UpdateResult::Written);
     QMap<int, Bytes> before;
     for (int k = 0; k < 8; ++k)
         before[k] = readFile(store::storeFilePath(k));

@@ -169,7 +169,7 @@ void StoreTest::emptyStore() {
 }
 
 void StoreTest::appendAndRemove() {
-    QCOMPARE(appendDraw({"15066", "1234567"}), 1);
+    QCOMPARE(appendDraw({"15066", "1234567"}), UpdateResult::Written);
     QCOMPARE(poolSize(), 1);
     QCOMPARE(readStoreText(0), Text("#15066"));
     for (int k = 1; k <= 7; ++k)
@@ -179,30 +179,30 @@ void StoreTest::appendAndRemove() {
     // The files are exactly the envelopes of their texts.
     QCOMPARE(readFile(storeFilePath(0)), encryptData("#15066", Key));
 
-    QCOMPARE(appendDraw({"15065", "1752033"}), 1);
+    QCOMPARE(appendDraw({"15065", "1752033"}), UpdateResult::Written);
     QCOMPARE(readStoreText(0), Text("#15066#15065"));
     QCOMPARE(readStoreText(2), Text("27"));
     QCOMPARE(lastDraw().period, Text("15065"));
     QCOMPARE(lastDraw().digits, Text("1752033"));
 
-    QCOMPARE(removeLastDraw(), 1);
+    QCOMPARE(removeLastDraw(), UpdateResult::Written);
     QCOMPARE(readStoreText(0), Text("#15066"));
     QCOMPARE(lastDraw().digits, Text("1234567"));
     // A period text without "#" becomes empty.
-    QCOMPARE(writeStoreText(0, "15066"), 1);
-    QCOMPARE(removeLastDraw(), 1);
+    QCOMPARE(writeStoreText(0, "15066"), UpdateResult::Written);
+    QCOMPARE(removeLastDraw(), UpdateResult::Written);
     QCOMPARE(readStoreText(0), Text());
     QCOMPARE(poolSize(), 0);
 }
 
 void StoreTest::removeOnEmptyStoreWritesEnvelopes() {
-    QCOMPARE(removeLastDraw(), 1);
+    QCOMPARE(removeLastDraw(), UpdateResult::Written);
     for (int k = 0; k < 8; ++k) {
         QCOMPARE(QFileInfo(storeFilePath(k)).size(), 8);
         QCOMPARE(readStoreText(k), Text());
     }
     // An empty text's envelope is a valid file: it is not kept as damage.
-    QCOMPARE(appendDraw({"15066", "1234567"}), 1);
+    QCOMPARE(appendDraw({"15066", "1234567"}), UpdateResult::Written);
     QVERIFY(QDir(m_dir->path()).entryList({"*.bak*"}).isEmpty());
 }
 
@@ -212,14 +212,14 @@ void StoreTest::filesOfAnotherKeyReadEmptyAndAreKept() {
     QCOMPARE(writeFile(storeFilePath(1), "damaged"), 1);
     QCOMPARE(readStoreText(0), Text());
     QCOMPARE(poolSize(), 0);
-    QCOMPARE(appendDraw({"15066", "1234567"}), 1);
+    QCOMPARE(appendDraw({"15066", "1234567"}), UpdateResult::Written);
     QCOMPARE(readStoreText(0), Text("#15066"));
     QCOMPARE(readFile(storeFilePath(0) + ".bak"), foreign);
     QCOMPARE(readFile(storeFilePath(1) + ".bak"), Bytes("damaged"));
     QVERIFY(!QFile::exists(storeFilePath(2) + ".bak"));
     // A later unreadable file does not replace the kept one.
     QCOMPARE(writeFile(storeFilePath(0), "other damage!!!!"), 1);
-    QCOMPARE(removeLastDraw(), 1);
+    QCOMPARE(removeLastDraw(), UpdateResult::Written);
     QCOMPARE(readFile(storeFilePath(0) + ".bak"), foreign);
     QCOMPARE(readFile(storeFilePath(0) + ".bak.2"), Bytes("other damage!!!!"));
     // Deleting an unreadable file keeps it as well.
@@ -229,33 +229,33 @@ void StoreTest::filesOfAnotherKeyReadEmptyAndAreKept() {
 }
 
 void StoreTest::failedWritesChangeNothing() {
-    QCOMPARE(appendDraw({"15066", "1234567"}), 1);
+    QCOMPARE(appendDraw({"15066", "1234567"}), UpdateResult::Written);
     QMap<int, Bytes> before;
     for (int k = 0; k < 8; ++k)
         before[k] = readFile(storeFilePath(k));
     // File 5 cannot be replaced: nothing of the update may land.
     QVERIFY(QFile::remove(storeFilePath(5)));
     QVERIFY(QDir(m_dir->path()).mkdir("5.dll"));
-    QCOMPARE(appendDraw({"15067", "7654321"}), 0);
-    QCOMPARE(removeLastDraw(), 0);
+    QCOMPARE(appendDraw({"15067", "7654321"}), UpdateResult::Unwritten);
+    QCOMPARE(removeLastDraw(), UpdateResult::Unwritten);
     for (int k : {0, 1, 2, 3, 4, 6, 7})
         QCOMPARE(readFile(storeFilePath(k)), before[k]);
     // No temporary file is left behind.
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files).size(), 7);
     // A store folder that does not exist.
     setRunDirectory(m_dir->path() + "/missing");
-    QCOMPARE(appendDraw({"15067", "7654321"}), 0);
-    QCOMPARE(writeStoreText(0, "#1"), 0);
+    QCOMPARE(appendDraw({"15067", "7654321"}), UpdateResult::Unwritten);
+    QCOMPARE(writeStoreText(0, "#1"), UpdateResult::Unwritten);
 }
 
 void StoreTest::atomicReplace() {
-    QCOMPARE(writeStoreText(0, "#15066"), 1);
+    QCOMPARE(writeStoreText(0, "#15066"), UpdateResult::Written);
     const QString path = storeFilePath(0);
     // The new content is put in place by renaming: a link to the old file
     // keeps the old bytes, never a torn mixture.
     const QString hardLink = m_dir->filePath("old-0.dll");
     QVERIFY(::link(QFile::encodeName(path), QFile::encodeName(hardLink)) == 0);
-    QCOMPARE(writeStoreText(0, "#15066#15067"), 1);
+    QCOMPARE(writeStoreText(0, "#15066#15067"), UpdateResult::Written);
     QCOMPARE(readFile(hardLink), encryptData("#15066", Key));
     QCOMPARE(readStoreText(0), Text("#15066#15067"));
 }

@@ -10,7 +10,9 @@
 #include "store/historystore.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
+#include <cstring>
 
 namespace zv::app {
 
@@ -33,6 +35,10 @@ Commands:
                           whole before anything is written; - reads standard input
   recommend [--json]      the recommendation grid, as the window shows it after
                           a click on 推荐号码 (exit status 3 below 30 draws)
+  check                   each store file's state and whether all eight agree
+                          (exit status 1 when they do not)
+  repair                  keeps every store file as .bak, then cuts all eight to
+                          the draws that all of them hold
   --help                  shows this text
 )";
 
@@ -78,8 +84,9 @@ struct Cli {
         const Text digits = gbk(args[1]);
         if (!pool::isWellFormedEntry(period, digits))
             return failGbk(pool::entryErrorMessage());
-        if (!store::appendDraw({period, digits}))
-            return failGbk(pool::saveErrorMessage());
+        if (const auto result = store::appendDraw({period, digits});
+            result != store::UpdateResult::Written)
+            return failGbk(pool::updateErrorMessage(result));
         out << fromGbk(pool::addedMessage()) << '\n';
         return 0;
     }
@@ -87,8 +94,8 @@ struct Cli {
     int removeLast(const QStringList& args) {
         if (!args.isEmpty())
             return usage(QStringLiteral("remove-last takes no arguments"));
-        if (!store::removeLastDraw())
-            return failGbk(pool::saveErrorMessage());
+        if (const auto result = store::removeLastDraw(); result != store::UpdateResult::Written)
+            return failGbk(pool::updateErrorMessage(result));
         out << fromGbk(pool::removedMessage()) << '\n';
         return 0;
     }
@@ -113,8 +120,9 @@ struct Cli {
             });
         if (walk.count == 0)
             return failGbk(pool::fetchErrorMessage());
-        if (!store::writeStoreTexts(walk.texts))
-            return failGbk(pool::saveErrorMessage());
+        if (const auto result = store::writeStoreTexts(walk.texts);
+            result != store::UpdateResult::Written)
+            return failGbk(pool::updateErrorMessage(result));
         out << fromGbk(pool::fetchDoneMessage(textLength(walk.texts[1]))) << '\n';
         return 0;
     }
@@ -137,24 +145,89 @@ struct Cli {
         return 0;
     }
 
+    static QString fileState(const store::StoreFileState& state, int draws) {
+        switch (state.status) {
+        case store::StoreFileState::Missing:
+            return QStringLiteral("missing (no draws)");
+        case store::StoreFileState::Unreadable:
+            return QStringLiteral("unreadable: ") +
+                   QString::fromLocal8Bit(std::strerror(state.error));
+        case store::StoreFileState::NotEnvelope:
+            return QStringLiteral("unreadable: not a pool file of this installation");
+        case store::StoreFileState::Readable:
+            break;
+        }
+        return QStringLiteral("%1 draw%2").arg(draws).arg(draws == 1 ? "" : "s");
+    }
+
+    int check(const QStringList& args) {
+        if (!args.isEmpty())
+            return usage(QStringLiteral("check takes no arguments"));
+        const store::StoreCheck check = store::checkStore();
+        out << "store folder: " << runDirectory() << '\n';
+        for (int file = 0; file < store::StoreFileCount; ++file)
+            out << QFileInfo(store::storeFilePath(file)).fileName() << "  "
+                << fileState(check.files[size_t(file)], check.draws[size_t(file)]) << '\n';
+        if (check.agree) {
+            out << "all eight files agree: " << check.draws[0] << " draws\n";
+            return 0;
+        }
+        out << "the eight files do not agree (zanvelo-cli repair cuts them to the draws all "
+               "of them hold)\n";
+        return 1;
+    }
+
+    int repair(const QStringList& args) {
+        if (!args.isEmpty())
+            return usage(QStringLiteral("repair takes no arguments"));
+        const store::StoreCheck check = store::checkStore();
+        if (check.agree) {
+            out << "all eight files agree: " << check.draws[0] << " draws; nothing to repair\n";
+            return 0;
+        }
+        store::StoreTexts before;
+        if (const auto result = store::repairStore(&before); result != store::UpdateResult::Written)
+            return failGbk(pool::updateErrorMessage(result));
+        const store::StoreTexts after = store::trimmedToCommonDraws(before);
+        for (int file = 0; file < store::StoreFileCount; ++file) {
+            const Text& old = before[size_t(file)];
+            const Text dropped = old.mid(after[size_t(file)].size());
+            out << QFileInfo(store::storeFilePath(file)).fileName() << ": kept "
+                << store::drawsIn(file, after[size_t(file)]) << ", dropped "
+                << store::drawsIn(file, dropped) << (dropped.isEmpty() ? "" : ": ")
+                << fromGbk(dropped) << '\n';
+        }
+        out << "every file was kept as .bak first; the pool now holds " << textLength(after[1])
+            << " draws\n";
+        return 0;
+    }
+
     int importPool(const QStringList& args) {
         if (args.size() != 1)
             return usage(QStringLiteral("import takes a file name (or -)"));
         QByteArray csv;
-        QFile file;
-        const bool opened = args[0] == QLatin1String("-")
-                                ? file.open(stdin, QIODevice::ReadOnly)
-                                : (file.setFileName(args[0]), file.open(QIODevice::ReadOnly));
-        if (!opened)
-            return fail(QStringLiteral("could not read ") + args[0]);
-        csv = file.readAll();
+        if (args[0] == QLatin1String("-")) {
+            QFile file;
+            if (!file.open(stdin, QIODevice::ReadOnly))
+                return fail(QStringLiteral("could not read standard input"));
+            csv = file.readAll();
+            if (file.error() != QFileDevice::NoError)
+                return fail(QStringLiteral("could not read standard input; the pool is unchanged"));
+        } else {
+            const FileContent content = readFileContent(args[0]);
+            if (content.status != FileContent::Read)
+                return fail(QStringLiteral("could not read ") + args[0] +
+                            QStringLiteral("; the pool is unchanged"));
+            csv = content.bytes;
+        }
         const pool::CsvImport parsed = pool::importCsv(csv);
         if (parsed.badLine)
             return fail(QStringLiteral("line %1: %2; the pool is unchanged")
                             .arg(parsed.badLine)
                             .arg(parsed.problem));
-        if (!store::writeStoreTexts(pool::textsOfDraws(parsed.draws)))
-            return failGbk(pool::saveErrorMessage());
+        if (const auto result = store::writeStoreTexts(pool::textsOfDraws(parsed.draws));
+            result != store::UpdateResult::Written)
+            return failGbk(pool::updateErrorMessage(result));
         out << "imported " << parsed.draws.size() << " draws\n";
         return 0;
     }
@@ -201,6 +274,10 @@ int runCli(const QStringList& arguments, QTextStream& out, QTextStream& err) {
         return cli.exportPool(args);
     if (command == QLatin1String("import"))
         return cli.importPool(args);
+    if (command == QLatin1String("check"))
+        return cli.check(args);
+    if (command == QLatin1String("repair"))
+        return cli.repair(args);
     return cli.usage(QStringLiteral("unknown command ") + command);
 }
 

@@ -36,4 +36,42 @@ int writeFile(const QString& path, const Bytes& bytes);
 // 1 when the file was deleted, else 0.
 int deleteFile(const QString& path);
 
+// What reading a whole file found: its bytes, no file at all, or a file that
+// is there but could not be read (no permission, an I/O error, a folder).
+struct FileContent {
+    enum Status { Read, Missing, Failed };
+    Status status = Missing;
+    Bytes bytes;
+    int error = 0; // the system's error number when Failed
+};
+FileContent readFileContent(const QString& path);
+
+// Creates or truncates the file, writes the bytes and makes them durable
+// (fsync) before closing. 1 on success, else 0; a file that could not be
+// written whole is removed again.
+int writeFileDurably(const QString& path, const Bytes& bytes);
+// Makes the names in a folder durable: files made, renamed or removed.
+int syncFolder(const QString& dir);
+// Puts the file at from in the place of to in one step. 1 on success.
+int renameFile(const QString& from, const QString& to);
+
+// An advisory lock on a folder, held by this process while it lives, so that
+// two programs never change the same store at once. Nested locks on the same
+// folder in one process share the outermost. Exclusive for changes, shared
+// for reading; it waits for the other process.
+class FolderLock {
+public:
+    FolderLock(const QString& dir, bool exclusive);
+    ~FolderLock();
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+    // False when the folder could not be opened or locked.
+    bool held() const { return m_held; }
+
+private:
+    QString m_dir;
+    bool m_held = false;
+    int m_fd = -1; // the folder's descriptor when this is the outermost lock
+};
+
 } // namespace zv

@@ -15,6 +15,12 @@ Text saveErrorMessage() {
 Text fetchErrorMessage() {
     return gbk("往期号码获取失败：请检查网络连接后重试！");
 }
+Text readErrorMessage() {
+    return gbk("号库文件读取失败：号库未作任何改动，请检查程序所在目录！");
+}
+Text updateErrorMessage(store::UpdateResult result) {
+    return result == store::UpdateResult::Unreadable ? readErrorMessage() : saveErrorMessage();
+}
 Text errorCaption() {
     return gbk("错误：");
 }

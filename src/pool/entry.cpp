@@ -53,8 +53,9 @@ void confirmEntry() {
     StoreAction action;
     if (!action.started())
         return; // another change of the pool is under way
-    if (!store::appendDraw({period, digits})) {
-        messageBox(saveErrorMessage(), MbIconStop, errorCaption());
+    if (const auto result = store::appendDraw({period, digits});
+        result != store::UpdateResult::Written) {
+        messageBox(updateErrorMessage(result), MbIconStop, errorCaption());
         return;
     }
     messageBox(addedMessage(), MbIconInformation, successCaption());
@@ -71,8 +72,8 @@ void deleteLastEntry() {
     if (messageBox(deleteQuestion(), MbOkCancel | MbIconQuestion, deleteQuestionCaption()) !=
         AnswerOk)
         return;
-    if (!store::removeLastDraw()) {
-        messageBox(saveErrorMessage(), MbIconStop, errorCaption());
+    if (const auto result = store::removeLastDraw(); result != store::UpdateResult::Written) {
+        messageBox(updateErrorMessage(result), MbIconStop, errorCaption());
         return;
     }
     messageBox(removedMessage(), MbIconInformation, successCaption());

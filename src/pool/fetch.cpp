@@ -43,13 +43,15 @@ void fetchPastDraws() {
             listAppend(PoolList, listRowText(draw.period, draw.digits));
             processEvents();
         });
-    if (walk.count > 0 && store::writeStoreTexts(walk.texts)) {
+    const store::UpdateResult result =
+        walk.count > 0 ? store::writeStoreTexts(walk.texts) : store::UpdateResult::Unwritten;
+    if (result == store::UpdateResult::Written) {
         messageBox(fetchDoneMessage(textLength(walk.texts[1])), MbIconInformation,
                    fetchDoneCaption());
     } else {
-        // Nothing could be read, or not written: the pool stays as it was, and
+        // Nothing could be read, or not stored: the pool stays as it was, and
         // the window shows it again.
-        messageBox(walk.count == 0 ? fetchErrorMessage() : saveErrorMessage(), MbIconStop,
+        messageBox(walk.count == 0 ? fetchErrorMessage() : updateErrorMessage(result), MbIconStop,
                    errorCaption());
         refreshPoolDisplay();
         if (windowOuterWidth() != NarrowWidth)

@@ -7,101 +7,80 @@
 #include "base/program.h"
 #include "store/cipher.h"
 
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
-#include <memory>
-#include <vector>
+#include <algorithm>
 
 namespace zv::store {
-
-namespace {
-
-// A store file that exists but is no envelope under our key (another key,
-// damage) is kept as N.dll.bak (or N.dll.bak.2, ...) before it is replaced.
-bool keepUnreadable(int file) {
-    const QString path = storeFilePath(file);
-    const Bytes content = readFile(path);
-    if (content.isEmpty() || openEnvelope(content, storeKeyText()))
-        return true;
-    QString backup = path + QStringLiteral(".bak");
-    for (int n = 2; QFileInfo::exists(backup); ++n) {
-        if (readFile(backup) == content)
-            return true; // kept already
-        backup = path + QStringLiteral(".bak.") + QString::number(n);
-    }
-    return QFile::copy(path, backup);
-}
-
-} // namespace
 
 Text storeKeyText() {
     return "Borquet" + InstallationId;
 }
 
 QString storeFilePath(int file) {
-    return runDirectory() + QLatin1Char('/') + QString::number(file) +
-           QString::fromLatin1(DataFileExtension);
-}
-
-Text readStoreText(int file) {
-    return decryptData(readFile(storeFilePath(file)), storeKeyText());
-}
-
-StoreTexts readStoreTexts() {
-    StoreTexts texts;
-    for (int file = 0; file < StoreFileCount; ++file)
-        texts[size_t(file)] = readStoreText(file);
-    return texts;
+    return currentStoreSite().filePath(file);
 }
 
 namespace {
 
-// The new content of store file n, written beside the old file and not yet put
-// in its place (commit does that); null when it could not be written. A file
-// dropped uncommitted leaves nothing behind.
-std::unique_ptr<QSaveFile> writeReplacement(int file, const Text& text) {
-    if (!keepUnreadable(file) || QFileInfo(storeFilePath(file)).isDir())
-        return nullptr; // a directory could never be replaced
-    auto out = std::make_unique<QSaveFile>(storeFilePath(file));
-    const Bytes content = encryptData(text, storeKeyText());
-    if (!out->open(QIODevice::WriteOnly) || out->write(content) != content.size()) {
-        out->cancelWriting();
-        return nullptr;
-    }
-    return out;
+Text readAt(const StoreSite& site, int file) {
+    return decryptData(readFile(site.filePath(file)), site.key);
 }
 
 } // namespace
 
-int writeStoreText(int file, const Text& text) {
-    ProgramEndGuard guard;
-    const auto out = writeReplacement(file, text);
-    return out && out->commit() ? 1 : 0;
+Text readStoreText(int file) {
+    const StoreSite site = currentStoreSite();
+    if (!site.valid())
+        return {};
+    settleStoreIfNeeded(site);
+    FolderLock lock(site.dir, false);
+    return readAt(site, file);
 }
 
-int writeStoreTexts(const StoreTexts& texts) {
-    ProgramEndGuard guard;
-    std::vector<std::unique_ptr<QSaveFile>> pending;
-    for (int file = 0; file < StoreFileCount; ++file) {
-        auto out = writeReplacement(file, texts[size_t(file)]);
-        if (!out)
-            return 0; // the files written so far are dropped unseen
-        pending.push_back(std::move(out));
-        processEvents();
-    }
-    int committed = 1;
-    for (auto& out : pending)
-        committed &= out->commit() ? 1 : 0;
-    return committed;
+StoreTexts readStoreTexts() {
+    const StoreSite site = currentStoreSite();
+    StoreTexts texts;
+    if (!site.valid())
+        return texts;
+    settleStoreIfNeeded(site);
+    FolderLock lock(site.dir, false);
+    for (int file = 0; file < StoreFileCount; ++file)
+        texts[size_t(file)] = readAt(site, file);
+    return texts;
+}
+
+UpdateResult writeStoreText(int file, const Text& text) {
+    return updateStore(
+        [&](StoreTexts texts) {
+            texts[size_t(file)] = text;
+            return texts;
+        },
+        1U << file);
+}
+
+UpdateResult writeStoreTexts(const StoreTexts& texts) {
+    return updateStore([&](const StoreTexts&) { return texts; });
 }
 
 int deleteStoreFile(int file) {
     ProgramEndGuard guard;
-    const QString path = storeFilePath(file);
-    if (!QFileInfo::exists(path))
+    const StoreSite site = currentStoreSite();
+    if (!site.valid() || !settleStoreIfNeeded(site))
+        return 0;
+    FolderLock lock(site.dir, true);
+    const StoreFileState state = readStoreFileState(site, file);
+    switch (state.status) {
+    case StoreFileState::Missing:
         return 1;
-    return keepUnreadable(file) && deleteFile(path) ? 1 : 0;
+    case StoreFileState::Unreadable:
+        return 0;
+    case StoreFileState::NotEnvelope:
+        if (!keepCopy(site.filePath(file), state.content))
+            return 0;
+        break;
+    case StoreFileState::Readable:
+        break;
+    }
+    return deleteFile(site.filePath(file));
 }
 
 void appendDrawTo(StoreTexts& texts, const DrawRecord& draw) {
@@ -123,12 +102,12 @@ StoreTexts withLastDrawRemoved(StoreTexts texts) {
     return texts;
 }
 
-int appendDraw(const DrawRecord& draw) {
-    return writeStoreTexts(withDrawAppended(readStoreTexts(), draw));
+UpdateResult appendDraw(const DrawRecord& draw) {
+    return updateStore([&](const StoreTexts& texts) { return withDrawAppended(texts, draw); });
 }
 
-int removeLastDraw() {
-    return writeStoreTexts(withLastDrawRemoved(readStoreTexts()));
+UpdateResult removeLastDraw() {
+    return updateStore(withLastDrawRemoved);
 }
 
 int poolSize() {
@@ -141,6 +120,55 @@ DrawRecord lastDraw() {
     for (int k = 1; k < StoreFileCount; ++k)
         draw.digits += textRight(readStoreText(k), 1);
     return draw;
+}
+
+int drawsIn(int file, const Text& text) {
+    return file == 0 ? int(text.count('#')) : textLength(text);
+}
+
+StoreCheck checkStore() {
+    StoreCheck check;
+    const StoreSite site = currentStoreSite();
+    settleStoreIfNeeded(site);
+    FolderLock lock(site.dir, false);
+    check.agree = true;
+    for (int file = 0; file < StoreFileCount; ++file) {
+        StoreFileState& state = check.files[size_t(file)];
+        state = readStoreFileState(site, file);
+        check.draws[size_t(file)] = drawsIn(file, state.text);
+        const bool usable =
+            state.status == StoreFileState::Readable || state.status == StoreFileState::Missing;
+        check.agree = check.agree && usable && check.draws[size_t(file)] == check.draws[0];
+    }
+    return check;
+}
+
+StoreTexts trimmedToCommonDraws(const StoreTexts& texts) {
+    int common = drawsIn(0, texts[0]);
+    for (int file = 1; file < StoreFileCount; ++file)
+        common = std::min(common, drawsIn(file, texts[size_t(file)]));
+    StoreTexts trimmed = texts;
+    // The period text up to its (common + 1)-th record.
+    int records = 0;
+    for (qsizetype i = 0; i < trimmed[0].size(); ++i) {
+        if (trimmed[0][i] == '#' && ++records > common) {
+            trimmed[0].truncate(i);
+            break;
+        }
+    }
+    for (int file = 1; file < StoreFileCount; ++file)
+        trimmed[size_t(file)].truncate(common);
+    return trimmed;
+}
+
+UpdateResult repairStore(StoreTexts* before) {
+    return updateStore(
+        [&](const StoreTexts& texts) {
+            if (before)
+                *before = texts;
+            return trimmedToCommonDraws(texts);
+        },
+        AllStoreFiles, KeepCopies::OfEveryFile);
 }
 
 } // namespace zv::store
