@@ -12,7 +12,7 @@ zv_packages=(
   libcurl4-openssl-dev libssl-dev
   libcpp-httplib-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  xvfb xauth xdotool x11-utils
+  xvfb xauth xdotool x11-utils strace
   fonts-noto-cjk fonts-arphic-ukai
 )
 

@@ -1,0 +1,259 @@
+// zanvelo-cli's updates of the pool cut off at every point where they touch
+// the disk: killed at each write, fsync, fdatasync, rename and unlink, failed
+// with ENOSPC and EIO at each write, and with EIO at each read from the first
+// store file on (strace's fault injection). Whatever happened, the next
+// command must find the whole old pool or the whole new one, byte for byte,
+// with nothing else left in the folder; a command that failed must have said
+// so and left the old pool, and one that succeeded must have written the new.
+#include "base/number.h"
+#include "draw_pages.h"
+#include "loopback_server.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+using Pool = QMap<QString, QByteArray>; // file name -> bytes
+
+Pool poolIn(const QString& dir) {
+    Pool pool;
+    for (const QString& name : QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                                   QDir::NoDotAndDotDot)) {
+        QFile file(dir + '/' + name);
+        pool[name] = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+    }
+    return pool;
+}
+
+void writePool(const QString& dir, const Pool& pool) {
+    QDir(dir).removeRecursively();
+    QDir().mkpath(dir);
+    for (auto it = pool.begin(); it != pool.end(); ++it) {
+        QFile file(dir + '/' + it.key());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(it.value()), it.value().size());
+    }
+}
+
+QByteArray csvOf(int firstPeriod, int count, int seed) {
+    QByteArray csv = "period,digits\n";
+    for (int i = 0; i < count; ++i) {
+        QByteArray digits;
+        for (int k = 0; k < 7; ++k)
+            digits += char('0' + (i * 3 + k * seed) % 10);
+        csv += QByteArray::number(firstPeriod + i) + ',' + digits + '\n';
+    }
+    return csv;
+}
+
+struct Run {
+    int exitCode = -1;
+    bool crashed = false;
+    bool injected = false;
+    QByteArray err;
+};
+
+} // namespace
+
+class KillPointsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void everyPoint_data();
+    void everyPoint();
+
+private:
+    QStringList commandArgs(const QString& command) const;
+    Run runCli(const QString& dir, const QStringList& args, const QStringList& strace = {});
+    int firstStoreRead(const QString& dir, const QStringList& args);
+
+    QTemporaryDir m_work;
+    LoopbackServer m_server;
+    Pool m_old;
+    QMap<QString, int> m_points;
+};
+
+void KillPointsTest::initTestCase() {
+    if (QStandardPaths::findExecutable("strace").isEmpty())
+        QFAIL("strace is needed (the set-up installs it)");
+    const int year = zv::yearOf(zv::currentTime());
+    m_server.routes().Get("/lottery/draw/list/2", [year](const auto& req, auto& res) {
+        if (req.get_param_value("d") == std::to_string(year) + "-01-01") {
+            const QByteArray page = listingPage(yearDraws(year, 6));
+            res.set_content(page.constData(), size_t(page.size()), "text/html");
+        } else {
+            res.status = 404;
+        }
+    });
+    m_server.start();
+
+    // The old pool: 40 draws, as a user has them.
+    QFile csv(m_work.filePath("old.csv"));
+    QVERIFY(csv.open(QIODevice::WriteOnly));
+    csv.write(csvOf(15001, 40, 3));
+    csv.close();
+    QFile next(m_work.filePath("import.csv"));
+    QVERIFY(next.open(QIODevice::WriteOnly));
+    next.write(csvOf(14001, 45, 7));
+    next.close();
+    const QString dir = m_work.filePath("old");
+    QDir().mkpath(dir);
+    QCOMPARE(runCli(dir, {"import", m_work.filePath("old.csv")}).exitCode, 0);
+    m_old = poolIn(dir);
+    QCOMPARE(m_old.size(), 8);
+}
+
+void KillPointsTest::cleanupTestCase() {
+    m_server.stop();
+    QStringList report;
+    for (auto it = m_points.begin(); it != m_points.end(); ++it)
+        report << QStringLiteral("%1: %2").arg(it.key()).arg(it.value());
+    int total = 0;
+    for (int n : m_points)
+        total += n;
+    qInfo().noquote() << "points tried:" << total << "(" + report.join(", ") + ")";
+}
+
+QStringList KillPointsTest::commandArgs(const QString& command) const {
+    if (command == "add")
+        return {"add", "15041", "7654321"};
+    if (command == "remove-last")
+        return {"remove-last"};
+    if (command == "import")
+        return {"import", m_work.filePath("import.csv")};
+    return {"fetch", "--service", QString::fromLatin1(m_server.url(""))};
+}
+
+Run KillPointsTest::runCli(const QString& dir, const QStringList& args, const QStringList& strace) {
+    const QString log = m_work.filePath("strace.log");
+    QFile::remove(log);
+    QStringList all = QStringList{"--dir", dir} + args;
+    QString program = ZV_CLI;
+    if (!strace.isEmpty()) {
+        all = QStringList{"-f", "-qq", "-o", log} + strace + QStringList{program} + all;
+        program = "strace";
+    }
+    QProcess process;
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.start(program, all);
+    Run run;
+    if (!process.waitForFinished(60'000)) {
+        process.kill();
+        process.waitForFinished();
+        run.exitCode = -2;
+        return run;
+    }
+    run.crashed = process.exitStatus() == QProcess::CrashExit;
+    run.exitCode = run.crashed ? -1 : process.exitCode();
+    run.err = process.readAllStandardError();
+    QFile traced(log);
+    if (traced.open(QIODevice::ReadOnly)) {
+        const QByteArray text = traced.readAll();
+        run.injected = text.contains("(INJECTED)") || text.contains("killed by SIGKILL");
+    }
+    return run;
+}
+
+// The number of the first read of a store file, counting every read of the
+// command from its start.
+int KillPointsTest::firstStoreRead(const QString& dir, const QStringList& args) {
+    writePool(dir, m_old);
+    runCli(dir, args, {"-e", "trace=openat,read"});
+    QFile log(m_work.filePath("strace.log"));
+    if (!log.open(QIODevice::ReadOnly))
+        return -1;
+    int reads = 0;
+    bool storeOpen = false;
+    while (!log.atEnd()) {
+        const QByteArray line = log.readLine();
+        if (line.contains("openat(") && line.contains(QFile::encodeName(dir + "/")))
+            storeOpen = true;
+        if (line.contains(" read(")) {
+            ++reads;
+            if (storeOpen)
+                return reads;
+        }
+    }
+    return -1;
+}
+
+void KillPointsTest::everyPoint_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("syscall");
+    QTest::addColumn<QString>("action");
+    for (const char* command : {"add", "remove-last", "import", "fetch"}) {
+        for (const char* syscall : {"write", "fsync", "fdatasync", "rename", "unlink"})
+            QTest::addRow("%s, killed at %s", command, syscall)
+                << command << syscall << "signal=KILL";
+        QTest::addRow("%s, ENOSPC at write", command) << command << "write"
+                                                      << "error=ENOSPC";
+        QTest::addRow("%s, EIO at write", command) << command << "write"
+                                                   << "error=EIO";
+        QTest::addRow("%s, EIO at read", command) << command << "read"
+                                                  << "error=EIO";
+    }
+}
+
+void KillPointsTest::everyPoint() {
+    QFETCH(QString, command);
+    QFETCH(QString, syscall);
+    QFETCH(QString, action);
+    const QString dir = m_work.filePath("pool");
+    const QStringList args = commandArgs(command);
+
+    // The new pool, as the command writes it when nothing goes wrong.
+    writePool(dir, m_old);
+    const Run clean = runCli(dir, args);
+    QCOMPARE(clean.exitCode, 0);
+    const Pool fresh = poolIn(dir);
+    QCOMPARE(fresh.size(), 8);
+    QVERIFY(fresh != m_old);
+
+    int first = 1;
+    if (syscall == "read") {
+        first = firstStoreRead(dir, args);
+        QVERIFY(first > 0);
+    }
+    const bool kill = action.startsWith("signal");
+    int tried = 0;
+    for (int n = first;; ++n) {
+        writePool(dir, m_old);
+        const Run run =
+            runCli(dir, args,
+                   {"-e", "trace=" + syscall, "-e",
+                    QStringLiteral("inject=%1:%2:when=%3").arg(syscall, action).arg(n)});
+        QVERIFY2(run.exitCode != -2, "the command hung");
+        if (!run.injected)
+            break; // the command made fewer such calls: every point is done
+        ++tried;
+        const QString where = QStringLiteral("%1 #%2").arg(syscall).arg(n);
+        // The next command finishes or drops what was cut off.
+        QVERIFY2(runCli(dir, {"list"}).exitCode == 0, qPrintable(where));
+        const Pool after = poolIn(dir);
+        QVERIFY2(after == m_old || after == fresh,
+                 qPrintable(where + ": torn pool or leftover files: " + after.keys().join(' ')));
+        if (kill) {
+            QVERIFY2(run.crashed, qPrintable(where));
+            continue;
+        }
+        QVERIFY2(!run.crashed, qPrintable(where));
+        if (run.exitCode == 0) {
+            QVERIFY2(after == fresh, qPrintable(where + ": success reported, old pool kept"));
+        } else {
+            QVERIFY2(after == m_old, qPrintable(where + ": failure reported, pool changed"));
+            QVERIFY2(run.err.startsWith("zanvelo-cli: "), qPrintable(where + ": " + run.err));
+        }
+    }
+    QVERIFY2(tried > 0 || syscall == "fdatasync", "no point was reached");
+    m_points[command + ' ' + action + '@' + syscall] = tried;
+}
+
+QTEST_GUILESS_MAIN(KillPointsTest)
+#include "test_kill_points.moc"
