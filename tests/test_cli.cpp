@@ -2,6 +2,7 @@
 #include "cli_run.h"
 
 #include "base/files.h"
+#include "store/historystore.h"
 
 #include <QDir>
 #include <QJsonDocument>
@@ -26,6 +27,7 @@ private slots:
     void importChecksTheWholeFile();
     void standardStreams();
     void recommend();
+    void checkAndRepairATornPool();
 };
 
 namespace {
@@ -240,6 +242,50 @@ void CliTest::recommend() {
     QCOMPARE(lines[8], QStringLiteral("第七位：\t2\t5\t6\t8\t90\t4\t2 64"));
     QCOMPARE(lines[9], QStringLiteral("推荐号码：\t2222222"));
     QVERIFY(lines[10].startsWith(QStringLiteral("随机号码：\t")));
+}
+
+void CliTest::checkAndRepairATornPool() {
+    QTemporaryDir dir;
+    const CliRun none = runCli(inDir(dir, {"check"}));
+    QCOMPARE(none.status, 0);
+    QVERIFY2(none.out.contains("0.dll  missing (no draws)\n"), qPrintable(none.out));
+    QVERIFY(none.out.endsWith("all eight files agree: 0 draws\n"));
+    for (const auto& [p, d] : {std::pair{"15064", "0000000"}, {"15065", "1752033"}})
+        QCOMPARE(runCli(inDir(dir, {"add", p, d})).status, 0);
+    QCOMPARE(runCli(inDir(dir, {"repair"})).out,
+             QString("all eight files agree: 2 draws; nothing to repair\n"));
+    QVERIFY(!QFile::exists(dir.filePath("0.dll.bak")));
+
+    // Torn by hand, as an add cut off after its third file used to leave it.
+    setRunDirectory(dir.path());
+    QCOMPARE(store::writeStoreText(0, "#15064#15065#15066"), store::UpdateResult::Written);
+    QCOMPARE(store::writeStoreText(1, "011"), store::UpdateResult::Written);
+    QCOMPARE(store::writeStoreText(2, "072"), store::UpdateResult::Written);
+    const auto torn = storeFiles(dir);
+    setRunDirectory({});
+
+    const CliRun check = runCli(inDir(dir, {"check"}));
+    QCOMPARE(check.status, 1);
+    QCOMPARE(check.out, "store folder: " + dir.path() +
+                            "\n0.dll  3 draws\n1.dll  3 draws\n2.dll  3 draws\n3.dll  2 draws\n"
+                            "4.dll  2 draws\n5.dll  2 draws\n6.dll  2 draws\n7.dll  2 draws\n"
+                            "the eight files do not agree (zanvelo-cli repair cuts them to the "
+                            "draws all of them hold)\n");
+
+    const CliRun repair = runCli(inDir(dir, {"repair"}));
+    QCOMPARE(repair.status, 0);
+    QVERIFY2(repair.out.startsWith("0.dll: kept 2, dropped 1: #15066\n1.dll: kept 2, dropped 1: "
+                                   "1\n2.dll: kept 2, dropped 1: 2\n3.dll: kept 2, dropped 0\n"),
+             qPrintable(repair.out));
+    QVERIFY(repair.out.endsWith("the pool now holds 2 draws\n"));
+    // Every file was kept as it was before.
+    for (int k = 0; k < 8; ++k) {
+        const QString name = QString::number(k) + ".dll";
+        QCOMPARE(zv::readFile(dir.filePath(name + ".bak")), torn[name]);
+    }
+    QCOMPARE(runCli(inDir(dir, {"check"})).status, 0);
+    QCOMPARE(runCli(inDir(dir, {"list"})).out,
+             QStringLiteral("第15065期  1752033\n第15064期  0000000\n"));
 }
 
 QTEST_GUILESS_MAIN(CliTest)

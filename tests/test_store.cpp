@@ -4,6 +4,7 @@
 #include "store/cipher.h"
 #include "store/historystore.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -58,6 +59,12 @@ private slots:
     void filesOfAnotherKeyReadEmptyAndAreKept();
     void failedWritesChangeNothing();
     void atomicReplace();
+    void journalTexts();
+    void cutOffUpdatesAreSettled_data();
+    void cutOffUpdatesAreSettled();
+    void damagedCommitIsLeftAlone();
+    void unreadableFileStopsUpdates();
+    void checkAndTrim();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -258,6 +265,142 @@ void StoreTest::atomicReplace() {
     QCOMPARE(writeStoreText(0, "#15066#15067"), UpdateResult::Written);
     QCOMPARE(readFile(hardLink), encryptData("#15066", Key));
     QCOMPARE(readStoreText(0), Text("#15066#15067"));
+}
+
+void StoreTest::journalTexts() {
+    const Journal journal{{0, journalEntryOf("abc")}, {5, journalEntryOf(Bytes(24, 'x'))}};
+    const Bytes text = journalText(journal);
+    QCOMPARE(parseJournal(text), std::optional<Journal>(journal));
+    // A journal cut off anywhere is no commit.
+    for (qsizetype n = 0; n < text.size(); ++n)
+        QVERIFY2(!parseJournal(text.left(n)), qPrintable(QString::number(n)));
+    // Nor is one with any byte changed.
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        Bytes damaged = text;
+        damaged[i] = char(damaged[i] ^ 0x01);
+        QVERIFY2(!parseJournal(damaged), qPrintable(QString::number(i)));
+    }
+    QVERIFY(!parseJournal(text + "x"));
+    // Only files 0 to 7, each once.
+    QVERIFY(!parseJournal(journalText({{8, journalEntryOf("a")}})));
+    QVERIFY(!parseJournal(journalText({{-1, journalEntryOf("a")}})));
+    Bytes twice = journalText({{1, journalEntryOf("a")}});
+    const qsizetype line = twice.indexOf("file 1");
+    twice.insert(line, twice.mid(line, twice.indexOf('\n', line) - line + 1));
+    twice = twice.left(twice.lastIndexOf("commit "));
+    twice += "commit " + QCryptographicHash::hash(twice, QCryptographicHash::Sha256).toHex() + '\n';
+    QVERIFY(!parseJournal(twice));
+}
+
+void StoreTest::cutOffUpdatesAreSettled_data() {
+    QTest::addColumn<int>("renamed");  // new files already in place
+    QTest::addColumn<int>("journal");  // 0 none, 1 torn, 2 whole
+    QTest::addColumn<bool>("newPool"); // which pool must stand
+    QTest::newRow("new files only") << 0 << 0 << false;
+    QTest::newRow("torn journal") << 0 << 1 << false;
+    QTest::newRow("committed, nothing renamed") << 0 << 2 << true;
+    QTest::newRow("committed, three renamed") << 3 << 2 << true;
+    QTest::newRow("committed, all renamed") << 8 << 2 << true;
+}
+
+void StoreTest::cutOffUpdatesAreSettled() {
+    QFETCH(int, renamed);
+    QFETCH(int, journal);
+    QFETCH(bool, newPool);
+    QCOMPARE(appendDraw({"15066", "1234567"}), UpdateResult::Written);
+    const StoreTexts oldTexts = readStoreTexts();
+    const StoreTexts newTexts = withDrawAppended(oldTexts, {"15067", "7654321"});
+    // Files of the user's beside the store are never touched.
+    const QStringList others{"notes.txt", "0.dll.bak", "9.dll.new", "pool.journal.old"};
+    for (const QString& name : others)
+        QCOMPARE(writeFile(m_dir->filePath(name), name.toLatin1()), 1);
+
+    // An update cut off part way, as a kill leaves it.
+    const StoreSite site = currentStoreSite();
+    Journal entries;
+    for (int k = 0; k < 8; ++k) {
+        const Bytes content = encryptData(newTexts[size_t(k)], Key);
+        entries[k] = journalEntryOf(content);
+        QCOMPARE(writeFile(site.stagedPath(k), content), 1);
+        if (k < renamed)
+            QCOMPARE(renameFile(site.stagedPath(k), site.filePath(k)), 1);
+    }
+    const Bytes text = journalText(entries);
+    if (journal > 0)
+        QCOMPARE(writeFile(site.journalPath(), journal == 1 ? text.left(text.size() / 2) : text),
+                 1);
+
+    QCOMPARE(readStoreTexts(), newPool ? newTexts : oldTexts);
+    QStringList expected = others;
+    for (int k = 0; k < 8; ++k)
+        expected << QString::number(k) + ".dll";
+    expected.sort();
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), expected);
+    for (const QString& name : others)
+        QCOMPARE(readFile(m_dir->filePath(name)), name.toLatin1());
+}
+
+void StoreTest::damagedCommitIsLeftAlone() {
+    // A whole journal whose new file is neither there nor in place (damage by
+    // hand): nothing is renamed or dropped, and no update starts.
+    QCOMPARE(appendDraw({"15066", "1234567"}), UpdateResult::Written);
+    const StoreSite site = currentStoreSite();
+    QCOMPARE(writeFile(site.journalPath(), journalText({{2, journalEntryOf("other bytes")}})), 1);
+    QCOMPARE(writeFile(site.stagedPath(2), "yet other bytes!"), 1);
+    QCOMPARE(appendDraw({"15067", "7654321"}), UpdateResult::Unreadable);
+    QVERIFY(QFile::exists(site.journalPath()));
+    QVERIFY(QFile::exists(site.stagedPath(2)));
+    QCOMPARE(readStoreText(0), Text("#15066"));
+}
+
+void StoreTest::unreadableFileStopsUpdates() {
+    QCOMPARE(appendDraw({"15066", "1234567"}), UpdateResult::Written);
+    QMap<int, Bytes> before;
+    for (int k = 0; k < 8; ++k)
+        before[k] = readFile(storeFilePath(k));
+    // 3.dll is there but cannot be opened: a link to itself.
+    QVERIFY(QFile::remove(storeFilePath(3)));
+    QVERIFY(QFile::link(storeFilePath(3), storeFilePath(3)));
+    QCOMPARE(readStoreText(3), Text()); // the display takes it for empty
+    QCOMPARE(appendDraw({"15067", "7654321"}), UpdateResult::Unreadable);
+    QCOMPARE(removeLastDraw(), UpdateResult::Unreadable);
+    QCOMPARE(writeStoreTexts(StoreTexts{}), UpdateResult::Unreadable);
+    for (int k : {0, 1, 2, 4, 5, 6, 7})
+        QCOMPARE(readFile(storeFilePath(k)), before[k]);
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::System).size(), 8);
+    const StoreCheck check = checkStore();
+    QVERIFY(!check.agree);
+    QCOMPARE(check.files[3].status, StoreFileState::Unreadable);
+    QCOMPARE(check.files[3].error, ELOOP);
+}
+
+void StoreTest::checkAndTrim() {
+    QVERIFY(checkStore().agree); // no files: an empty pool
+    for (const char* digits : {"1111111", "2222222", "3333333"})
+        QCOMPARE(appendDraw({"15066", digits}), UpdateResult::Written);
+    QVERIFY(checkStore().agree);
+    QCOMPARE(checkStore().draws[4], 3);
+    // Torn as an interrupted add left it: the period text one record ahead,
+    // file 2 one digit behind, file 6 of another installation.
+    QCOMPARE(writeStoreText(0, "#15066#15066#15066#15067"), UpdateResult::Written);
+    QCOMPARE(writeStoreText(2, "12"), UpdateResult::Written);
+    QCOMPARE(writeFile(storeFilePath(6), encryptData("123", OtherKey)), 1);
+    const StoreCheck torn = checkStore();
+    QVERIFY(!torn.agree);
+    QCOMPARE(torn.draws[0], 4);
+    QCOMPARE(torn.draws[2], 2);
+    QCOMPARE(torn.files[6].status, StoreFileState::NotEnvelope);
+    QCOMPARE(torn.files[1].status, StoreFileState::Readable);
+
+    StoreTexts texts{"#15066#15066#15066#15067", "123", "12", "123", "", "123", "123", "123"};
+    const StoreTexts trimmed = trimmedToCommonDraws(texts);
+    QCOMPARE(trimmed[0], Text());
+    texts[4] = "123";
+    QCOMPARE(trimmedToCommonDraws(texts),
+             (StoreTexts{"#15066#15066", "12", "12", "12", "12", "12", "12", "12"}));
+    // A period text that holds fewer records than the positions hold digits.
+    QCOMPARE(trimmedToCommonDraws({"#15066", "123", "12", "123", "123", "123", "123", "123"})[3],
+             Text("1"));
 }
 
 QTEST_GUILESS_MAIN(StoreTest)
