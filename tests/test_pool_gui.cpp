@@ -14,9 +14,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <condition_variable>
 
 using namespace zv;
 
@@ -50,6 +52,9 @@ private slots:
     void fetchFromLoopback();
     void failedFetchKeepsPool();
     void noOtherChangeDuringFetch();
+    void closedMidUpdate_data();
+    void closedMidUpdate();
+    void windowAliveDuringSlowPage();
 
 private:
     void type(const char* period, const char* digits);
@@ -346,6 +351,104 @@ void PoolGuiTest::noOtherChangeDuringFetch() {
     QCOMPARE(script.messages[0].text, QStringLiteral("往期号码输入完成！共输入2期号码。"));
     QCOMPARE(store::readStoreText(0), Text("#14150#15066"));
     QCOMPARE(service.requests.value(2015), 1);
+}
+
+void PoolGuiTest::closedMidUpdate_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QStringList>("pool"); // period and digits of each draw after it
+    QTest::newRow("add") << "按钮2"
+                         << QStringList{"15065", "1752033", "15066", "1234567", "15067", "7654321"};
+    QTest::newRow("delete") << "按钮3" << QStringList{"15065", "1752033"};
+    QTest::newRow("fetch") << "按钮4" << QStringList{"15066", "1234567"};
+}
+
+void PoolGuiTest::closedMidUpdate() {
+    // The window is closed (and destroyed, as the end of the program releases
+    // the globals) while the update pumps events between its files. The
+    // update ends under the names and key it started with, and then the
+    // program ends with code 0.
+    QFETCH(QString, button);
+    QFETCH(QStringList, pool);
+    setCurrentTimeOverride(QDateTime(QDate(2015, 3, 1), QTime(9, 0)));
+    ResultsService service({{2015, listingPage({{"15066", "1234567"}})}});
+    QCOMPARE(store::appendDraw({"15065", "1752033"}), store::UpdateResult::Written);
+    QCOMPARE(store::appendDraw({"15066", "1234567"}), store::UpdateResult::Written);
+    const Text key = store::storeKeyText();
+    const QString dir = m_dir->path();
+    type("15067", "7654321");
+    QTest::mouseClick(m_window->get("按钮5"), Qt::LeftButton);
+
+    ScriptedInteraction script;
+    script.answerNext(AnswerOk);
+    QPointer<QWidget> window = m_window->window.data();
+    bool closed = false;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, this, [&] {
+        // The first new file of the update is written: close now.
+        if (closed || !QFile::exists(dir + "/0.dll.new"))
+            return;
+        closed = true;
+        QTest::keyClick(window.data(), Qt::Key_Escape);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    });
+    watch.start(0);
+    m_window->get<QPushButton>(button.toUtf8().constData())->click();
+    watch.stop();
+    QVERIFY(closed);
+    QVERIFY(!window);
+    QCOMPARE(m_window->endCodes, QList<int>{0});
+    QVERIFY(DataFileExtension.isEmpty()); // released meanwhile
+
+    store::StoreTexts expected;
+    for (int i = 0; i < pool.size(); i += 2)
+        store::appendDrawTo(expected, {pool[i].toLatin1(), pool[i + 1].toLatin1()});
+    QStringList names;
+    for (int k = 0; k < 8; ++k) {
+        names << QString::number(k) + ".dll";
+        QCOMPARE(readFile(dir + "/" + names.last()), store::encryptData(expected[size_t(k)], key));
+    }
+    names.sort();
+    QCOMPARE(QDir(dir).entryList(QDir::Files), names);
+}
+
+void PoolGuiTest::windowAliveDuringSlowPage() {
+    // A page that takes up to 5 s: meanwhile the window keeps taking clicks.
+    setCurrentTimeOverride(QDateTime(QDate(2015, 3, 1), QTime(9, 0)));
+    LoopbackServer slow;
+    std::mutex lock;
+    std::condition_variable released;
+    bool release = false;
+    std::atomic<bool> served = false;
+    slow.routes().Get("/lottery/draw/list/2", [&](const httplib::Request&, httplib::Response& res) {
+        std::unique_lock<std::mutex> g(lock);
+        released.wait_for(g, std::chrono::seconds(5), [&] { return release; });
+        res.status = 404;
+        served = true;
+    });
+    slow.start();
+    overrideResultsService(slow.url(""));
+    ScriptedInteraction script;
+    auto* toggle = m_window->get<QPushButton>("按钮5");
+    int widthMeanwhile = 0;
+    bool servedMeanwhile = true;
+    bool fetchButtonMeanwhile = true;
+    QTimer::singleShot(0, this, [&] {
+        QTest::mouseClick(toggle, Qt::LeftButton);
+        widthMeanwhile = m_window->window->outerSize().width();
+        fetchButtonMeanwhile = m_window->get("按钮4")->isEnabled();
+        servedMeanwhile = served;
+        std::lock_guard<std::mutex> g(lock);
+        release = true;
+        released.notify_all();
+    });
+    m_window->get<QPushButton>("按钮4")->click();
+    QCOMPARE(widthMeanwhile, 808);
+    QVERIFY(!servedMeanwhile);
+    QVERIFY(!fetchButtonMeanwhile);
+    QVERIFY(m_window->get("按钮4")->isEnabled());
+    QCOMPARE(script.messages.last().text,
+             QStringLiteral("往期号码获取失败：请检查网络连接后重试！"));
+    slow.stop();
 }
 
 QTEST_MAIN(PoolGuiTest)

@@ -4,7 +4,11 @@
 
 #include <curl/curl.h>
 
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QThread>
 #include <mutex>
+#include <thread>
 
 namespace zv {
 
@@ -38,9 +42,9 @@ Bytes fetchUrl(const Text& url) {
     return fetchUrl(url, FetchLimits{});
 }
 
-Bytes fetchUrl(const Text& url, const FetchLimits& limits) {
-    if (url.isEmpty())
-        return {};
+namespace {
+
+Bytes runTransfer(const Text& url, const FetchLimits& limits) {
     initialiseCurl();
     CURL* curl = curl_easy_init();
     if (!curl)
@@ -77,6 +81,33 @@ Bytes fetchUrl(const Text& url, const FetchLimits& limits) {
     if (result != CURLE_OK || transfer.tooLarge)
         return {};
     return transfer.body;
+}
+
+// A program with windows on the calling thread: they must keep painting and
+// taking input while the transfer runs.
+bool windowsWaitOnThisThread() {
+    const QCoreApplication* app = QCoreApplication::instance();
+    return app && app->inherits("QGuiApplication") && QThread::currentThread() == app->thread();
+}
+
+} // namespace
+
+Bytes fetchUrl(const Text& url, const FetchLimits& limits) {
+    if (url.isEmpty())
+        return {};
+    if (!windowsWaitOnThisThread())
+        return runTransfer(url, limits);
+    // The transfer runs on a thread of its own; meanwhile the windows' events
+    // are handled here, as processEvents does between the steps of a handler.
+    Bytes body;
+    QEventLoop wait;
+    std::thread worker([&] {
+        body = runTransfer(url, limits);
+        QMetaObject::invokeMethod(&wait, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    wait.exec();
+    worker.join();
+    return body;
 }
 
 void openUrl(const Text& url) {

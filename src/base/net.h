@@ -12,7 +12,10 @@ struct FetchLimits {
     long long maxBodyBytes = 16LL * 1024 * 1024;
 };
 
-// The body of an HTTP/1.0 GET of the address, whatever the status; empty on any failure.
+// The body of an HTTP/1.0 GET of the address, whatever the status; empty on
+// any failure. The caller waits for the end of the transfer; in a program with
+// windows their events are handled meanwhile (the transfer runs on a thread of
+// its own), so other handlers may run during the wait.
 Bytes fetchUrl(const Text& url);
 Bytes fetchUrl(const Text& url, const FetchLimits& limits);
 
