@@ -425,12 +425,16 @@ void MainWindowTest::closingDuringPumping() {
     // A handler that pumps events while the window goes away carries on
     // harmlessly: the named controls are simply gone.
     QPointer<QWidget> w = m_fixture->window.data();
-    QTimer::singleShot(20, w, [w] { QTest::keyClick(w.data(), Qt::Key_Escape); });
+    int pumped = 0;
+    QTimer::singleShot(0, w, [w, &pumped] {
+        QVERIFY(pumped > 0); // the handler below was already under way
+        QTest::keyClick(w.data(), Qt::Key_Escape);
+    });
     for (int i = 0; i < 200; ++i) {
         setControlText("号1", "7");
         listAppend("列表框1", "row");
+        ++pumped;
         processEvents();
-        QTest::qWait(1);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     QVERIFY(!w);

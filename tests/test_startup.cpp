@@ -85,18 +85,11 @@ void StartupTest::initTestCase() {
         else
             res.set_content("<html><body>Zanvelo 3.2</body></html>", "text/html");
     });
-    // The port is fixed in the program; connections of an earlier run may linger on it.
-    m_site.routes().set_socket_options([](socket_t sock) {
-        int yes = 1;
-        ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-    });
-    QVERIFY2(m_site.routes().bind_to_port("127.0.0.1", ZV_LOOPBACK_PORT),
-             "the loopback port is taken");
-    std::thread([this] { m_site.routes().listen_after_bind(); }).detach();
+    m_site.start();
 }
 
 void StartupTest::cleanupTestCase() {
-    m_site.routes().stop();
+    m_site.stop();
     m_display.terminate();
     m_display.waitForFinished();
 }
@@ -130,6 +123,7 @@ void StartupTest::startsAndEnds() {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove("QT_QPA_PLATFORM");
     env.insert("DISPLAY", m_displayName);
+    env.insert("ZANVELO_LOOPBACK_SITE", QString::fromLatin1(m_site.url("")));
     program.setProcessEnvironment(env);
     program.setProcessChannelMode(QProcess::MergedChannels);
     program.start(dir.filePath("zanvelo"), {});
