@@ -18,6 +18,12 @@
 
 namespace {
 
+#ifdef ZV_SANITIZED
+constexpr bool Sanitized = true;
+#else
+constexpr bool Sanitized = false;
+#endif
+
 using Pool = QMap<QString, QByteArray>; // file name -> bytes
 
 Pool poolIn(const QString& dir) {
@@ -71,7 +77,7 @@ private slots:
 private:
     QStringList commandArgs(const QString& command) const;
     Run runCli(const QString& dir, const QStringList& args, const QStringList& strace = {});
-    int firstStoreRead(const QString& dir, const QStringList& args);
+    int firstAfterStoreOpen(const QString& dir, const QStringList& args, const QString& syscall);
 
     QTemporaryDir m_work;
     LoopbackServer m_server;
@@ -140,6 +146,13 @@ Run KillPointsTest::runCli(const QString& dir, const QStringList& args, const QS
         program = "strace";
     }
     QProcess process;
+    if (Sanitized) {
+        // The leak check at the end of a sanitized program reads and writes
+        // on its own; it is not what these runs are about.
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("ASAN_OPTIONS", "detect_leaks=0");
+        process.setProcessEnvironment(env);
+    }
     process.setStandardInputFile(QProcess::nullDevice());
     process.setStandardOutputFile(QProcess::nullDevice());
     process.start(program, all);
@@ -161,11 +174,12 @@ Run KillPointsTest::runCli(const QString& dir, const QStringList& args, const QS
     return run;
 }
 
-// The number of the first read of a store file, counting every read of the
-// command from its start.
-int KillPointsTest::firstStoreRead(const QString& dir, const QStringList& args) {
+// The number of the first call of that kind once a store file was opened,
+// counting every such call of the command from its start.
+int KillPointsTest::firstAfterStoreOpen(const QString& dir, const QStringList& args,
+                                        const QString& syscall) {
     writePool(dir, m_old);
-    runCli(dir, args, {"-e", "trace=openat,read"});
+    runCli(dir, args, {"-e", "trace=openat," + syscall});
     QFile log(m_work.filePath("strace.log"));
     if (!log.open(QIODevice::ReadOnly))
         return -1;
@@ -175,7 +189,7 @@ int KillPointsTest::firstStoreRead(const QString& dir, const QStringList& args) 
         const QByteArray line = log.readLine();
         if (line.contains("openat(") && line.contains(QFile::encodeName(dir + "/")))
             storeOpen = true;
-        if (line.contains(" read(")) {
+        if (line.contains(" " + syscall.toLatin1() + "(")) {
             ++reads;
             if (storeOpen)
                 return reads;
@@ -216,9 +230,14 @@ void KillPointsTest::everyPoint() {
     QCOMPARE(fresh.size(), 8);
     QVERIFY(fresh != m_old);
 
+    // Reads are counted from the first store file on: the loading of the
+    // program and its libraries reads too. Under the sanitizers every kind of
+    // call is counted so, since their run-time makes calls of its own.
     int first = 1;
-    if (syscall == "read") {
-        first = firstStoreRead(dir, args);
+    if (syscall == "read" || Sanitized) {
+        first = firstAfterStoreOpen(dir, args, syscall);
+        if (first < 0 && syscall == "fdatasync")
+            return; // never called
         QVERIFY(first > 0);
     }
     const bool kill = action.startsWith("signal");

@@ -188,17 +188,18 @@ Rarity buildRarity(const Text& position, int n, const Text& priorityList, const 
         const long long windowStart = std::max(0LL, (long long)length - 30LL * k); // 0-based
         const long long windowLength = length - windowStart;
         std::array<int, 11> sampled{};
-        const char* window = data + windowStart - 1; // window[1] is its oldest character
+        // window[0] is its oldest character; sample s sits at window[s * k - 1].
+        const char* window = data + windowStart;
         if (windowLength >= 29LL * k) {
-            ++sampled[size_t(slotOf(window[1]))];
+            ++sampled[size_t(slotOf(window[0]))];
             for (int s = 1; s < 30; ++s)
-                ++sampled[size_t(slotOf(window[s * k]))];
+                ++sampled[size_t(slotOf(window[s * k - 1]))];
         } else {
             // A text shorter than its windows: samples beyond its end match nothing.
             for (int s = 0; s < 30; ++s) {
                 const long long at = s == 0 ? 1 : (long long)s * k;
                 if (at <= windowLength)
-                    ++sampled[size_t(slotOf(window[at]))];
+                    ++sampled[size_t(slotOf(window[at - 1]))];
             }
         }
         for (int d = 0; d < 10; ++d) {
