@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <condition_variable>
 
 namespace {
 
@@ -52,14 +53,23 @@ private slots:
     void init();
     void startsAndEnds_data();
     void startsAndEnds();
+    void usableWhileTheVersionFileIsSlow();
 
 private:
+    // A copy of the program in a folder of its own, on the virtual display,
+    // against the loopback site.
+    void startProgram(QProcess& program, const QTemporaryDir& dir);
+
     QProcess m_display;
     QString m_displayName;
     LoopbackServer m_site;
     std::mutex m_lock;
     QStringList m_requests;
     QByteArray m_versionFile;
+    // A held version file is answered only when released (or after 20 s).
+    bool m_holdVersion = false;
+    bool m_versionServed = false;
+    std::condition_variable m_released;
 };
 
 void StartupTest::initTestCase() {
@@ -78,14 +88,30 @@ void StartupTest::initTestCase() {
 
     auto& r = m_site.routes();
     r.Get(R"(/soft/qbtrwmex/.*)", [this](const httplib::Request& req, httplib::Response& res) {
-        std::lock_guard<std::mutex> g(m_lock);
+        std::unique_lock<std::mutex> g(m_lock);
         m_requests << QString::fromStdString(req.path);
-        if (req.path == "/soft/qbtrwmex/bbxx.txt")
+        if (req.path == "/soft/qbtrwmex/bbxx.txt") {
+            m_released.wait_for(g, std::chrono::seconds(20), [this] { return !m_holdVersion; });
+            m_versionServed = true;
             res.set_content(m_versionFile.toStdString(), "text/plain");
-        else
+        } else
             res.set_content("<html><body>Zanvelo 3.2</body></html>", "text/html");
     });
     m_site.start();
+}
+
+void StartupTest::startProgram(QProcess& program, const QTemporaryDir& dir) {
+    QVERIFY(QFile::copy(ZV_LOOPBACK_PROGRAM, dir.filePath("zanvelo")));
+    QFile::setPermissions(dir.filePath("zanvelo"),
+                          QFile::ExeOwner | QFile::ReadOwner | QFile::WriteOwner);
+    program.setWorkingDirectory(dir.path());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("QT_QPA_PLATFORM");
+    env.insert("DISPLAY", m_displayName);
+    env.insert("ZANVELO_LOOPBACK_SITE", QString::fromLatin1(m_site.url("")));
+    program.setProcessEnvironment(env);
+    program.setProcessChannelMode(QProcess::MergedChannels);
+    program.start(dir.filePath("zanvelo"), {});
 }
 
 void StartupTest::cleanupTestCase() {
@@ -115,18 +141,8 @@ void StartupTest::startsAndEnds() {
         m_versionFile = versionFile;
     }
     QTemporaryDir dir;
-    QVERIFY(QFile::copy(ZV_LOOPBACK_PROGRAM, dir.filePath("zanvelo")));
-    QFile::setPermissions(dir.filePath("zanvelo"),
-                          QFile::ExeOwner | QFile::ReadOwner | QFile::WriteOwner);
     QProcess program;
-    program.setWorkingDirectory(dir.path());
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove("QT_QPA_PLATFORM");
-    env.insert("DISPLAY", m_displayName);
-    env.insert("ZANVELO_LOOPBACK_SITE", QString::fromLatin1(m_site.url("")));
-    program.setProcessEnvironment(env);
-    program.setProcessChannelMode(QProcess::MergedChannels);
-    program.start(dir.filePath("zanvelo"), {});
+    startProgram(program, dir);
     QVERIFY(program.waitForStarted());
 
     const QString showcase = waitForWindow("Zanvelov3.2", 60'000);
@@ -168,6 +184,48 @@ void StartupTest::startsAndEnds() {
         program.waitForFinished(300);
     }
     QCOMPARE(program.state(), QProcess::NotRunning);
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+}
+
+void StartupTest::usableWhileTheVersionFileIsSlow() {
+    // The version file takes its time: meanwhile the main window takes Esc
+    // and the program ends.
+    {
+        std::lock_guard<std::mutex> g(m_lock);
+        m_versionFile = "Zanvelov3.3\r\nhttp://127.0.0.1/new.exe\r\n";
+        m_holdVersion = true;
+        m_versionServed = false;
+    }
+    QTemporaryDir dir;
+    QProcess program;
+    startProgram(program, dir);
+    const QString showcase = waitForWindow("Zanvelov3.2", 60'000);
+    QVERIFY2(!showcase.isEmpty(), program.readAll().constData());
+    pressEscape(showcase);
+    const QString main = waitForWindow("Zanvelo v3.2", 60'000);
+    QVERIFY(!main.isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            std::lock_guard<std::mutex> g(m_lock);
+            return m_requests.contains("/soft/qbtrwmex/bbxx.txt");
+        }(),
+        20'000);
+    QElapsedTimer clock;
+    clock.start();
+    while (program.state() == QProcess::Running && clock.elapsed() < 15'000) {
+        pressEscape(main);
+        program.waitForFinished(300);
+    }
+    bool served;
+    {
+        std::lock_guard<std::mutex> g(m_lock);
+        served = m_versionServed;
+        m_holdVersion = false;
+    }
+    m_released.notify_all();
+    QCOMPARE(program.state(), QProcess::NotRunning);
+    QVERIFY(!served); // it ended before the version file came
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), 0);
 }
