@@ -17,7 +17,9 @@ using namespace zv;
 class InteractionTest : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() { useWindowInteraction(); } // as the desktop program starts
     void scriptedAnswersAndRecords();
+    void quietWithoutWindows();
     void realBoxes_data();
     void realBoxes();
     void noBoxOnceTheProgramEnds();
@@ -26,6 +28,24 @@ private slots:
     void cjkFaces_data();
     void cjkFaces();
 };
+
+void InteractionTest::quietWithoutWindows() {
+    // A program without windows (zanvelo-cli) shows nothing: every box counts
+    // as dismissed, and no address is opened.
+    setDefaultInteraction(nullptr);
+    QCOMPARE(messageBox("x", 33, "y"), int(AnswerCancel));
+    QCOMPARE(messageBox("x", 68, "y"), int(AnswerNo));
+    openUrl("http://127.0.0.1:9/");
+    QVERIFY(!QApplication::activeModalWidget());
+    // A script still takes over, and the default comes back after it.
+    {
+        ScriptedInteraction script;
+        QCOMPARE(messageBox("x", 68, "y"), int(AnswerYes));
+        QCOMPARE(script.messages.size(), 1);
+    }
+    QCOMPARE(messageBox("x", 68, "y"), int(AnswerNo));
+    useWindowInteraction();
+}
 
 void InteractionTest::scriptedAnswersAndRecords() {
     ScriptedInteraction script;

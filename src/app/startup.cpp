@@ -28,6 +28,7 @@ void prepareToolkit() {
 }
 
 void setUpApplication() {
+    useWindowInteraction();
     installFontSubstitutions();
     // The system's default GUI font of the layout: 宋体 at 12 pixels.
     QFont font(QStringLiteral("宋体"));

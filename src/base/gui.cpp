@@ -1,7 +1,5 @@
 #include "base/gui.h"
 
-#include "base/program.h"
-
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFont>
@@ -22,16 +20,6 @@ public:
         QDesktopServices::openUrl(QUrl::fromEncoded(url, QUrl::TolerantMode));
     }
 };
-
-Interaction* realInteraction() {
-    static RealInteraction real;
-    return &real;
-}
-
-Interaction*& installed() {
-    static Interaction* current = realInteraction();
-    return current;
-}
 
 QMessageBox::Icon iconOf(int flags) {
     switch (flags & 0xF0) {
@@ -82,68 +70,9 @@ int RealInteraction::messageBox(const Text& text, int flags, const Text& caption
 
 } // namespace
 
-Interaction& interaction() {
-    return *installed();
-}
-
-void installInteraction(Interaction* replacement) {
-    installed() = replacement ? replacement : realInteraction();
-}
-
-ScriptedInteraction::ScriptedInteraction() : m_previous(&interaction()) {
-    installInteraction(this);
-}
-
-ScriptedInteraction::~ScriptedInteraction() {
-    installInteraction(m_previous);
-}
-
-int ScriptedInteraction::messageBox(const Text& text, int flags, const Text& caption) {
-    const ShownMessage shown{fromGbk(text), flags, fromGbk(caption)};
-    messages.append(shown);
-    if (m_whileShown)
-        m_whileShown(shown);
-    if (m_answers.empty())
-        return firstButton(flags);
-    const int answer = m_answers.front();
-    m_answers.pop_front();
-    return answer;
-}
-
-void ScriptedInteraction::openUrl(const Text& url) {
-    openedUrls.append(fromGbk(url));
-}
-
-int messageBox(const Text& text, int flags, const Text& caption) {
-    // Once the program is ending no new box appears; the box counts as dismissed.
-    if (programEnding())
-        return dismissAnswer(flags);
-    return interaction().messageBox(text, flags, caption);
-}
-
-int firstButton(int flags) {
-    switch (flags & 0x0F) {
-    case MbYesNo:
-        return AnswerYes;
-    default:
-        return AnswerOk;
-    }
-}
-
-int dismissAnswer(int flags) {
-    switch (flags & 0x0F) {
-    case MbOkCancel:
-        return AnswerCancel;
-    case MbYesNo:
-        return AnswerNo;
-    default:
-        return AnswerOk;
-    }
-}
-
-void processEvents() {
-    if (QCoreApplication::instance())
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
+void useWindowInteraction() {
+    static RealInteraction real;
+    setDefaultInteraction(&real);
 }
 
 void setSkinStyle(int style) {

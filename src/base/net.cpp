@@ -1,7 +1,5 @@
 #include "base/net.h"
 
-#include "base/gui.h"
-
 #include <curl/curl.h>
 
 #include <QCoreApplication>
@@ -110,8 +108,10 @@ Bytes fetchUrl(const Text& url, const FetchLimits& limits) {
     return body;
 }
 
-void openUrl(const Text& url) {
-    interaction().openUrl(url);
+void requestInBackground(const Text& url) {
+    if (url.isEmpty())
+        return;
+    std::thread([url] { runTransfer(url, FetchLimits{}); }).detach();
 }
 
 } // namespace zv

@@ -19,7 +19,7 @@ struct FetchLimits {
 Bytes fetchUrl(const Text& url);
 Bytes fetchUrl(const Text& url, const FetchLimits& limits);
 
-// Hands the address to the system's default handler; returns at once.
-void openUrl(const Text& url);
+// Requests the address in the background and drops the answer; returns at once.
+void requestInBackground(const Text& url);
 
 } // namespace zv

@@ -1,14 +1,10 @@
 #include "help/links.h"
 
 #include "base/globals.h"
-#include "base/gui.h"
+#include "base/interaction.h"
 #include "base/net.h"
 #include "base/number.h"
 
-#include <QCoreApplication>
-#include <QNetworkAccessManager>
-#include <QNetworkProxy>
-#include <QNetworkReply>
 #include <QUrl>
 
 namespace zv::help {
@@ -78,20 +74,8 @@ void checkForUpdateFromMenu() {
 }
 
 void requestProductPage() {
-    // A plain GET on the event loop; nothing waits for it or reads it.
-    static QNetworkAccessManager* manager = nullptr;
-    if (!manager) {
-        manager = new QNetworkAccessManager(QCoreApplication::instance());
-        manager->setProxy(QNetworkProxy::NoProxy);
-        manager->setTransferTimeout(30'000);
-    }
-    QNetworkRequest request(QUrl::fromEncoded(productPageAddress()));
-    request.setHeader(QNetworkRequest::UserAgentHeader,
-                      QByteArray("Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)"));
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
-                         QNetworkRequest::AlwaysNetwork);
-    QNetworkReply* reply = manager->get(request);
-    QObject::connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
+    // A plain GET off the GUI thread; nothing waits for it or reads it.
+    requestInBackground(productPageAddress());
 }
 
 void openMakerSite() {

@@ -2,7 +2,7 @@
 
 #include "base/files.h"
 #include "base/globals.h"
-#include "base/gui.h"
+#include "base/interaction.h"
 #include "base/program.h"
 #include "store/cipher.h"
 

@@ -2,7 +2,7 @@
 // a version above 3.2, and opens nothing but the maker's home page and
 // well-formed http:// addresses.
 #include "base/globals.h"
-#include "base/gui.h"
+#include "base/interaction.h"
 #include "help/links.h"
 
 #include <cstdint>

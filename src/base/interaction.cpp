@@ -1,0 +1,110 @@
+#include "base/interaction.h"
+
+#include "base/program.h"
+
+#include <QCoreApplication>
+
+namespace zv {
+
+namespace {
+
+// Shows nothing and opens nothing: every box counts as dismissed.
+class QuietInteraction final : public Interaction {
+public:
+    int messageBox(const Text&, int flags, const Text&) override { return dismissAnswer(flags); }
+    void openUrl(const Text&) override {}
+};
+
+Interaction* quietInteraction() {
+    static QuietInteraction quiet;
+    return &quiet;
+}
+
+Interaction*& defaultInteraction() {
+    static Interaction* fallback = quietInteraction();
+    return fallback;
+}
+
+Interaction*& installed() {
+    static Interaction* current = defaultInteraction();
+    return current;
+}
+
+} // namespace
+
+Interaction& interaction() {
+    return *installed();
+}
+
+void installInteraction(Interaction* replacement) {
+    installed() = replacement ? replacement : defaultInteraction();
+}
+
+void setDefaultInteraction(Interaction* interaction) {
+    const bool wasDefault = installed() == defaultInteraction();
+    defaultInteraction() = interaction ? interaction : quietInteraction();
+    if (wasDefault)
+        installed() = defaultInteraction();
+}
+
+ScriptedInteraction::ScriptedInteraction() : m_previous(&interaction()) {
+    installInteraction(this);
+}
+
+ScriptedInteraction::~ScriptedInteraction() {
+    installInteraction(m_previous);
+}
+
+int ScriptedInteraction::messageBox(const Text& text, int flags, const Text& caption) {
+    const ShownMessage shown{fromGbk(text), flags, fromGbk(caption)};
+    messages.append(shown);
+    if (m_whileShown)
+        m_whileShown(shown);
+    if (m_answers.empty())
+        return firstButton(flags);
+    const int answer = m_answers.front();
+    m_answers.pop_front();
+    return answer;
+}
+
+void ScriptedInteraction::openUrl(const Text& url) {
+    openedUrls.append(fromGbk(url));
+}
+
+int messageBox(const Text& text, int flags, const Text& caption) {
+    // Once the program is ending no new box appears; the box counts as dismissed.
+    if (programEnding())
+        return dismissAnswer(flags);
+    return interaction().messageBox(text, flags, caption);
+}
+
+int firstButton(int flags) {
+    switch (flags & 0x0F) {
+    case MbYesNo:
+        return AnswerYes;
+    default:
+        return AnswerOk;
+    }
+}
+
+int dismissAnswer(int flags) {
+    switch (flags & 0x0F) {
+    case MbOkCancel:
+        return AnswerCancel;
+    case MbYesNo:
+        return AnswerNo;
+    default:
+        return AnswerOk;
+    }
+}
+
+void processEvents() {
+    if (QCoreApplication::instance())
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void openUrl(const Text& url) {
+    interaction().openUrl(url);
+}
+
+} // namespace zv
