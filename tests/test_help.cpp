@@ -9,6 +9,7 @@
 #include "ui/secondary.h"
 #include "ui/widgets.h"
 
+#include "base/manualviews.h"
 #include <QDir>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -91,6 +92,7 @@ private slots:
     void layoutRuleOnMaximiseAndRestore();
     void clicksReachOnlyTheRightStrip();
     void secondRequestBringsTheOpenWindowForward();
+    void withoutTheViewModule();
     void closingTheMainWindowEndsWithHelpOpen();
 
 private:
@@ -152,15 +154,19 @@ void HelpTest::windowShowsTheManualAndLeavesNoFile() {
     QVERIFY(window && window->isVisible());
     QCOMPARE(window->windowTitle(), QStringLiteral("Zanvelo 使用帮助"));
     QCOMPARE(tempFiles(m_temp->path()).size(), 1); // written, waiting for the view
-    QSignalSpy loaded(window->view(), &QWebEngineView::loadFinished);
+    // The view comes from the module, which this test program is not beside:
+    // it was found in the build folder.
+    auto* view = qobject_cast<QWebEngineView*>(window->view());
+    QVERIFY(view);
+    QSignalSpy loaded(view, &QWebEngineView::loadFinished);
     QVERIFY(loaded.wait(30'000));
     QCOMPARE(loaded.first().first().toBool(), true);
     QTRY_VERIFY(tempFiles(m_temp->path()).isEmpty());
-    QCOMPARE(window->view()->title(), QStringLiteral("Zanvelo使用帮助"));
+    QCOMPARE(view->title(), QStringLiteral("Zanvelo使用帮助"));
     // The pictures come out of the document itself (scripts do not run in a
     // MIME HTML page): printed, the page holds every one of them.
     QByteArray pdf;
-    window->view()->page()->printToPdf([&](const QByteArray& data) { pdf = data; });
+    view->page()->printToPdf([&](const QByteArray& data) { pdf = data; });
     QTRY_VERIFY_WITH_TIMEOUT(!pdf.isEmpty(), 20'000);
     QVERIFY2(pdf.count("/Subtype /Image") >= 7,
              qPrintable(QString::number(pdf.count("/Subtype /Image"))));
@@ -272,6 +278,28 @@ void HelpTest::secondRequestBringsTheOpenWindowForward() {
     ui::openHelpWindow();
     QVERIFY(findWindow("HelpWindow") != first);
     QVERIFY(findWindow("HelpWindow")->isVisible());
+}
+
+void HelpTest::withoutTheViewModule() {
+    // No module where the program looks: the message, no window, no file.
+    QTemporaryDir empty;
+    setManualViewsFolders({empty.path()});
+    ScriptedInteraction script;
+    ui::openHelpWindow();
+    setManualViewsFolders({});
+    QCOMPARE(script.messages.size(), 1);
+    QCOMPARE(script.messages[0].text, QStringLiteral("帮助文档打开失败：请重试！"));
+    QCOMPARE(script.messages[0].flags, 16);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QWidget* window = findWindow("HelpWindow");
+    QVERIFY(!window || !window->isVisible());
+    QVERIFY(tempFiles(m_temp->path()).isEmpty());
+    // A module that is no module of ours.
+    QVERIFY(QFile::copy(ZV_BUILD_DIR "/zanvelo-cli", empty.filePath("zanvelo-manualview.so")));
+    setManualViewsFolders({empty.path()});
+    QVERIFY(!manualViews());
+    setManualViewsFolders({});
+    QVERIFY(manualViews());
 }
 
 void HelpTest::closingTheMainWindowEndsWithHelpOpen() {

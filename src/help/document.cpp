@@ -4,11 +4,11 @@
 #include "base/files.h"
 #include "base/globals.h"
 #include "base/gui.h"
+#include "base/manualviews.h"
 
 #include <QFile>
 #include <QSet>
-#include <QUrl>
-#include <QWebEngineView>
+#include <QWidget>
 
 namespace zv::help {
 
@@ -38,8 +38,12 @@ bool showHelpDocument() {
     if (!window)
         return false;
     window->setWindowTitle(fromGbk(ProductName + gbk(" 使用帮助")));
+    // Without its view (the view module could not be loaded) the manual
+    // cannot be shown either: the same message as for a file not written.
+    QWidget* view = findControl(HelpWindowName, QStringLiteral("超文本浏览框1"));
+    ManualViews* views = manualViews();
     const Bytes document = helpDocument();
-    const QString path = document.isEmpty()
+    const QString path = !view || !views || document.isEmpty()
                              ? QString()
                              : writeNewTempFile(tempDirectory(), QStringLiteral(".mht"), document);
     if (path.isEmpty()) {
@@ -47,17 +51,10 @@ bool showHelpDocument() {
         return false;
     }
     pendingFiles().insert(path);
-    auto* view =
-        qobject_cast<QWebEngineView*>(findControl(HelpWindowName, QStringLiteral("超文本浏览框1")));
-    if (!view) {
-        removeHelpFile(path);
-        return false;
-    }
     // The view reads the file after the navigation has started: the file goes
     // once the document has loaded, or with the window.
-    QObject::connect(view, &QWebEngineView::loadFinished, view, [path] { removeHelpFile(path); });
     QObject::connect(window, &QObject::destroyed, [path] { removeHelpFile(path); });
-    view->load(QUrl::fromLocalFile(path));
+    views->open(view, path, [path] { removeHelpFile(path); });
     return true;
 }
 

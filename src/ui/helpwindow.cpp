@@ -1,32 +1,15 @@
 #include "ui/helpwindow.h"
 
 #include "base/controls.h"
+#include "base/manualviews.h"
 #include "help/document.h"
 #include "ui/framedwindow.h"
 #include "ui/widgets.h"
 
-#include <QApplication>
+#include <QEvent>
 #include <QShortcut>
-#include <QWebEngineProfile>
-#include <QWebEngineSettings>
-#include <QWebEngineView>
 
 namespace zv::ui {
-
-namespace {
-
-// One profile for the manual, kept in memory: nothing of it goes to disk.
-QWebEngineProfile* manualProfile() {
-    static QWebEngineProfile* profile = [] {
-        auto* p = new QWebEngineProfile(qApp);
-        p->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
-        p->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
-        return p;
-    }();
-    return profile;
-}
-
-} // namespace
 
 HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("HelpWindow"));
@@ -36,15 +19,12 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent) {
                    Qt::WindowCloseButtonHint);
     resize(clientSizeOf(LaidOutSize));
 
-    m_view = new QWebEngineView(this);
-    m_view->setObjectName(QStringLiteral("超文本浏览框1"));
-    auto* page = new QWebEnginePage(manualProfile(), m_view);
-    m_view->setPage(page);
-    // The middle of the five document font sizes.
-    page->settings()->setFontSize(QWebEngineSettings::DefaultFontSize, 16);
-    page->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
-    m_view->setZoomFactor(1.0);
-    m_view->setGeometry(0, 0, 728, 440);
+    // The web engine comes with the view module, loaded on the first opening.
+    if (ManualViews* views = manualViews()) {
+        m_view = views->createView(this);
+        m_view->setObjectName(QStringLiteral("超文本浏览框1"));
+        m_view->setGeometry(0, 0, 728, 440);
+    }
 
     // The empty label in front of the document: only the strip at its right
     // edge, where the scroll bar is, reaches the view.
@@ -69,8 +49,10 @@ QSize HelpWindow::outerSize() const {
 
 void HelpWindow::applyLayoutRule() {
     const QSize outer = outerSize();
-    m_view->setGeometry(0, 0, outer.width() - 4, outer.height() - 36);
-    m_cover->setGeometry(0, 0, m_view->width() - 18, m_view->height());
+    const QRect view(0, 0, outer.width() - 4, outer.height() - 36);
+    if (m_view)
+        m_view->setGeometry(view);
+    m_cover->setGeometry(0, 0, view.width() - 18, view.height());
 }
 
 void HelpWindow::resizeEvent(QResizeEvent* event) {

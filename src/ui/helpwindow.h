@@ -3,8 +3,6 @@
 
 #include <QWidget>
 
-class QWebEngineView;
-
 namespace zv::ui {
 
 class TransparentLabel;
@@ -17,7 +15,8 @@ public:
 
     // False when the document could not be shown (the window is then closed).
     bool documentShown() const { return m_shown; }
-    QWebEngineView* view() const { return m_view; }
+    // The manual's HTML view; nullptr when the view module could not be loaded.
+    QWidget* view() const { return m_view; }
     // The outer size, frame and title bar included.
     QSize outerSize() const;
 
@@ -28,7 +27,7 @@ protected:
 private:
     void applyLayoutRule();
 
-    QWebEngineView* m_view = nullptr;
+    QWidget* m_view = nullptr;
     TransparentLabel* m_cover = nullptr;
     bool m_shown = false;
 };

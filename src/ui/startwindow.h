@@ -1,5 +1,5 @@
 // The window the process entry creates first; it is never shown and holds
-// only the HTML view that asks for the product page.
+// only the place of the HTML view that asked for the product page.
 #pragma once
 
 #include <QWidget>
