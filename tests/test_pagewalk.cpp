@@ -6,10 +6,12 @@
 #include "cli_run.h"
 #include "draw_pages.h"
 #include "loopback_server.h"
+#include "pool/draws.h"
 #include "pool/pagewalk.h"
 #include "store/historystore.h"
 
 #include <QMap>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -63,6 +65,8 @@ QList<int> yearsDownTo2004(int from) {
 class PageWalkTest : public QObject {
     Q_OBJECT
 private slots:
+    void poolRowsAsTheRecordSearchGivesThem_data();
+    void poolRowsAsTheRecordSearchGivesThem();
     void workedExample();
     void limitOnTheFirstPage();
     void limitAcrossPages();
@@ -212,6 +216,68 @@ void PageWalkTest::cliFetchWithoutServerKeepsPool() {
     QCOMPARE(r.err, QStringLiteral("zanvelo-cli: 往期号码获取失败：请检查网络连接后重试！\n"));
     QCOMPARE(readFile(dir.filePath("0.dll")), before);
     QCOMPARE(runCli({"--dir", dir.path(), "list"}).out, QStringLiteral("第15066期  1234567\n"));
+}
+
+namespace {
+
+// The rows as the list filling defines them: row j's period from the last "#"
+// within the first p - 2 bytes, searched afresh each time.
+QStringList rowsBySearch(const store::StoreTexts& texts) {
+    QStringList rows;
+    const int n = textLength(texts[1]);
+    int p = textLength(texts[0]);
+    for (int j = 1; j <= n; ++j) {
+        p = findTextReverse(texts[0], "#", p - 1);
+        const Text period = p < 0 ? Text() : textMid(texts[0], p + 1, 5);
+        Text digits;
+        for (int k = 1; k < 8; ++k)
+            digits += textMid(texts[size_t(k)], n - j + 1, 1);
+        rows << QString::fromLatin1((period + '|' + digits).toHex());
+    }
+    return rows;
+}
+
+} // namespace
+
+void PageWalkTest::poolRowsAsTheRecordSearchGivesThem_data() {
+    QTest::addColumn<QByteArray>("periods");
+    QTest::addColumn<QByteArray>("position");
+    QTest::newRow("consistent") << QByteArray("#15064#15065#15066") << QByteArray("123");
+    QTest::newRow("fewer records") << QByteArray("#15065#15066") << QByteArray("1234");
+    QTest::newRow("more records") << QByteArray("#15063#15064#15065#15066") << QByteArray("12");
+    QTest::newRow("no records") << QByteArray("15066") << QByteArray("12");
+    QTest::newRow("short records") << QByteArray("#1#22##333#") << QByteArray("123456");
+    QTest::newRow("two-byte characters")
+        << QByteArray("#\xC6\xDA" "15#15\xC6\xDA" "#\xA3" "#1#\x81" "#") << QByteArray("12345678");
+    QTest::newRow("a lead byte before #") << QByteArray("#1506\xB0" "#1507#") << QByteArray("123");
+    QTest::newRow("lead byte at the end") << QByteArray("#15066#\xB0") << QByteArray("12");
+    // Random period texts of "#", digits and high bytes.
+    QRandomGenerator random(20261212);
+    for (int r = 0; r < 40; ++r) {
+        QByteArray periods;
+        const int length = int(random.bounded(60));
+        for (int i = 0; i < length; ++i) {
+            const int pick = int(random.bounded(10));
+            periods += pick < 3   ? '#'
+                       : pick < 8 ? char('0' + pick)
+                                  : char(0x80 + random.bounded(0x7F));
+        }
+        QTest::addRow("random %d", r) << periods << QByteArray(int(random.bounded(15)), '7');
+    }
+}
+
+void PageWalkTest::poolRowsAsTheRecordSearchGivesThem() {
+    QFETCH(QByteArray, periods);
+    QFETCH(QByteArray, position);
+    store::StoreTexts texts;
+    texts[0] = periods;
+    for (int k = 1; k < 8; ++k)
+        texts[size_t(k)] = position;
+    QStringList walked;
+    walkDraws(texts, [&](const Text& period, const Text& digits) {
+        walked << QString::fromLatin1((period + '|' + digits).toHex());
+    });
+    QCOMPARE(walked, rowsBySearch(texts));
 }
 
 QTEST_GUILESS_MAIN(PageWalkTest)

@@ -90,6 +90,12 @@ void StoreTest::knownAnswer() {
     QCOMPARE(desEcb(hex("0123456789ABCDEF"), key, true).toHex().toUpper(),
              QByteArray("85E813540F0AB405"));
     QCOMPARE(desEcb(hex("85E813540F0AB405"), key, false), hex("0123456789ABCDEF"));
+    // Single DES from the legacy provider (Debian ships it) and the triple-DES
+    // stand-in give the same bytes, both ways.
+    QVERIFY(singleDesAvailable());
+    const Bytes blocks = QByteArray::fromHex("0123456789ABCDEF00112233445566778899AABBCCDDEEFF");
+    QCOMPARE(desEcb(blocks, key, true, true), desEcb(blocks, key, true));
+    QCOMPARE(desEcb(desEcb(blocks, key, true), key, false, true), blocks);
     // The same through the key preparation: the bytes of a key text are
     // bit-reversed before use, so this key text gives that DES key.
     const Text keyText = hex("c82cea9ed93dfb8f");

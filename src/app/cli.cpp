@@ -57,7 +57,7 @@ struct Cli {
         const bool json = args == QStringList{QStringLiteral("--json")};
         if (!json && !args.isEmpty())
             return usage(QStringLiteral("recommend takes only --json"));
-        const engine::Recommendation r = engine::recommend(store::readStoreTexts());
+        const engine::Recommendation r = engine::recommend(store::readStoreTexts(store::PositionFiles));
         if (r.positions.isEmpty()) {
             err << fromGbk(engine::shortPoolMessage()) << '\n';
             return 3;

@@ -1,6 +1,7 @@
 #include "store/cipher.h"
 
 #include <openssl/evp.h>
+#include <openssl/provider.h>
 
 #include <memory>
 
@@ -17,6 +18,20 @@ unsigned char reverseBits(unsigned char b) {
 
 using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)>;
 
+// Single DES lives in OpenSSL's legacy provider. It is loaded once, into a
+// library context of the store's own (the rest of the process keeps the
+// default one); nullptr where the provider is missing.
+const EVP_CIPHER* singleDes() {
+    static const EVP_CIPHER* cipher = [] {
+        OSSL_LIB_CTX* context = OSSL_LIB_CTX_new();
+        if (!context || !OSSL_PROVIDER_load(context, "legacy") ||
+            !OSSL_PROVIDER_load(context, "default"))
+            return static_cast<EVP_CIPHER*>(nullptr);
+        return EVP_CIPHER_fetch(context, "DES-ECB", nullptr);
+    }();
+    return cipher;
+}
+
 } // namespace
 
 DesKey prepareKey(const Text& keyText) {
@@ -28,18 +43,29 @@ DesKey prepareKey(const Text& keyText) {
     return k;
 }
 
-Bytes desEcb(const Bytes& blocks, const DesKey& key, bool encipher) {
+bool singleDesAvailable() {
+    return singleDes() != nullptr;
+}
+
+Bytes desEcb(const Bytes& blocks, const DesKey& key, bool encipher, bool tripleStandIn) {
     if (blocks.isEmpty() || blocks.size() % 8 != 0)
         return {};
-    // Triple DES with three equal keys is single DES, and lives in the
-    // default provider of OpenSSL 3.
-    unsigned char tripleKey[24];
-    for (int i = 0; i < 3; ++i)
-        std::copy(key.begin(), key.end(), tripleKey + 8 * i);
     CipherContext ctx(EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free);
-    if (!ctx || EVP_CipherInit_ex(ctx.get(), EVP_des_ede3_ecb(), nullptr, tripleKey, nullptr,
-                                  encipher ? 1 : 0) != 1)
+    if (!ctx)
         return {};
+    if (const EVP_CIPHER* des = tripleStandIn ? nullptr : singleDes()) {
+        if (EVP_CipherInit_ex(ctx.get(), des, nullptr, key.data(), nullptr, encipher ? 1 : 0) != 1)
+            return {};
+    } else {
+        // Without the legacy provider: triple DES with three equal keys is
+        // single DES (at a third of its speed), from the default provider.
+        unsigned char tripleKey[24];
+        for (int i = 0; i < 3; ++i)
+            std::copy(key.begin(), key.end(), tripleKey + 8 * i);
+        if (EVP_CipherInit_ex(ctx.get(), EVP_des_ede3_ecb(), nullptr, tripleKey, nullptr,
+                              encipher ? 1 : 0) != 1)
+            return {};
+    }
     EVP_CIPHER_CTX_set_padding(ctx.get(), 0);
     Bytes out(blocks.size(), '\0');
     int written = 0;

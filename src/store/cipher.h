@@ -15,8 +15,12 @@ using DesKey = std::array<unsigned char, 8>;
 DesKey prepareKey(const Text& keyText);
 
 // Enciphers or deciphers whole 8-byte blocks with DES-ECB (the length must be a
-// multiple of 8).
-Bytes desEcb(const Bytes& blocks, const DesKey& key, bool encipher);
+// multiple of 8): single DES from OpenSSL's legacy provider, or where that is
+// missing (or tripleStandIn asks for it) triple DES with three equal keys,
+// which gives the same bytes.
+Bytes desEcb(const Bytes& blocks, const DesKey& key, bool encipher, bool tripleStandIn = false);
+// Whether the legacy provider's single DES is there.
+bool singleDesAvailable();
 
 // The envelope: a 4-byte little-endian length, the bytes, zero padding to a
 // multiple of 8, all enciphered.

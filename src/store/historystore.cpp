@@ -36,7 +36,7 @@ Text readStoreText(int file) {
     return readAt(site, file);
 }
 
-StoreTexts readStoreTexts() {
+StoreTexts readStoreTexts(unsigned files) {
     const StoreSite site = currentStoreSite();
     StoreTexts texts;
     if (!site.valid())
@@ -44,7 +44,8 @@ StoreTexts readStoreTexts() {
     settleStoreIfNeeded(site);
     FolderLock lock(site.dir, false);
     for (int file = 0; file < StoreFileCount; ++file)
-        texts[size_t(file)] = readAt(site, file);
+        if ((files >> file) & 1U)
+            texts[size_t(file)] = readAt(site, file);
     return texts;
 }
 

@@ -25,7 +25,9 @@ QString storeFilePath(int file);
 // The text of store file n; empty when missing, unreadable or not an envelope.
 // Every access first finishes or drops an update that was cut off.
 Text readStoreText(int file);
-StoreTexts readStoreTexts();
+// The texts of the files in the mask (bit n for file n); the others stay empty.
+StoreTexts readStoreTexts(unsigned files = AllStoreFiles);
+inline constexpr unsigned PositionFiles = AllStoreFiles & ~1U;
 
 // The updates below change the store all or nothing (store/journal.h): on any
 // result but Written the files are as they were, byte for byte.
