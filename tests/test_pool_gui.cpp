@@ -5,6 +5,7 @@
 #include "draw_pages.h"
 #include "loopback_server.h"
 #include "main_window_fixture.h"
+#include "pool/draws.h"
 #include "pool/entry.h"
 #include "pool/fetch.h"
 #include "store/cipher.h"
@@ -227,10 +228,11 @@ void PoolGuiTest::shortPeriodText() {
 }
 
 void PoolGuiTest::narrowingStopsTheFilling() {
+    // Enough draws that the filling pumps events several times (every 8 ms).
     QList<store::DrawRecord> draws;
-    for (int i = 0; i < 60; ++i)
-        QCOMPARE(store::appendDraw({QByteArray::number(15000 + i), "1234567"}),
-                 store::UpdateResult::Written);
+    for (int i = 0; i < 20'000; ++i)
+        draws.append({QByteArray::number(10000 + i % 90000), "1234567"});
+    QCOMPARE(store::writeStoreTexts(pool::textsOfDraws(draws)), store::UpdateResult::Written);
     auto* toggle = m_window->get<QPushButton>("按钮5");
     auto* list = m_window->get<QListWidget>("列表框1");
     int rowsAtNarrowing = -1;
@@ -250,7 +252,8 @@ void PoolGuiTest::narrowingStopsTheFilling() {
     QCOMPARE(list->count(), rowsAtNarrowing);
     QCOMPARE(m_window->window->outerSize().width(), 648);
     QCOMPARE(toggle->text(), QStringLiteral("展开高级功能"));
-    QCOMPARE(list->item(0)->text(), QStringLiteral("第15059期  1234567"));
+    QVERIFY(rowsAtNarrowing < 20'000);
+    QCOMPARE(list->item(0)->text(), QStringLiteral("第29999期  1234567"));
 }
 
 namespace {

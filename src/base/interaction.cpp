@@ -103,6 +103,14 @@ void processEvents() {
         QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
+void ThrottledPump::operator()() {
+    const auto now = std::chrono::steady_clock::now();
+    if (now - m_last >= std::chrono::milliseconds(8)) {
+        m_last = now;
+        processEvents();
+    }
+}
+
 void openUrl(const Text& url) {
     interaction().openUrl(url);
 }

@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QStringList>
+#include <chrono>
 #include <deque>
 #include <functional>
 
@@ -97,6 +98,18 @@ int dismissAnswer(int flags);
 
 // Dispatches every event already waiting and returns.
 void processEvents();
+
+// processEvents, but only now and then: a long loop calls it after every
+// step, and asking the event loop each time (a list that grows is laid out
+// anew at each pump) would cost more than the steps themselves. Every 8 ms
+// keeps the windows responsive.
+class ThrottledPump {
+public:
+    void operator()();
+
+private:
+    std::chrono::steady_clock::time_point m_last = std::chrono::steady_clock::now();
+};
 
 // Hands the address to the system's default handler; returns at once.
 void openUrl(const Text& url);

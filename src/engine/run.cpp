@@ -22,23 +22,6 @@ QString tierCell(int tier, int p) {
     return cell("号", tier == 0 ? p : tier * 10 + p);
 }
 
-// Pumps the window's events, but only now and then: the analysis calls it
-// after every step, and asking the event loop each time would cost more than
-// the steps themselves. Every few milliseconds keeps the window responsive.
-class ThrottledPump {
-public:
-    void operator()() {
-        const auto now = std::chrono::steady_clock::now();
-        if (now - m_last >= std::chrono::milliseconds(8)) {
-            m_last = now;
-            processEvents();
-        }
-    }
-
-private:
-    std::chrono::steady_clock::time_point m_last = std::chrono::steady_clock::now();
-};
-
 bool& running() {
     static bool inProgress = false;
     return inProgress;

@@ -84,10 +84,11 @@ void fillPoolList() {
     const int generation = ++fillingGeneration();
     listClear(PoolList);
     int index = 0;
+    ThrottledPump pump;
     buildPoolRows(
         store::readStoreTexts(), [&](const Text& row) { listInsert(PoolList, index++, row); },
         [&] {
-            processEvents();
+            pump();
             // Narrowed (or widened anew) meanwhile: this filling is over.
             return windowOuterWidth() == WideWidth && fillingGeneration() == generation;
         });

@@ -7,6 +7,7 @@
 #include "base/gui.h"
 #include "engine/analysis.h"
 #include "engine/run.h"
+#include "pool/entry.h"
 #include "store/historystore.h"
 #include "ui/mainwindow.h"
 
@@ -70,6 +71,36 @@ void WindowRun(benchmark::State& state) {
     setRunDirectory({});
 }
 BENCHMARK(WindowRun)->Arg(280)->Arg(10'000)->Unit(benchmark::kMillisecond);
+
+// A click on 展开高级功能 with N draws stored: reading the store and filling
+// 列表框1 with every row, pumping events after each field as the handler does.
+void WidenList(benchmark::State& state) {
+    const int n = int(state.range(0));
+    QTemporaryDir dir;
+    setRunDirectory(dir.path());
+    setProductGlobals();
+    InstallationId = installationIdFor("bench");
+    store::StoreTexts texts;
+    const auto positions = randomPositions(n);
+    for (int i = 0; i < n; ++i)
+        texts[0] += "#" + QByteArray::number(10000 + i % 90000);
+    for (int p = 1; p <= 7; ++p)
+        texts[size_t(p)] = positions[size_t(p - 1)];
+    auto* window = new ui::MainWindow({app::setUpMainWindow, {}});
+    window->show();
+    app::setUpMainWindow();
+    store::writeStoreTexts(texts);
+    processEvents();
+    for (auto _ : state) {
+        pool::togglePanel(); // widen: the whole list
+        state.PauseTiming();
+        pool::togglePanel(); // narrow again
+        state.ResumeTiming();
+    }
+    delete window;
+    setRunDirectory({});
+}
+BENCHMARK(WidenList)->Arg(10'000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
