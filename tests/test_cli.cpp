@@ -179,6 +179,16 @@ void CliTest::help() {
     QCOMPARE(r.status, 0);
     QVERIFY(r.out.startsWith("Usage: zanvelo-cli [--dir DIR] COMMAND"));
     QVERIFY(r.err.isEmpty());
+    for (const char* command : {"list", "add", "remove-last", "fetch", "export", "import",
+                                "recommend", "check", "repair"})
+        QVERIFY2(r.out.contains(QString("\n  ") + command + " "), command);
+    const CliRun version = runCli({"--version"});
+    QCOMPARE(version.status, 0);
+    QCOMPARE(version.out, QString("zanvelo-cli 3.2\n"));
+    // --dir=DIR is the same as --dir DIR.
+    QTemporaryDir dir;
+    QCOMPARE(runCli({"--dir=" + dir.path(), "add", "15066", "1234567"}).status, 0);
+    QCOMPARE(runCli({"--dir", dir.path(), "list"}).out, QStringLiteral("第15066期  1234567\n"));
 }
 
 void CliTest::badCommandLines_data() {
@@ -188,6 +198,12 @@ void CliTest::badCommandLines_data() {
     QTest::newRow("unknown command") << QStringList{"frobnicate"} << "unknown command frobnicate";
     QTest::newRow("unknown option") << QStringList{"--colour"} << "unknown option --colour";
     QTest::newRow("dir without folder") << QStringList{"--dir"} << "--dir needs a folder";
+    QTest::newRow("unknown short option") << QStringList{"-x", "list"} << "unknown option -x";
+    QTest::newRow("recommend, another option")
+        << QStringList{"recommend", "--jsn"} << "recommend takes only --json";
+    QTest::newRow("fetch without its address")
+        << QStringList{"fetch", "--service"} << "fetch takes only --service URL";
+    QTest::newRow("list with arguments") << QStringList{"list", "x"} << "list takes no arguments";
 }
 
 void CliTest::badCommandLines() {

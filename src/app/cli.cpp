@@ -9,6 +9,7 @@
 #include "pool/pagewalk.h"
 #include "store/historystore.h"
 
+#include <QCommandLineParser>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -40,6 +41,7 @@ Commands:
   repair                  keeps every store file as .bak, then cuts all eight to
                           the draws that all of them hold
   --help                  shows this text
+  --version               shows the version
 )";
 
 struct Cli {
@@ -53,11 +55,28 @@ struct Cli {
     int failGbk(const Text& message, int status = 1) { return fail(fromGbk(message), status); }
     int usage(const QString& message) { return fail(message + QStringLiteral(" (see --help)"), 2); }
 
+    // Reads a command's own options; false (the usage error given) when the
+    // arguments hold anything else.
+    bool parseCommand(const QString& command, const QStringList& args,
+                      const QList<QCommandLineOption>& options, QCommandLineParser& parser,
+                      const QString& takes, int* status) {
+        parser.addOptions(options);
+        if (parser.parse(QStringList{command} + args) && parser.positionalArguments().isEmpty())
+            return true;
+        *status = usage(command + QStringLiteral(" takes only ") + takes);
+        return false;
+    }
+
     int recommend(const QStringList& args) {
-        const bool json = args == QStringList{QStringLiteral("--json")};
-        if (!json && !args.isEmpty())
-            return usage(QStringLiteral("recommend takes only --json"));
-        const engine::Recommendation r = engine::recommend(store::readStoreTexts(store::PositionFiles));
+        QCommandLineParser parser;
+        const QCommandLineOption jsonOption(QStringLiteral("json"));
+        int status = 0;
+        if (!parseCommand(QStringLiteral("recommend"), args, {jsonOption}, parser,
+                          QStringLiteral("--json"), &status))
+            return status;
+        const bool json = parser.isSet(jsonOption);
+        const engine::Recommendation r =
+            engine::recommend(store::readStoreTexts(store::PositionFiles));
         if (r.positions.isEmpty()) {
             err << fromGbk(engine::shortPoolMessage()) << '\n';
             return 3;
@@ -100,16 +119,20 @@ struct Cli {
         return 0;
     }
 
-    int fetch(QStringList args) {
+    int fetch(const QStringList& args) {
+        QCommandLineParser parser;
+        const QCommandLineOption serviceOption(QStringLiteral("service"), QString(),
+                                               QStringLiteral("URL"));
+        int status = 0;
+        if (!parseCommand(QStringLiteral("fetch"), args, {serviceOption}, parser,
+                          QStringLiteral("--service URL"), &status))
+            return status;
         Text service = resultsService();
-        if (args.size() == 2 && args[0] == QLatin1String("--service")) {
-            service = args[1].toUtf8();
+        if (parser.isSet(serviceOption)) {
+            service = parser.value(serviceOption).toUtf8();
             while (service.endsWith('/'))
                 service.chop(1);
-            args.clear();
         }
-        if (!args.isEmpty())
-            return usage(QStringLiteral("fetch takes only --service URL"));
         const pool::PageWalk walk = pool::walkPages(
             yearOf(currentTime()),
             [&](int year) { return fetchUrl(pool::pageAddress(service, year)); },
@@ -237,22 +260,34 @@ struct Cli {
 
 int runCli(const QStringList& arguments, QTextStream& out, QTextStream& err) {
     Cli cli{out, err};
-    QStringList args = arguments;
-    QString dir;
-    while (!args.isEmpty() && args.first().startsWith(QLatin1String("--"))) {
-        const QString option = args.takeFirst();
-        if (option == QLatin1String("--help")) {
-            out << Usage;
-            return 0;
-        }
-        if (option == QLatin1String("--dir")) {
-            if (args.isEmpty())
-                return cli.fail(QStringLiteral("--dir needs a folder"), 2);
-            dir = args.takeFirst();
-            continue;
-        }
-        return cli.usage(QStringLiteral("unknown option ") + option);
+    // The options before the command; what follows the command is its own.
+    QCommandLineParser parser;
+    parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
+    const QCommandLineOption dirOption(QStringLiteral("dir"), QString(), QStringLiteral("DIR"));
+    const QCommandLineOption helpOption(QStringList{QStringLiteral("h"), QStringLiteral("help")});
+    const QCommandLineOption versionOption(
+        QStringList{QStringLiteral("v"), QStringLiteral("version")});
+    parser.addOptions({dirOption, helpOption, versionOption});
+    if (!parser.parse(QStringList{QStringLiteral("zanvelo-cli")} + arguments)) {
+        const QStringList unknown = parser.unknownOptionNames();
+        if (!unknown.isEmpty())
+            return cli.usage(
+                QStringLiteral("unknown option ") +
+                (unknown.first().size() > 1 ? QStringLiteral("--") : QStringLiteral("-")) +
+                unknown.first());
+        return cli.fail(QStringLiteral("--dir needs a folder"), 2);
     }
+    if (parser.isSet(helpOption)) {
+        out << Usage;
+        return 0;
+    }
+    if (parser.isSet(versionOption)) {
+        setProductGlobals();
+        out << "zanvelo-cli " << fromGbk(versionText()) << '\n';
+        return 0;
+    }
+    const QString dir = parser.value(dirOption);
+    QStringList args = parser.positionalArguments();
     if (args.isEmpty())
         return cli.usage(QStringLiteral("no command given"));
     setProductGlobals();
