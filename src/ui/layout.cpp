@@ -14,11 +14,11 @@ namespace zv::ui {
 
 namespace {
 
-QString nameOf(const ControlSpec& row) {
+QString nameOf(const ControlRow& row) {
     return QString::fromUtf8(row.name);
 }
 
-void colourText(QWidget* w, const ControlSpec& row) {
+void colourText(QWidget* w, const ControlRow& row) {
     QPalette palette = w->palette();
     if (row.foreground) {
         const QColor fg(QString::fromLatin1(row.foreground));
@@ -31,7 +31,7 @@ void colourText(QWidget* w, const ControlSpec& row) {
     w->setPalette(palette);
 }
 
-QWidget* create(const ControlSpec& row, QWidget* parent) {
+QWidget* create(const ControlRow& row, QWidget* parent) {
     const QString text = QString::fromUtf8(row.text);
     switch (row.kind) {
     case Kind::Label: {
@@ -74,7 +74,7 @@ QWidget* create(const ControlSpec& row, QWidget* parent) {
 
 } // namespace
 
-QFont fontOf(const ControlSpec& row) {
+QFont fontOf(const ControlRow& row) {
     QFont font = QApplication::font();
     if (row.face)
         font.setFamily(QString::fromUtf8(row.face));
@@ -84,10 +84,10 @@ QFont fontOf(const ControlSpec& row) {
     return font;
 }
 
-void buildControls(QWidget* client, const QList<ControlSpec>& table) {
+void buildControls(QWidget* client, const QList<ControlRow>& table) {
     QHash<int, QWidget*> containers{{InWindow, client}};
     // The group boxes come first: the other rows are placed inside them.
-    for (const ControlSpec& row : table) {
+    for (const ControlRow& row : table) {
         if (row.kind != Kind::GroupBox)
             continue;
         QWidget* box = create(row, client);
@@ -97,7 +97,7 @@ void buildControls(QWidget* client, const QList<ControlSpec>& table) {
     }
     QList<QWidget*> created;
     QList<QWidget*> tabStops;
-    for (const ControlSpec& row : table) {
+    for (const ControlRow& row : table) {
         QWidget* parent = containers.value(row.in, client);
         QWidget* w = row.kind == Kind::GroupBox ? client->findChild<QWidget*>(nameOf(row))
                                                 : create(row, parent);

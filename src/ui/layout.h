@@ -21,7 +21,7 @@ enum Behaviour : unsigned {
 };
 
 // One row of a control table. Rows stand front to back within a container.
-struct ControlSpec {
+struct ControlRow {
     const char* name;
     Kind kind;
     Container in;
@@ -37,11 +37,11 @@ struct ControlSpec {
 };
 
 // The font of a row: the default font unless the row names a face or a size.
-QFont fontOf(const ControlSpec& row);
+QFont fontOf(const ControlRow& row);
 
 // Creates the controls of the table in their containers (the window's client
 // area and the group boxes named 分组框1 and 分组框2), stacked as the table
 // says, with the tab order of the table's tab stops.
-void buildControls(QWidget* client, const QList<ControlSpec>& table);
+void buildControls(QWidget* client, const QList<ControlRow>& table);
 
 } // namespace zv::ui

@@ -8,9 +8,9 @@ namespace zv::ui {
 const char* const CreditLine =
     "Korvane科技 出品　官方网站：www.korvane.example　　　　　　　  QQ：80008888　交流群：61234567";
 
-const QList<ControlSpec>& mainWindowControls() {
+const QList<ControlRow>& mainWindowControls() {
     // clang-format off
-    static const QList<ControlSpec> table = {
+    static const QList<ControlRow> table = {
     // name, kind, in, left, top, width, height, text, colour, background, face, px, bold, alignment, behaviour
     {"标签15", Kind::Label, InGroup1, 32, 224, 368, 16, "*注：优先级越高出的概率越大，⑥的优先级最低，向左依次递增。", "#ff0000", nullptr, nullptr, 0, false, AlignDefault, 0},
     {"透明标签4", Kind::TransparentLabel, InGroup2, 61, 48, 120, 48, "", nullptr, nullptr, nullptr, 0, false, AlignDefault, 0},

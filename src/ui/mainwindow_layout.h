@@ -5,6 +5,6 @@
 namespace zv::ui {
 
 extern const char* const CreditLine;
-const QList<ControlSpec>& mainWindowControls();
+const QList<ControlRow>& mainWindowControls();
 
 } // namespace zv::ui
