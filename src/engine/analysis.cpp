@@ -1,10 +1,16 @@
 #include "engine/analysis.h"
 
 #include <algorithm>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#include <vector>
 
 namespace zv::engine {
 
 namespace {
+
+constexpr char ScanDigits[] = "1234567890";
 
 // The analysis calls the pump after its steps; over long texts it does so
 // once a block of characters, which keeps the inner loops tight.
@@ -30,13 +36,64 @@ inline int slotOf(char c) {
 }
 
 // Counts the digits among data[begin, end) into bins 0 (no digit) to 10.
+#if defined(__SSE2__)
+// Sixteen bytes at a time: each digit has a lane of byte counters, emptied
+// into the bins before they can overflow.
+void countRun(const char* data, int begin, int end, std::array<int, 11>& bins) {
+    int i = begin;
+    int digits = 0;
+    while (end - i >= 16) {
+        __m128i lanes[10];
+        for (__m128i& lane : lanes)
+            lane = _mm_setzero_si128();
+        const int chunks = std::min((end - i) / 16, 255);
+        for (int c = 0; c < chunks; ++c, i += 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+            for (int d = 0; d < 10; ++d)
+                lanes[d] =
+                    _mm_sub_epi8(lanes[d], _mm_cmpeq_epi8(bytes, _mm_set1_epi8(char('0' + d))));
+        }
+        for (int d = 0; d < 10; ++d) {
+            const __m128i sums = _mm_sad_epu8(lanes[d], _mm_setzero_si128());
+            const int count = _mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4);
+            bins[size_t(slotOf(char('0' + d)))] += count;
+            digits += count;
+        }
+    }
+    bins[0] += (i - begin) - digits;
+    for (; i < end; ++i)
+        ++bins[size_t(slotOf(data[i]))];
+}
+#else
+void countRun(const char* data, int begin, int end, std::array<int, 11>& bins) {
+    for (int i = begin; i < end; ++i)
+        ++bins[size_t(slotOf(data[i]))];
+}
+#endif
+
 void countSlots(const char* data, int begin, int end, std::array<int, 11>& bins, const Pump& pump) {
     for (int block = begin; block < end; block += PumpBlock) {
-        const int stop = std::min(end, block + PumpBlock);
-        for (int i = block; i < stop; ++i)
-            ++bins[size_t(slotOf(data[i]))];
+        countRun(data, block, std::min(end, block + PumpBlock), bins);
         step(pump);
     }
+}
+
+// The scan-order indices of the digits whose value passes keep, ascending by
+// value, ties in scan order (a stable insertion sort of ten).
+template <typename Keep>
+int orderByValue(const DigitCounts& values, Keep keep, std::array<int, 10>& order) {
+    int count = 0;
+    for (int d = 0; d < 10; ++d) {
+        if (!keep(values[size_t(d)]))
+            continue;
+        int at = count++;
+        while (at > 0 && values[size_t(order[size_t(at - 1)])] > values[size_t(d)]) {
+            order[size_t(at)] = order[size_t(at - 1)];
+            --at;
+        }
+        order[size_t(at)] = d;
+    }
+    return count;
 }
 
 // A set of digits by scan-order index.
@@ -64,10 +121,49 @@ bool evenHalf(int v) {
     return (v / 2) % 2 == 0;
 }
 
+// The texts of up to three digits, made once: the analysis gives many short
+// texts, and sharing one of these costs a reference count, not an allocation.
+const std::array<Text, 1111>& shortDigitTexts() {
+    static const std::array<Text, 1111> texts = [] {
+        std::array<Text, 1111> t;
+        int at = 1;
+        for (int length = 1; length <= 3; ++length) {
+            int count = 1;
+            for (int i = 0; i < length; ++i)
+                count *= 10;
+            for (int value = 0; value < count; ++value, ++at) {
+                Text text(length, '0');
+                for (int i = length - 1, v = value; i >= 0; --i, v /= 10)
+                    text[i] = char('0' + v % 10);
+                t[size_t(at)] = text;
+            }
+        }
+        return t;
+    }();
+    return texts;
+}
+
+// A text of these characters; a short one of digits is shared, not made.
+Text digitText(const char* chars, qsizetype length) {
+    if (length <= 3) {
+        int index = 0, offset = 1;
+        for (qsizetype i = 0; i < length; ++i) {
+            const int d = chars[i] - '0';
+            if (d < 0 || d > 9)
+                return Text(chars, length);
+            index = index * 10 + d;
+        }
+        for (qsizetype i = 1; i < length; ++i)
+            offset = offset * 10 + 1; // 1, 11, 111: the texts before this length
+        return length == 0 ? Text() : shortDigitTexts()[size_t(offset + index)];
+    }
+    return Text(chars, length);
+}
+
 } // namespace
 
 char scanDigit(int index) {
-    return "1234567890"[index];
+    return ScanDigits[index];
 }
 
 Counts countDigits(const Text& position, int n, const Pump& pump) {
@@ -100,44 +196,32 @@ Tiers buildTiers(const Counts& counts, int n, const Pump& pump) {
     DigitMask coldMask = 0;
 
     // 1. The cold digits, ascending total count, ties in scan order.
-    DigitCounts sortedTotal = counts.total;
-    std::sort(sortedTotal.begin(), sortedTotal.end());
-    for (int v : sortedTotal) {
-        if (10 * v >= n)
-            break;
-        for (int d = 0; d < 10; ++d) {
-            if (counts.total[size_t(d)] == v && !(coldMask & bit(d))) {
-                cold[size_t(coldCount++)] = d;
-                coldMask |= bit(d);
-            }
-        }
-    }
+    coldCount = orderByValue(
+        counts.total, [n](int v) { return 10 * v < n; }, cold);
+    for (int i = 0; i < coldCount; ++i)
+        coldMask |= bit(cold[size_t(i)]);
     step(pump);
 
     // 2. The recently rare digits, fewest recent appearances first.
     int first = -1, fourth = -1;
     std::array<int, 10> third{}, fifth{};
     int thirdCount = 0, fifthCount = 0;
-    DigitMask thirdMask = 0, fifthMask = 0;
-    DigitCounts sortedRecent = counts.recent;
-    std::sort(sortedRecent.begin(), sortedRecent.end());
-    for (int v : sortedRecent) {
-        if (v >= 4)
-            break;
-        for (int d = 0; d < 10; ++d) {
-            if (counts.recent[size_t(d)] != v)
-                continue;
-            if (coldMask & bit(d)) {
-                if (first < 0)
-                    first = d;
-                else if (d != first && !(thirdMask & bit(d)))
-                    third[size_t(thirdCount++)] = d, thirdMask |= bit(d);
-            } else {
-                if (fourth < 0)
-                    fourth = d;
-                else if (d != fourth && !(fifthMask & bit(d)))
-                    fifth[size_t(fifthCount++)] = d, fifthMask |= bit(d);
-            }
+    DigitMask thirdMask = 0;
+    std::array<int, 10> rare{};
+    const int rareCount = orderByValue(
+        counts.recent, [](int v) { return v < 4; }, rare);
+    for (int i = 0; i < rareCount; ++i) {
+        const int d = rare[size_t(i)];
+        if (coldMask & bit(d)) {
+            if (first < 0)
+                first = d;
+            else
+                third[size_t(thirdCount++)] = d, thirdMask |= bit(d);
+        } else {
+            if (fourth < 0)
+                fourth = d;
+            else
+                fifth[size_t(fifthCount++)] = d;
         }
     }
     step(pump);
@@ -158,30 +242,39 @@ Tiers buildTiers(const Counts& counts, int n, const Pump& pump) {
         for (int i = 0; i < count; ++i)
             if (!(skip & bit(indices[i])))
                 digits[length++] = scanDigit(indices[i]);
-        return Text(digits, length);
+        return digitText(digits, length);
     };
     const DigitMask secondMask = second >= 0 ? bit(second) : 0;
     tiers.coldList = textOf(cold.data(), coldCount, 0);
     if (first >= 0)
-        tiers.tier[0] = Text(1, scanDigit(first));
+        tiers.tier[0] = digitText(&ScanDigits[first], 1);
     if (second >= 0)
-        tiers.tier[1] = Text(1, scanDigit(second));
+        tiers.tier[1] = digitText(&ScanDigits[second], 1);
     tiers.tier[2] = textOf(third.data(), thirdCount, secondMask);
     if (fourth >= 0)
-        tiers.tier[3] = Text(1, scanDigit(fourth));
+        tiers.tier[3] = digitText(&ScanDigits[fourth], 1);
     tiers.tier[4] = textOf(fifth.data(), fifthCount, 0);
     tiers.tier[5] = textOf(cold.data(), coldCount, taken | secondMask);
     return tiers;
 }
 
-Rarity buildRarity(const Text& position, int n, const Text& priorityList, const Pump& pump) {
+namespace {
+
+Rarity rarityOf(const Text& position, int n, const char* priorityList, qsizetype priorityLength,
+                const Pump& pump) {
     Rarity rarity;
     const int windows = std::max(n, 0) / 30;
     const int length = textLength(position);
     const char* data = position.constData();
     DigitCounts rareTimes{};
-    rarity.rareList.resize(qsizetype(10) * windows);
-    char* rare = rarity.rareList.data();
+    // The rare list, on the stack for the usual pools (up to 64 windows).
+    char small[640];
+    std::vector<char> large;
+    char* rare = small;
+    if (windows > 64) {
+        large.resize(size_t(10) * size_t(windows));
+        rare = large.data();
+    }
     qsizetype rareLength = 0;
     for (int k = windows; k >= 1; --k) {
         // Window k: the last 30k characters; its samples at 1, k, 2k, ..., 29k.
@@ -203,35 +296,34 @@ Rarity buildRarity(const Text& position, int n, const Text& priorityList, const 
             }
         }
         for (int d = 0; d < 10; ++d) {
-            if (sampled[size_t(d + 1)] <= 1) {
-                rare[rareLength++] = scanDigit(d);
-                ++rareTimes[size_t(d)];
-            }
+            // Without a branch: which digits are rare is anybody's guess.
+            const int isRare = sampled[size_t(d + 1)] <= 1;
+            rare[rareLength] = ScanDigits[d];
+            rareLength += isRare;
+            rareTimes[size_t(d)] += isRare;
         }
         step(pump);
     }
-    rarity.rareList.truncate(rareLength);
+    rarity.rareList = digitText(rare, rareLength);
 
+    // The rank: most often rare first, ties in scan order; never-rare digits stay out.
+    DigitCounts negatedTimes;
+    for (size_t d = 0; d < 10; ++d)
+        negatedTimes[d] = -rareTimes[d];
+    std::array<int, 10> ranked{};
+    const int rankLength = orderByValue(
+        negatedTimes, [](int v) { return v <= -1; }, ranked);
     DigitMask rankMask = 0;
     char rank[10];
-    int rankLength = 0;
-    DigitCounts sortedTimes = rareTimes;
-    std::sort(sortedTimes.begin(), sortedTimes.end(), std::greater<int>());
-    for (int v : sortedTimes) {
-        if (v < 1)
-            break; // digits never found rare do not enter
-        for (int d = 0; d < 10; ++d) {
-            if (rareTimes[size_t(d)] == v && !(rankMask & bit(d))) {
-                rank[rankLength++] = scanDigit(d);
-                rankMask |= bit(d);
-            }
-        }
+    for (int i = 0; i < rankLength; ++i) {
+        rank[i] = scanDigit(ranked[size_t(i)]);
+        rankMask |= bit(ranked[size_t(i)]);
     }
-    rarity.rareRank = Text(rank, rankLength);
+    rarity.rareRank = digitText(rank, rankLength);
 
     char dimension[64];
     int dimensionLength = 0;
-    for (qsizetype i = 0; i < priorityList.size() && dimensionLength < 64; ++i) {
+    for (qsizetype i = 0; i < priorityLength && dimensionLength < 64; ++i) {
         const char c = priorityList[i];
         if (i == 0 && rankLength > 0 && c == rank[0])
             continue;
@@ -239,9 +331,15 @@ Rarity buildRarity(const Text& position, int n, const Text& priorityList, const 
         if (d >= 0 && (rankMask & bit(d)))
             dimension[dimensionLength++] = c;
     }
-    rarity.dimensionList = Text(dimension, dimensionLength);
+    rarity.dimensionList = digitText(dimension, dimensionLength);
     step(pump);
     return rarity;
+}
+
+} // namespace
+
+Rarity buildRarity(const Text& position, int n, const Text& priorityList, const Pump& pump) {
+    return rarityOf(position, n, priorityList.constData(), priorityList.size(), pump);
 }
 
 Selection selectRecommendation(const Text& position, int n, const Tiers& tiers,
@@ -288,7 +386,7 @@ Selection selectRecommendation(const Text& position, int n, const Counts& counts
             if (count < 64 && evenParity(c - '0') == (s.parityBias > 0))
                 candidates[count++] = c;
     }
-    s.candidates = Text(candidates, count);
+    s.candidates = digitText(candidates, count);
 
     const Text& first = tiers.tier[0];
     const bool firstLeads =
@@ -328,7 +426,14 @@ PositionAnalysis analysePosition(const Text& position, int n, const Pump& pump) 
     PositionAnalysis a;
     a.counts = countDigits(position, n, pump);
     a.tiers = buildTiers(a.counts, n, pump);
-    a.rarity = buildRarity(position, n, a.tiers.priorityList(), pump);
+    // The priority list ①..⑥ without a text of its own.
+    char priority[64];
+    qsizetype priorityLength = 0;
+    for (const Text& t : a.tiers.tier)
+        for (char c : t)
+            if (priorityLength < 64)
+                priority[priorityLength++] = c;
+    a.rarity = rarityOf(position, n, priority, priorityLength, pump);
     a.selection = selectRecommendation(position, n, a.counts, a.tiers, a.rarity, pump);
     return a;
 }
