@@ -20,8 +20,8 @@
 namespace zv::app {
 
 void prepareToolkit() {
-    // The HTML views share the toolkit's GL contexts.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // (The web engine's shared OpenGL context is made when help first opens,
+    // not here: see base/manualviews.cpp.)
     // The web engine refuses to run its sandbox as root.
     if (::geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
