@@ -98,6 +98,14 @@ int orderByValue(const DigitCounts& values, Keep keep, std::array<int, 10>& orde
 
 // A set of digits by scan-order index.
 using DigitMask = unsigned;
+
+// The bit of each byte's scan-order index; 0 for anything but a digit.
+constexpr std::array<DigitMask, 256> DigitBit = [] {
+    std::array<DigitMask, 256> bits{};
+    for (int c = 0; c < 256; ++c)
+        bits[size_t(c)] = ScanSlot[size_t(c)] ? 1u << (ScanSlot[size_t(c)] - 1) : 0;
+    return bits;
+}();
 inline DigitMask bit(int index) {
     return 1u << index;
 }
@@ -280,24 +288,31 @@ Rarity rarityOf(const Text& position, int n, const char* priorityList, qsizetype
         // Window k: the last 30k characters; its samples at 1, k, 2k, ..., 29k.
         const long long windowStart = std::max(0LL, (long long)length - 30LL * k); // 0-based
         const long long windowLength = length - windowStart;
-        std::array<int, 11> sampled{};
+        // Which digits the samples hold once, and which twice or more: a digit
+        // is rare in the window unless it is sampled twice.
+        DigitMask once = 0, twice = 0;
+        auto sample = [&](char c) {
+            const DigitMask b = DigitBit[static_cast<unsigned char>(c)];
+            twice |= once & b;
+            once |= b;
+        };
         // window[0] is its oldest character; sample s sits at window[s * k - 1].
         const char* window = data + windowStart;
         if (windowLength >= 29LL * k) {
-            ++sampled[size_t(slotOf(window[0]))];
+            sample(window[0]);
             for (int s = 1; s < 30; ++s)
-                ++sampled[size_t(slotOf(window[s * k - 1]))];
+                sample(window[s * k - 1]);
         } else {
             // A text shorter than its windows: samples beyond its end match nothing.
             for (int s = 0; s < 30; ++s) {
                 const long long at = s == 0 ? 1 : (long long)s * k;
                 if (at <= windowLength)
-                    ++sampled[size_t(slotOf(window[at - 1]))];
+                    sample(window[at - 1]);
             }
         }
         for (int d = 0; d < 10; ++d) {
             // Without a branch: which digits are rare is anybody's guess.
-            const int isRare = sampled[size_t(d + 1)] <= 1;
+            const int isRare = !(twice & bit(d));
             rare[rareLength] = ScanDigits[d];
             rareLength += isRare;
             rareTimes[size_t(d)] += isRare;
