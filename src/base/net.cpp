@@ -1,6 +1,10 @@
 #include "base/net.h"
 
+// Only the types and constants: the functions come from the library loaded
+// at the first transfer (see Curl below).
+#define CURL_DISABLE_TYPECHECK
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -29,9 +33,43 @@ size_t collectBody(char* data, size_t size, size_t count, void* user) {
     return n;
 }
 
-void initialiseCurl() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+// libcurl, loaded at the first transfer rather than with the program: with
+// the libraries it brings (TLS, HTTP/2, IDN, Kerberos, LDAP, ...) it would add
+// about 5 ms to every start, before the first window shows.
+struct Curl {
+    CURLcode (*globalInit)(long) = nullptr;
+    CURL* (*easyInit)() = nullptr;
+    CURLcode (*easySetopt)(CURL*, CURLoption, ...) = nullptr;
+    CURLcode (*easyPerform)(CURL*) = nullptr;
+    void (*easyCleanup)(CURL*) = nullptr;
+    curl_slist* (*slistAppend)(curl_slist*, const char*) = nullptr;
+    void (*slistFreeAll)(curl_slist*) = nullptr;
+    bool loaded = false;
+};
+
+template <typename F> bool resolve(void* library, const char* name, F& function) {
+    function = reinterpret_cast<F>(::dlsym(library, name));
+    return function != nullptr;
+}
+
+// The loaded library, or nullptr when it is not there (every transfer then fails).
+const Curl* curl() {
+    static const Curl loaded = [] {
+        Curl c;
+        void* library = ::dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+        if (!library)
+            return c;
+        c.loaded = resolve(library, "curl_global_init", c.globalInit) &&
+                   resolve(library, "curl_easy_init", c.easyInit) &&
+                   resolve(library, "curl_easy_setopt", c.easySetopt) &&
+                   resolve(library, "curl_easy_perform", c.easyPerform) &&
+                   resolve(library, "curl_easy_cleanup", c.easyCleanup) &&
+                   resolve(library, "curl_slist_append", c.slistAppend) &&
+                   resolve(library, "curl_slist_free_all", c.slistFreeAll) &&
+                   c.globalInit(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+        return c;
+    }();
+    return loaded.loaded ? &loaded : nullptr;
 }
 
 } // namespace
@@ -43,39 +81,39 @@ Bytes fetchUrl(const Text& url) {
 namespace {
 
 Bytes runTransfer(const Text& url, const FetchLimits& limits) {
-    initialiseCurl();
-    CURL* curl = curl_easy_init();
+    const Curl* lib = curl();
+    CURL* curl = lib ? lib->easyInit() : nullptr;
     if (!curl)
         return {};
     Transfer transfer;
     transfer.maxBodyBytes = limits.maxBodyBytes;
     const Text address = url; // keeps the bytes alive for the transfer
     curl_slist* headers = nullptr;
-    headers = curl_slist_append(headers, "Accept: */*");
-    headers = curl_slist_append(headers, "Pragma: no-cache");
-    headers = curl_slist_append(headers, "Cache-Control: no-cache");
+    headers = lib->slistAppend(headers, "Accept: */*");
+    headers = lib->slistAppend(headers, "Pragma: no-cache");
+    headers = lib->slistAppend(headers, "Cache-Control: no-cache");
 
-    curl_easy_setopt(curl, CURLOPT_URL, address.constData());
-    curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
-    curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_0));
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-    curl_easy_setopt(curl, CURLOPT_USERAGENT, "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)");
-    curl_easy_setopt(curl, CURLOPT_PROXY, ""); // direct connection, whatever the environment says
-    curl_easy_setopt(curl, CURLOPT_NOPROXY, "*");
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, limits.connectTimeoutMs);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, limits.totalTimeoutMs);
-    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(limits.maxBodyBytes));
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collectBody);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
+    lib->easySetopt(curl, CURLOPT_URL, address.constData());
+    lib->easySetopt(curl, CURLOPT_HTTPGET, 1L);
+    lib->easySetopt(curl, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_0));
+    lib->easySetopt(curl, CURLOPT_HTTPHEADER, headers);
+    lib->easySetopt(curl, CURLOPT_USERAGENT, "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)");
+    lib->easySetopt(curl, CURLOPT_PROXY, ""); // direct connection, whatever the environment says
+    lib->easySetopt(curl, CURLOPT_NOPROXY, "*");
+    lib->easySetopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    lib->easySetopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    lib->easySetopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    lib->easySetopt(curl, CURLOPT_MAXREDIRS, 10L);
+    lib->easySetopt(curl, CURLOPT_CONNECTTIMEOUT_MS, limits.connectTimeoutMs);
+    lib->easySetopt(curl, CURLOPT_TIMEOUT_MS, limits.totalTimeoutMs);
+    lib->easySetopt(curl, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(limits.maxBodyBytes));
+    lib->easySetopt(curl, CURLOPT_NOSIGNAL, 1L);
+    lib->easySetopt(curl, CURLOPT_WRITEFUNCTION, collectBody);
+    lib->easySetopt(curl, CURLOPT_WRITEDATA, &transfer);
 
-    const CURLcode result = curl_easy_perform(curl);
-    curl_slist_free_all(headers);
-    curl_easy_cleanup(curl);
+    const CURLcode result = lib->easyPerform(curl);
+    lib->slistFreeAll(headers);
+    lib->easyCleanup(curl);
     if (result != CURLE_OK || transfer.tooLarge)
         return {};
     return transfer.body;
