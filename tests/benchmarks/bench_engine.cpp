@@ -48,57 +48,51 @@ BENCHMARK(SevenPositions)
     ->Complexity(benchmark::oN)
     ->Unit(benchmark::kMicrosecond);
 
-void WindowRun(benchmark::State& state) {
-    const int n = int(state.range(0));
+// The main window over a store of n draws with random digits, in a folder of its own.
+struct WindowOverPool {
     QTemporaryDir dir;
-    setRunDirectory(dir.path());
-    setProductGlobals();
-    InstallationId = installationIdFor("bench");
-    DataFileExtension = ".dll";
-    store::StoreTexts texts;
-    for (int i = 0; i < n; ++i)
-        texts[0] += "#" + QByteArray::number(10000 + i % 90000);
-    const auto positions = randomPositions(n);
-    for (int p = 1; p <= 7; ++p)
-        texts[size_t(p)] = positions[size_t(p - 1)];
-    store::writeStoreTexts(texts);
-    auto* window = new ui::MainWindow({app::setUpMainWindow, {}});
-    window->show();
-    processEvents();
+    ui::MainWindow* window = nullptr;
+
+    explicit WindowOverPool(int n) {
+        setRunDirectory(dir.path());
+        setProductGlobals();
+        InstallationId = installationIdFor("bench");
+        DataFileExtension = ".dll";
+        store::StoreTexts texts;
+        for (int i = 0; i < n; ++i)
+            texts[0] += "#" + QByteArray::number(10000 + i % 90000);
+        const auto positions = randomPositions(n);
+        for (int p = 1; p <= 7; ++p)
+            texts[size_t(p)] = positions[size_t(p - 1)];
+        store::writeStoreTexts(texts);
+        window = new ui::MainWindow({app::setUpMainWindow, {}});
+        window->show();
+        app::setUpMainWindow();
+        processEvents();
+    }
+    ~WindowOverPool() {
+        delete window;
+        setRunDirectory({});
+    }
+};
+
+void WindowRun(benchmark::State& state) {
+    WindowOverPool fixture(int(state.range(0)));
     for (auto _ : state)
         engine::runRecommendation();
-    delete window;
-    setRunDirectory({});
 }
 BENCHMARK(WindowRun)->Arg(280)->Arg(10'000)->Unit(benchmark::kMillisecond);
 
 // A click on 展开高级功能 with N draws stored: reading the store and filling
-// 列表框1 with every row, pumping events after each field as the handler does.
+// 列表框1 with every row, pumping events every 8 ms as the handler does.
 void WidenList(benchmark::State& state) {
-    const int n = int(state.range(0));
-    QTemporaryDir dir;
-    setRunDirectory(dir.path());
-    setProductGlobals();
-    InstallationId = installationIdFor("bench");
-    store::StoreTexts texts;
-    const auto positions = randomPositions(n);
-    for (int i = 0; i < n; ++i)
-        texts[0] += "#" + QByteArray::number(10000 + i % 90000);
-    for (int p = 1; p <= 7; ++p)
-        texts[size_t(p)] = positions[size_t(p - 1)];
-    auto* window = new ui::MainWindow({app::setUpMainWindow, {}});
-    window->show();
-    app::setUpMainWindow();
-    store::writeStoreTexts(texts);
-    processEvents();
+    WindowOverPool fixture(int(state.range(0)));
     for (auto _ : state) {
         pool::togglePanel(); // widen: the whole list
         state.PauseTiming();
         pool::togglePanel(); // narrow again
         state.ResumeTiming();
     }
-    delete window;
-    setRunDirectory({});
 }
 BENCHMARK(WidenList)->Arg(10'000)->Unit(benchmark::kMillisecond);
 
