@@ -1,6 +1,7 @@
 #include "engine/analysis.h"
 
 #include <algorithm>
+#include <bit>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -129,41 +130,37 @@ bool evenHalf(int v) {
     return (v / 2) % 2 == 0;
 }
 
-// The texts of up to three digits, made once: the analysis gives many short
-// texts, and sharing one of these costs a reference count, not an allocation.
-const std::array<Text, 1111>& shortDigitTexts() {
-    static const std::array<Text, 1111> texts = [] {
-        std::array<Text, 1111> t;
-        int at = 1;
-        for (int length = 1; length <= 3; ++length) {
-            int count = 1;
-            for (int i = 0; i < length; ++i)
-                count *= 10;
-            for (int value = 0; value < count; ++value, ++at) {
-                Text text(length, '0');
-                for (int i = length - 1, v = value; i >= 0; --i, v /= 10)
-                    text[i] = char('0' + v % 10);
-                t[size_t(at)] = text;
-            }
+// Every text of one to four digits, each followed by a zero byte, in the
+// program's read-only data: the analysis gives many short texts, and one of
+// these costs neither an allocation nor a reference count.
+constexpr int ShortestLong = 5; // texts from this length on are made
+constexpr std::array<int, ShortestLong> ShortTextStart = {0, 0, 20, 320, 4320};
+constexpr std::array<char, 54320> ShortTexts = [] {
+    std::array<char, 54320> chars{};
+    for (int length = 1, count = 10; length < ShortestLong; ++length, count *= 10) {
+        for (int value = 0; value < count; ++value) {
+            const int at = ShortTextStart[size_t(length)] + value * (length + 1);
+            for (int i = length - 1, v = value; i >= 0; --i, v /= 10)
+                chars[size_t(at + i)] = char('0' + v % 10);
         }
-        return t;
-    }();
-    return texts;
-}
+    }
+    return chars;
+}();
 
-// A text of these characters; a short one of digits is shared, not made.
+// A text of these characters; a short one of digits points into ShortTexts.
 Text digitText(const char* chars, qsizetype length) {
-    if (length <= 3) {
-        int index = 0, offset = 1;
+    if (length == 0)
+        return Text();
+    if (length < ShortestLong) {
+        int value = 0;
         for (qsizetype i = 0; i < length; ++i) {
             const int d = chars[i] - '0';
             if (d < 0 || d > 9)
                 return Text(chars, length);
-            index = index * 10 + d;
+            value = value * 10 + d;
         }
-        for (qsizetype i = 1; i < length; ++i)
-            offset = offset * 10 + 1; // 1, 11, 111: the texts before this length
-        return length == 0 ? Text() : shortDigitTexts()[size_t(offset + index)];
+        return Text::fromRawData(
+            ShortTexts.data() + ShortTextStart[size_t(length)] + value * (length + 1), length);
     }
     return Text(chars, length);
 }
@@ -310,12 +307,11 @@ Rarity rarityOf(const Text& position, int n, const char* priorityList, qsizetype
                     sample(window[at - 1]);
             }
         }
-        for (int d = 0; d < 10; ++d) {
-            // Without a branch: which digits are rare is anybody's guess.
-            const int isRare = !(twice & bit(d));
-            rare[rareLength] = ScanDigits[d];
-            rareLength += isRare;
-            rareTimes[size_t(d)] += isRare;
+        // The rare digits of this window, in scan order.
+        for (DigitMask rareDigits = ~twice & 0x3FFu; rareDigits; rareDigits &= rareDigits - 1) {
+            const int d = std::countr_zero(rareDigits);
+            rare[rareLength++] = ScanDigits[d];
+            ++rareTimes[size_t(d)];
         }
         step(pump);
     }
