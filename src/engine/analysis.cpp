@@ -130,41 +130,6 @@ bool evenHalf(int v) {
     return (v / 2) % 2 == 0;
 }
 
-// Every text of one to four digits, each followed by a zero byte, in the
-// program's read-only data: the analysis gives many short texts, and one of
-// these costs neither an allocation nor a reference count.
-constexpr int ShortestLong = 5; // texts from this length on are made
-constexpr std::array<int, ShortestLong> ShortTextStart = {0, 0, 20, 320, 4320};
-constexpr std::array<char, 54320> ShortTexts = [] {
-    std::array<char, 54320> chars{};
-    for (int length = 1, count = 10; length < ShortestLong; ++length, count *= 10) {
-        for (int value = 0; value < count; ++value) {
-            const int at = ShortTextStart[size_t(length)] + value * (length + 1);
-            for (int i = length - 1, v = value; i >= 0; --i, v /= 10)
-                chars[size_t(at + i)] = char('0' + v % 10);
-        }
-    }
-    return chars;
-}();
-
-// A text of these characters; a short one of digits points into ShortTexts.
-Text digitText(const char* chars, qsizetype length) {
-    if (length == 0)
-        return Text();
-    if (length < ShortestLong) {
-        int value = 0;
-        for (qsizetype i = 0; i < length; ++i) {
-            const int d = chars[i] - '0';
-            if (d < 0 || d > 9)
-                return Text(chars, length);
-            value = value * 10 + d;
-        }
-        return Text::fromRawData(
-            ShortTexts.data() + ShortTextStart[size_t(length)] + value * (length + 1), length);
-    }
-    return Text(chars, length);
-}
-
 } // namespace
 
 char scanDigit(int index) {
@@ -184,11 +149,11 @@ Counts countDigits(const Text& position, int n, const Pump& pump) {
 
 Text Tiers::priorityList() const {
     qsizetype length = 0;
-    for (const Text& t : tier)
+    for (const ShortText& t : tier)
         length += t.size();
     Text list(length, Qt::Uninitialized);
     char* out = list.data();
-    for (const Text& t : tier)
+    for (const ShortText& t : tier)
         out = std::copy(t.begin(), t.end(), out);
     return list;
 }
@@ -247,17 +212,17 @@ Tiers buildTiers(const Counts& counts, int n, const Pump& pump) {
         for (int i = 0; i < count; ++i)
             if (!(skip & bit(indices[i])))
                 digits[length++] = scanDigit(indices[i]);
-        return digitText(digits, length);
+        return ShortText(digits, length);
     };
     const DigitMask secondMask = second >= 0 ? bit(second) : 0;
     tiers.coldList = textOf(cold.data(), coldCount, 0);
     if (first >= 0)
-        tiers.tier[0] = digitText(&ScanDigits[first], 1);
+        tiers.tier[0] = ShortText(&ScanDigits[first], 1);
     if (second >= 0)
-        tiers.tier[1] = digitText(&ScanDigits[second], 1);
+        tiers.tier[1] = ShortText(&ScanDigits[second], 1);
     tiers.tier[2] = textOf(third.data(), thirdCount, secondMask);
     if (fourth >= 0)
-        tiers.tier[3] = digitText(&ScanDigits[fourth], 1);
+        tiers.tier[3] = ShortText(&ScanDigits[fourth], 1);
     tiers.tier[4] = textOf(fifth.data(), fifthCount, 0);
     tiers.tier[5] = textOf(cold.data(), coldCount, taken | secondMask);
     return tiers;
@@ -297,8 +262,9 @@ Rarity rarityOf(const Text& position, int n, const char* priorityList, qsizetype
         const char* window = data + windowStart;
         if (windowLength >= 29LL * k) {
             sample(window[0]);
-            for (int s = 1; s < 30; ++s)
-                sample(window[s * k - 1]);
+            const char* at = window + k - 1;
+            for (int s = 1; s < 30; ++s, at += k)
+                sample(*at);
         } else {
             // A text shorter than its windows: samples beyond its end match nothing.
             for (int s = 0; s < 30; ++s) {
@@ -315,7 +281,7 @@ Rarity rarityOf(const Text& position, int n, const char* priorityList, qsizetype
         }
         step(pump);
     }
-    rarity.rareList = digitText(rare, rareLength);
+    rarity.rareList = RareList(rare, rareLength);
 
     // The rank: most often rare first, ties in scan order; never-rare digits stay out.
     DigitCounts negatedTimes;
@@ -330,7 +296,7 @@ Rarity rarityOf(const Text& position, int n, const char* priorityList, qsizetype
         rank[i] = scanDigit(ranked[size_t(i)]);
         rankMask |= bit(ranked[size_t(i)]);
     }
-    rarity.rareRank = digitText(rank, rankLength);
+    rarity.rareRank = ShortText(rank, rankLength);
 
     char dimension[64];
     int dimensionLength = 0;
@@ -342,7 +308,7 @@ Rarity rarityOf(const Text& position, int n, const char* priorityList, qsizetype
         if (d >= 0 && (rankMask & bit(d)))
             dimension[dimensionLength++] = c;
     }
-    rarity.dimensionList = digitText(dimension, dimensionLength);
+    rarity.dimensionList = ShortText(dimension, dimensionLength);
     step(pump);
     return rarity;
 }
@@ -397,9 +363,9 @@ Selection selectRecommendation(const Text& position, int n, const Counts& counts
             if (count < 64 && evenParity(c - '0') == (s.parityBias > 0))
                 candidates[count++] = c;
     }
-    s.candidates = digitText(candidates, count);
+    s.candidates = ShortText(candidates, count);
 
-    const Text& first = tiers.tier[0];
+    const ShortText& first = tiers.tier[0];
     const bool firstLeads =
         !first.isEmpty() && !rarity.rareRank.isEmpty() && first[0] == rarity.rareRank[0];
     s.selectedText = s.candidates;
@@ -414,7 +380,7 @@ Selection selectRecommendation(const Text& position, int n, const Counts& counts
             for (int j = 0; j < count; ++j)
                 if (firstLeads || j != i)
                     text[length++] = candidates[j];
-            s.selectedText = Text(text, length);
+            s.selectedText = ShortText(text, length);
             break;
         }
     }
@@ -422,7 +388,7 @@ Selection selectRecommendation(const Text& position, int n, const Counts& counts
     if (s.parityBias == 0) {
         s.colour = CellColour::Grey;
         s.selectedText.clear();
-        for (const Text& t : tiers.tier) {
+        for (const ShortText& t : tiers.tier) {
             if (!t.isEmpty()) {
                 s.selectedText = t;
                 break;
@@ -440,7 +406,7 @@ PositionAnalysis analysePosition(const Text& position, int n, const Pump& pump) 
     // The priority list ①..⑥ without a text of its own.
     char priority[64];
     qsizetype priorityLength = 0;
-    for (const Text& t : a.tiers.tier)
+    for (const ShortText& t : a.tiers.tier)
         for (char c : t)
             if (priorityLength < 64)
                 priority[priorityLength++] = c;

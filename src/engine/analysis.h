@@ -5,12 +5,83 @@
 
 #include "base/text.h"
 
+#include <algorithm>
 #include <array>
 #include <functional>
+#include <string>
 
 namespace zv::engine {
 
 inline constexpr int MinimumPool = 30;
+
+// A short text of the analysis, kept in place rather than allocated: a tier,
+// a list of digits, the selected recommendation (at most 15 bytes; the
+// analysis never makes a longer one). It reads as a Text wherever one is
+// wanted, and a Text (or a literal) may be assigned to it.
+class ShortText {
+public:
+    static constexpr qsizetype Capacity = 15;
+    ShortText() = default;
+    ShortText(const char* chars, qsizetype length) { assign(chars, length); }
+    ShortText(const char* text) { assign(text, qsizetype(std::char_traits<char>::length(text))); }
+    ShortText(const Text& text) { assign(text.constData(), text.size()); }
+
+    qsizetype size() const { return m_size; }
+    bool isEmpty() const { return m_size == 0; }
+    void clear() { m_size = 0; }
+    const char* constData() const { return m_chars.data(); }
+    const char* begin() const { return m_chars.data(); }
+    const char* end() const { return m_chars.data() + m_size; }
+    char operator[](qsizetype i) const { return m_chars[size_t(i)]; }
+    Text text() const { return Text(m_chars.data(), m_size); }
+    operator Text() const { return text(); }
+
+    friend bool operator==(const ShortText& a, const ShortText& b) {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end());
+    }
+    friend bool operator==(const ShortText& a, const Text& b) {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end());
+    }
+
+private:
+    void assign(const char* chars, qsizetype length) {
+        m_size = static_cast<unsigned char>(std::clamp<qsizetype>(length, 0, Capacity));
+        std::copy(chars, chars + m_size, m_chars.begin());
+    }
+    std::array<char, Capacity> m_chars{};
+    unsigned char m_size = 0;
+};
+
+// The rare list: ten digits a window at the most, so as long as the pool
+// allows. Kept in place up to 90 digits (pools below 300 draws), allocated
+// beyond. It reads as a Text wherever one is wanted.
+class RareList {
+public:
+    static constexpr qsizetype InPlace = 90;
+    RareList() = default;
+    RareList(const char* chars, qsizetype length) {
+        if (length <= InPlace) {
+            std::copy(chars, chars + length, m_chars.begin());
+            m_size = length;
+        } else {
+            m_long = Text(chars, length);
+            m_size = length;
+        }
+    }
+    qsizetype size() const { return m_size; }
+    const char* begin() const { return m_size <= InPlace ? m_chars.data() : m_long.constData(); }
+    const char* end() const { return begin() + m_size; }
+    Text text() const { return Text(begin(), m_size); }
+    operator Text() const { return text(); }
+    friend bool operator==(const RareList& a, const Text& b) {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end());
+    }
+
+private:
+    std::array<char, InPlace> m_chars{};
+    Text m_long;
+    qsizetype m_size = 0;
+};
 
 // Called after the steps of the loops, so that a window stays responsive.
 using Pump = std::function<void()>;
@@ -27,16 +98,16 @@ struct Counts {
 Counts countDigits(const Text& position, int n, const Pump& pump = {});
 
 struct Tiers {
-    std::array<Text, 6> tier; // ① to ⑥
-    Text coldList;            // the cold digits as first listed (before the tiers take theirs)
+    std::array<ShortText, 6> tier; // ① to ⑥
+    ShortText coldList;            // the cold digits as first listed (before the tiers take theirs)
     Text priorityList() const;
 };
 Tiers buildTiers(const Counts& counts, int n, const Pump& pump = {});
 
 struct Rarity {
-    Text rareList;
-    Text rareRank;
-    Text dimensionList;
+    RareList rareList;
+    ShortText rareRank;
+    ShortText dimensionList;
 };
 Rarity buildRarity(const Text& position, int n, const Text& priorityList, const Pump& pump = {});
 
@@ -50,8 +121,8 @@ struct Selection {
     int halfBalance = 0;
     int parityBias = 0; // +1 even, -1 odd, 0 none
     int halfBias = 0;   // +1 even half class, -1 odd half class
-    Text candidates;
-    Text selectedText;
+    ShortText candidates;
+    ShortText selectedText;
     CellColour colour = CellColour::Green;
 };
 Selection selectRecommendation(const Text& position, int n, const Tiers& tiers,

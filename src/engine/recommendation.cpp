@@ -48,7 +48,7 @@ QString recommendationTable(const Recommendation& r) {
     for (int p = 0; p < r.positions.size(); ++p) {
         const PositionAnalysis& a = r.positions[p];
         out += QString::fromUtf8(rowNames[p]);
-        for (const Text& t : a.tiers.tier)
+        for (const ShortText& t : a.tiers.tier)
             out += QLatin1Char('\t') + fromGbk(t);
         out += QLatin1Char('\t') + fromGbk(a.selection.selectedText) + QLatin1Char('\n');
     }
