@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <unistd.h>
 
 using namespace zv;
 
@@ -28,6 +29,7 @@ private slots:
     void standardStreams();
     void recommend();
     void checkAndRepairATornPool();
+    void poolOfPortableAndInstalledCopies();
 };
 
 namespace {
@@ -302,6 +304,55 @@ void CliTest::checkAndRepairATornPool() {
     QCOMPARE(runCli(inDir(dir, {"check"})).status, 0);
     QCOMPARE(runCli(inDir(dir, {"list"})).out,
              QStringLiteral("第15065期  1752033\n第15064期  0000000\n"));
+}
+
+void CliTest::poolOfPortableAndInstalledCopies() {
+    const QString built = QStringLiteral(ZV_BUILD_DIR "/zanvelo-cli");
+    const auto executable = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                            QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+    auto run = [](QProcess& p, const QString& program, const QStringList& args) {
+        p.start(program, args);
+        return p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit ? p.exitCode()
+                                                                                  : -1;
+    };
+
+    // A copy in a folder that can be written keeps its pool beside itself.
+    QTemporaryDir portable;
+    const QString copy = portable.filePath("zanvelo-cli");
+    QVERIFY(QFile::copy(built, copy));
+    QFile::setPermissions(copy, executable);
+    QProcess p;
+    QCOMPARE(run(p, copy, {"add", "15066", "1234567"}), 0);
+    QVERIFY(QFile::exists(portable.filePath("0.dll")));
+    QCOMPARE(run(p, copy, {"check"}), 0);
+    QVERIFY(
+        p.readAllStandardOutput().startsWith("store folder: " + portable.path().toUtf8() + "\n"));
+
+    // An installed copy (a folder the user cannot write) keeps it in the
+    // user's data folder, and nothing beside itself. That needs an ordinary
+    // user: root may write anywhere.
+    if (::geteuid() != 0)
+        QSKIP("the installed copy is tried as the user nobody, which only root can become");
+    QTemporaryDir installed, home;
+    for (const QString& dir : {installed.path(), home.path()})
+        QFile::setPermissions(dir, executable);
+    QFile::setPermissions(home.path(), QFile::Permissions(0x7777));
+    const QString program = installed.filePath("zanvelo-cli");
+    QVERIFY(QFile::copy(built, program));
+    QFile::setPermissions(program, executable);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", home.path());
+    env.insert("XDG_DATA_HOME", home.filePath("data"));
+    p.setProcessEnvironment(env);
+    const QStringList asNobody{"--reuid=65534", "--regid=65534", "--clear-groups", program};
+    QCOMPARE(run(p, "setpriv", asNobody + QStringList{"add", "15066", "1234567"}), 0);
+    QCOMPARE(run(p, "setpriv", asNobody + QStringList{"list"}), 0);
+    QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()), QStringLiteral("第15066期  1234567\n"));
+    QCOMPARE(QDir(installed.path()).entryList(QDir::Files), QStringList{"zanvelo-cli"});
+    QCOMPARE(QDir(home.filePath("data/zanvelo")).entryList({"*.dll"}, QDir::Files).size(), 8);
+    QCOMPARE(run(p, "setpriv", asNobody + QStringList{"check"}), 0);
+    QVERIFY(p.readAllStandardOutput().startsWith(
+        "store folder: " + home.filePath("data/zanvelo").toUtf8() + "\n"));
 }
 
 QTEST_GUILESS_MAIN(CliTest)

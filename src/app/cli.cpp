@@ -22,7 +22,9 @@ namespace {
 const char* const Usage = R"(Usage: zanvelo-cli [--dir DIR] COMMAND [ARGUMENTS]
 
 Works on the number pool of Zanvelo, the same store and key as the desktop
-program. --dir DIR picks the store folder (default: the program's own folder).
+program. --dir DIR picks the store folder. By default it is the program's own
+folder when that can be written (a portable copy), else the user's data folder
+(~/.local/share/zanvelo); `check` says which one is in use.
 Output is UTF-8; the exit status is 0 on success.
 
 Commands:
@@ -187,7 +189,7 @@ struct Cli {
         if (!args.isEmpty())
             return usage(QStringLiteral("check takes no arguments"));
         const store::StoreCheck check = store::checkStore();
-        out << "store folder: " << runDirectory() << '\n';
+        out << "store folder: " << storeDirectory() << '\n';
         for (int file = 0; file < store::StoreFileCount; ++file)
             out << QFileInfo(store::storeFilePath(file)).fileName() << "  "
                 << fileState(check.files[size_t(file)], check.draws[size_t(file)]) << '\n';

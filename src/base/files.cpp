@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <cerrno>
 #include <fcntl.h>
 #include <map>
@@ -46,6 +47,16 @@ QString runDirectory() {
 
 void setRunDirectory(const QString& dir) {
     runDirectoryOverride() = dir;
+}
+
+QString storeDirectory() {
+    const QString own = runDirectory();
+    if (!runDirectoryOverride().isEmpty() || QFileInfo(own).isWritable())
+        return own;
+    const QString data =
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/zanvelo";
+    QDir().mkpath(data);
+    return data;
 }
 
 QString tempDirectory() {

@@ -13,6 +13,13 @@ QString runDirectory();
 // an empty path restores the program's own folder.
 void setRunDirectory(const QString& dir);
 
+// The folder of the pool, without a trailing separator: the one set with
+// setRunDirectory when there is one; else the program's own folder when it
+// can be written (a copy in a folder of the user's own, portable); else, for
+// an installed copy, the user's data folder (~/.local/share/zanvelo on Linux),
+// made when missing.
+QString storeDirectory();
+
 // The system's temporary folder, always ending in a separator.
 QString tempDirectory();
 void setTempDirectory(const QString& dir);

@@ -53,7 +53,7 @@ QString StoreSite::journalPath() const {
 }
 
 StoreSite currentStoreSite() {
-    return {runDirectory(), QString::fromLatin1(DataFileExtension), "Borquet" + InstallationId};
+    return {storeDirectory(), QString::fromLatin1(DataFileExtension), "Borquet" + InstallationId};
 }
 
 JournalEntry journalEntryOf(const Bytes& content) {
