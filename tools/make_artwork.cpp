@@ -1,6 +1,7 @@
 // Draws the program's two pictures: the showcase picture (601 x 431) and the
-// about picture (387 x 200), written as JPEG files.
-//   build/tools/make_artwork resources/pictures
+// about picture (387 x 200), written as JPEG files; and its icon in the sizes
+// of the desktop's icon theme, written as PNG files.
+//   build/tools/make_artwork resources/pictures resources/icons
 #include "app/startup.h"
 
 #include <QApplication>
@@ -101,6 +102,25 @@ QImage about() {
     return image;
 }
 
+// The icon: the showcase's backdrop on a rounded square, and one ball.
+QImage icon(int size) {
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath square;
+    const qreal margin = size / 16.0;
+    square.addRoundedRect(QRectF(margin, margin, size - 2 * margin, size - 2 * margin), size / 6.0,
+                          size / 6.0);
+    p.setClipPath(square);
+    backdrop(p, image.size());
+    p.setClipping(false);
+    ball(p, QPointF(size / 2.0, size / 2.0), size * 0.3, QStringLiteral("7"), BallColours[0]);
+    return image;
+}
+
+const int IconSizes[] = {48, 128, 256};
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -108,7 +128,11 @@ int main(int argc, char** argv) {
     zv::app::setUpApplication();
     const QDir out(argc > 1 ? QString::fromLocal8Bit(argv[1])
                             : QStringLiteral("resources/pictures"));
-    const bool ok = showcase().save(out.filePath("showcase.jpg"), "JPEG", 88) &&
-                    about().save(out.filePath("about.jpg"), "JPEG", 90);
+    const QDir icons(argc > 2 ? QString::fromLocal8Bit(argv[2])
+                              : QStringLiteral("resources/icons"));
+    bool ok = showcase().save(out.filePath("showcase.jpg"), "JPEG", 88) &&
+              about().save(out.filePath("about.jpg"), "JPEG", 90);
+    for (int size : IconSizes)
+        ok = ok && icon(size).save(icons.filePath(QStringLiteral("zanvelo-%1.png").arg(size)));
     return ok ? 0 : 1;
 }

@@ -13,6 +13,7 @@ zv_packages=(
   libcpp-httplib-dev libbenchmark-dev
   clang libclang-rt-14-dev
   xvfb xauth xdotool x11-utils strace
+  help2man desktop-file-utils appstream dpkg-dev
   fonts-noto-cjk fonts-arphic-ukai
 )
 

@@ -6,6 +6,7 @@
 #include "base/net.h"
 #include "base/number.h"
 #include "base/program.h"
+#include "base/system.h"
 #include "help/document.h"
 #include "help/links.h"
 #include "pool/entry.h"
@@ -15,7 +16,6 @@
 #include <QApplication>
 #include <QFont>
 #include <QStringList>
-#include <unistd.h>
 
 namespace zv::app {
 
@@ -23,7 +23,7 @@ void prepareToolkit() {
     // (The web engine's shared OpenGL context is made when help first opens,
     // not here: see base/manualviews.cpp.)
     // The web engine refuses to run its sandbox as root.
-    if (::geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
+    if (runningAsSuperUser() && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
 }
 

@@ -52,7 +52,8 @@ QStringList& folderOverride() {
 QStringList manualViewsFolders() {
     if (!folderOverride().isEmpty())
         return folderOverride();
-    return {QCoreApplication::applicationDirPath(), QStringLiteral(ZANVELO_MODULE_INSTALL_DIR),
+    const QString program = QCoreApplication::applicationDirPath();
+    return {program, QDir::cleanPath(program + QStringLiteral("/" ZANVELO_MODULE_FROM_PROGRAM)),
             QStringLiteral(ZANVELO_MODULE_BUILD_DIR)};
 }
 

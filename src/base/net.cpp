@@ -1,10 +1,11 @@
 #include "base/net.h"
 
+#include "base/system.h"
+
 // Only the types and constants: the functions come from the library loaded
 // at the first transfer (see Curl below).
 #define CURL_DISABLE_TYPECHECK
 #include <curl/curl.h>
-#include <dlfcn.h>
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -48,7 +49,7 @@ struct Curl {
 };
 
 template <typename F> bool resolve(void* library, const char* name, F& function) {
-    function = reinterpret_cast<F>(::dlsym(library, name));
+    function = reinterpret_cast<F>(librarySymbol(library, name));
     return function != nullptr;
 }
 
@@ -56,7 +57,7 @@ template <typename F> bool resolve(void* library, const char* name, F& function)
 const Curl* curl() {
     static const Curl loaded = [] {
         Curl c;
-        void* library = ::dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+        void* library = loadLibrary("libcurl.so.4");
         if (!library)
             return c;
         c.loaded = resolve(library, "curl_global_init", c.globalInit) &&

@@ -1,7 +1,6 @@
 #include "base/program.h"
 
-#include <cstdio>
-#include <unistd.h>
+#include "base/system.h"
 
 namespace zv {
 
@@ -20,10 +19,9 @@ EndState& state() {
 }
 
 void exitNow(int code) {
-    std::fflush(nullptr);
     // No destructor runs: windows and handlers that are still on the stack
     // must not go on working while the toolkit tears itself down.
-    ::_exit(code);
+    exitAtOnce(code);
 }
 
 void runEnd() {

@@ -1,0 +1,26 @@
+// The few services that each system gives in its own way; base/system.cpp
+// holds the POSIX ones (and every other POSIX-only call of the program).
+#pragma once
+
+#include "base/text.h"
+
+#include <QString>
+
+namespace zv {
+
+// Makes a new file and writes the bytes, only where nothing of that name (not
+// even a link) exists; readable by the user alone.
+enum class FileCreation { Made, Taken, Failed };
+FileCreation createFileExclusively(const QString& path, const Bytes& bytes);
+
+// Ends the process with the code at once: output flushed, no destructor run.
+[[noreturn]] void exitAtOnce(int code);
+
+// A shared library by its file name, and a function of it; nullptr when missing.
+void* loadLibrary(const char* name);
+void* librarySymbol(void* library, const char* name);
+
+// Whether the program runs with the rights of the system's administrator.
+bool runningAsSuperUser();
+
+} // namespace zv
