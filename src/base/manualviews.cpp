@@ -40,7 +40,11 @@ void prepareSharedContext() {
         qt_gl_set_global_share_context(context);
 }
 
+#ifdef Q_OS_WIN
+const QString ModuleName = QStringLiteral("zanvelo-manualview.dll");
+#else
 const QString ModuleName = QStringLiteral("zanvelo-manualview.so");
+#endif
 
 QStringList& folderOverride() {
     static QStringList folders;
