@@ -2,7 +2,6 @@
 
 #include "base/files.h"
 #include "base/globals.h"
-#include "base/interaction.h"
 #include "base/number.h"
 #include "base/program.h"
 #include "store/cipher.h"
