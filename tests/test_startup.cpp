@@ -73,17 +73,13 @@ private:
 };
 
 void StartupTest::initTestCase() {
-    // A display of our own.
-    for (int n = 150; n < 250; ++n) {
-        if (!QFile::exists(QString("/tmp/.X11-unix/X%1").arg(n)) &&
-            !QFile::exists(QString("/tmp/.X%1-lock").arg(n))) {
-            m_displayName = QString(":%1").arg(n);
-            break;
-        }
-    }
-    m_display.start("Xvfb", {m_displayName, "-screen", "0", "1280x800x24", "-nolisten", "tcp"});
+    // A display of our own: Xvfb picks a free number and writes it once it
+    // takes connections.
+    m_display.setStandardErrorFile(QProcess::nullDevice());
+    m_display.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten", "tcp"});
     QVERIFY(m_display.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists("/tmp/.X11-unix/X" + m_displayName.mid(1)), 10'000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_display.canReadLine(), 30'000);
+    m_displayName = ":" + QString::fromLatin1(m_display.readLine()).trimmed();
     qputenv("DISPLAY", m_displayName.toLatin1());
 
     auto& r = m_site.routes();
