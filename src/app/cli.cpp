@@ -5,6 +5,7 @@
 #include "base/net.h"
 #include "base/number.h"
 #include "engine/recommendation.h"
+#include "engine/statistics.h"
 #include "pool/draws.h"
 #include "pool/pagewalk.h"
 #include "store/historystore.h"
@@ -38,6 +39,12 @@ Commands:
                           whole before anything is written; - reads standard input
   recommend [--json]      the recommendation grid, as the window shows it after
                           a click on 推荐号码 (exit status 3 below 30 draws)
+  omission [--json]       the omission table (遗漏): per position and digit its
+                          count, current, longest and average run of draws without it
+  backtest [--json]       the recommendation replayed on the pool: each draw from
+                          the 31st on predicted from those before it, its hits
+                          beside chance and the prizes of its tickets (exit
+                          status 3 below 31 draws)
   check                   each store file's state and whether all eight agree
                           (exit status 1 when they do not)
   repair                  keeps every store file as .bak, then cuts all eight to
@@ -87,6 +94,47 @@ struct Cli {
             out << QString::fromUtf8(engine::recommendationJson(r)) << '\n';
         else
             out << engine::recommendationTable(r);
+        return 0;
+    }
+
+    // The --json of omission and backtest; false (the usage error given) otherwise.
+    bool jsonOnly(const QString& command, const QStringList& args, bool* json, int* status) {
+        QCommandLineParser parser;
+        const QCommandLineOption jsonOption(QStringLiteral("json"));
+        if (!parseCommand(command, args, {jsonOption}, parser, QStringLiteral("--json"), status))
+            return false;
+        *json = parser.isSet(jsonOption);
+        return true;
+    }
+
+    int omission(const QStringList& args) {
+        bool json = false;
+        int status = 0;
+        if (!jsonOnly(QStringLiteral("omission"), args, &json, &status))
+            return status;
+        const engine::OmissionTable table =
+            engine::omissionTable(store::readStoreTexts(store::PositionFiles));
+        if (json)
+            out << QString::fromUtf8(engine::omissionJson(table)) << '\n';
+        else
+            out << engine::omissionText(table);
+        return 0;
+    }
+
+    int backtest(const QStringList& args) {
+        bool json = false;
+        int status = 0;
+        if (!jsonOnly(QStringLiteral("backtest"), args, &json, &status))
+            return status;
+        const engine::Backtest b = engine::backtest(store::readStoreTexts(store::PositionFiles));
+        if (b.tickets == 0) {
+            err << fromGbk(engine::shortBacktestPoolMessage()) << '\n';
+            return 3;
+        }
+        if (json)
+            out << QString::fromUtf8(engine::backtestJson(b)) << '\n';
+        else
+            out << engine::backtestText(b);
         return 0;
     }
 
@@ -313,6 +361,10 @@ int runCli(const QStringList& arguments, QTextStream& out, QTextStream& err) {
         return cli.importPool(args);
     if (command == QLatin1String("check"))
         return cli.check(args);
+    if (command == QLatin1String("omission"))
+        return cli.omission(args);
+    if (command == QLatin1String("backtest"))
+        return cli.backtest(args);
     if (command == QLatin1String("repair"))
         return cli.repair(args);
     return cli.usage(QStringLiteral("unknown command ") + command);

@@ -1,0 +1,252 @@
+// The omission table and the walk-forward backtest, and their zanvelo-cli commands.
+#include "cli_run.h"
+#include "engine/recommendation.h"
+#include "engine/statistics.h"
+#include "engine_fixtures.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace zv;
+using namespace zv::engine;
+
+Q_DECLARE_METATYPE(zv::engine::Omission)
+
+namespace {
+
+// A pool whose seven positions all hold these digits.
+store::StoreTexts samePositions(const Text& digits) {
+    store::StoreTexts texts;
+    for (int p = 1; p <= 7; ++p)
+        texts[size_t(p)] = digits;
+    return texts;
+}
+
+std::array<char, 7> seven(const char* digits) {
+    std::array<char, 7> a{};
+    for (size_t i = 0; i < 7; ++i)
+        a[i] = digits[i] == '-' ? '\0' : digits[i];
+    return a;
+}
+
+} // namespace
+
+class StatisticsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void omission_data();
+    void omission();
+    void omissionOfShortPositionTexts();
+    void runsAndPrizes_data();
+    void runsAndPrizes();
+    void chanceOfARandomTicket();
+    void backtestFollowsTheRecommendation();
+    void ticketsWinByRuns();
+    void shortPools();
+    void commands();
+};
+
+void StatisticsTest::omission_data() {
+    QTest::addColumn<QByteArray>("position");
+    QTest::addColumn<char>("digit");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("current");
+    QTest::addColumn<int>("max");
+    QTest::addColumn<double>("average");
+    // Draws 1 to 6 of "1a3311": the foreign "a" matches no digit.
+    QTest::newRow("in the newest draw") << QByteArray("1a3311") << '1' << 3 << 0 << 3 << 0.75;
+    QTest::newRow("twice, in the middle") << QByteArray("1a3311") << '3' << 2 << 2 << 2 << 4.0 / 3;
+    QTest::newRow("never seen") << QByteArray("1a3311") << '0' << 0 << 6 << 6 << 6.0;
+    QTest::newRow("only the oldest") << QByteArray("7000000") << '7' << 1 << 6 << 6 << 3.0;
+    QTest::newRow("every draw") << QByteArray("5555") << '5' << 4 << 0 << 0 << 0.0;
+    QTest::newRow("empty pool") << QByteArray() << '5' << 0 << 0 << 0 << 0.0;
+}
+
+void StatisticsTest::omission() {
+    QFETCH(QByteArray, position);
+    QFETCH(char, digit);
+    QFETCH(int, count);
+    QFETCH(int, current);
+    QFETCH(int, max);
+    QFETCH(double, average);
+    const OmissionTable table = omissionTable(samePositions(position));
+    QCOMPARE(table.poolSize, position.size());
+    for (int p = 0; p < 7; ++p) {
+        const Omission& o = table.positions[size_t(p)][size_t(digit - '0')];
+        QCOMPARE(o.count, count);
+        QCOMPARE(o.current, current);
+        QCOMPARE(o.max, max);
+        QCOMPARE(o.average, average);
+    }
+}
+
+void StatisticsTest::omissionOfShortPositionTexts() {
+    // N comes from file 1; a shorter position text has no digit past its end.
+    store::StoreTexts texts = samePositions("123123");
+    texts[3] = "12";
+    const OmissionTable table = omissionTable(texts);
+    QCOMPARE(table.poolSize, 6);
+    QCOMPARE(table.positions[2][1].count, 1);
+    QCOMPARE(table.positions[2][1].current, 5); // its "1" is draw 1 of 6
+    QCOMPARE(table.positions[2][2].current, 4);
+    QCOMPARE(table.positions[2][3].current, 6);
+    QCOMPARE(table.positions[0][3].current, 0);
+}
+
+void StatisticsTest::runsAndPrizes_data() {
+    QTest::addColumn<QByteArray>("ticket");
+    QTest::addColumn<QByteArray>("drawn");
+    QTest::addColumn<int>("run");
+    QTest::addColumn<int>("rank");
+    QTest::addColumn<int>("prize");
+    QTest::newRow("all seven") << QByteArray("1234567") << QByteArray("1234567") << 7 << 1 << 0;
+    QTest::newRow("six") << QByteArray("1234567") << QByteArray("1234560") << 6 << 2 << 0;
+    QTest::newRow("five in the middle")
+        << QByteArray("1234567") << QByteArray("0234560") << 5 << 3 << 1800;
+    QTest::newRow("four") << QByteArray("1234567") << QByteArray("1234000") << 4 << 4 << 300;
+    QTest::newRow("runs of 2 and 3")
+        << QByteArray("1234567") << QByteArray("1204560") << 3 << 5 << 20;
+    QTest::newRow("2 in positions 6 and 7")
+        << QByteArray("1234567") << QByteArray("0000067") << 2 << 6 << 5;
+    QTest::newRow("scattered") << QByteArray("1234567") << QByteArray("1030507") << 1 << 0 << 0;
+    QTest::newRow("no lead breaks a run")
+        << QByteArray("123-567") << QByteArray("1234567") << 3 << 5 << 20;
+    QTest::newRow("no lead matches nothing")
+        << QByteArray("-------") << QByteArray("-------") << 0 << 0 << 0;
+}
+
+void StatisticsTest::runsAndPrizes() {
+    QFETCH(QByteArray, ticket);
+    QFETCH(QByteArray, drawn);
+    QFETCH(int, run);
+    QFETCH(int, rank);
+    QFETCH(int, prize);
+    QCOMPARE(longestRun(seven(ticket.constData()), seven(drawn.constData())), run);
+    QCOMPARE(prizeRank(run), rank);
+    QCOMPARE(fixedPrize(rank), prize);
+}
+
+void StatisticsTest::chanceOfARandomTicket() {
+    // Longest run of 5: 1,800 yuan, ..., of 2: 5 yuan, with each of the seven
+    // positions matching with 0.1. P(run of exactly 2 somewhere as the
+    // longest) dominates: about 0.4836 yuan a ticket.
+    QVERIFY(qAbs(chanceWinningsPerTicket() - 0.4836) < 0.00005);
+}
+
+void StatisticsTest::backtestFollowsTheRecommendation() {
+    // 31 draws: one target, predicted from the first 30 exactly as recommend
+    // gives it for a pool of those 30.
+    const Text digits = WorkedExample.left(31);
+    const store::StoreTexts texts = samePositions(digits);
+    const Backtest b = backtest(texts);
+    const Recommendation r = recommend(samePositions(digits.left(30)));
+    QCOMPARE(b.poolSize, 31);
+    QCOMPARE(b.tickets, 1);
+    QCOMPARE(b.stake, 2);
+    const char actual = digits[30];
+    for (int p = 0; p < 7; ++p) {
+        const PositionAnalysis& a = r.positions[p];
+        const PositionFigures& f = b.positions[size_t(p)];
+        const Text selected = a.selection.selectedText;
+        QCOMPARE(f.lead.tries, selected.isEmpty() ? 0 : 1);
+        QCOMPARE(f.lead.hits, !selected.isEmpty() && selected[0] == actual ? 1 : 0);
+        QCOMPARE(f.lead.expected, selected.isEmpty() ? 0.0 : 0.1);
+        const Text candidates = Text(selected).replace(" ", "");
+        QCOMPARE(f.candidates.tries, candidates.isEmpty() ? 0 : 1);
+        QCOMPARE(f.candidates.hits, candidates.contains(actual) ? 1 : 0);
+        QCOMPARE(f.candidates.expected, candidates.size() / 10.0);
+        for (int k = 0; k < 6; ++k) {
+            const Text tier = a.tiers.tier[size_t(k)];
+            QCOMPARE(f.tiers[size_t(k)].tries, tier.isEmpty() ? 0 : 1);
+            QCOMPARE(f.tiers[size_t(k)].hits, tier.contains(actual) ? 1 : 0);
+            QCOMPARE(f.tiers[size_t(k)].expected, tier.size() / 10.0);
+        }
+    }
+}
+
+void StatisticsTest::ticketsWinByRuns() {
+    // The worked example's 60 draws give "2 64" in every position: the
+    // ticket of target 61 is 2222222. A 61st draw that repeats the 2 in
+    // positions 6 and 7 only wins 六等奖; in all seven, 一等奖.
+    store::StoreTexts texts = samePositions(WorkedExample);
+    const Backtest before = backtest(texts);
+    const char drawn[] = "0000022";
+    for (int p = 1; p <= 7; ++p)
+        texts[size_t(p)] += drawn[p - 1];
+    Backtest b = backtest(texts);
+    QCOMPARE(b.tickets, before.tickets + 1);
+    QCOMPARE(b.prizes[5], before.prizes[5] + 1);
+    QCOMPARE(b.fixedWinnings, before.fixedWinnings + 5);
+    QCOMPARE(b.positions[6].lead.hits, before.positions[6].lead.hits + 1);
+    QCOMPARE(b.positions[0].lead.hits, before.positions[0].lead.hits);
+    texts = samePositions(WorkedExample + "2");
+    b = backtest(texts);
+    QCOMPARE(b.prizes[0], before.prizes[0] + 1);
+    QCOMPARE(b.fixedWinnings, before.fixedWinnings); // 一等奖 floats: counted, not paid
+    QVERIFY(qAbs(b.chanceFixedWinnings - 31 * chanceWinningsPerTicket()) < 1e-9);
+}
+
+void StatisticsTest::shortPools() {
+    QCOMPARE(backtest(samePositions(WorkedExample.left(30))).tickets, 0);
+    QCOMPARE(backtest(samePositions(WorkedExample.left(31))).tickets, 1);
+    QCOMPARE(backtest(store::StoreTexts{}).tickets, 0);
+}
+
+void StatisticsTest::commands() {
+    QTemporaryDir dir;
+    QByteArray csv = "period,digits\n";
+    for (int i = 0; i < 30; ++i)
+        csv += QByteArray::number(15000 + i) + "," + QByteArray(7, WorkedExample[i]) + "\n";
+    QFile file(dir.filePath("pool.csv"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(csv);
+    file.close();
+    const QStringList inDir{"--dir", dir.path()};
+    QCOMPARE(runCli(inDir + QStringList{"import", dir.filePath("pool.csv")}).status, 0);
+    const CliRun tooFew = runCli(inDir + QStringList{"backtest", "--json"});
+    QCOMPARE(tooFew.status, 3);
+    QCOMPARE(tooFew.out, QString());
+    QCOMPARE(tooFew.err, QStringLiteral("号库不足：历史回测需要至少三十一期的号码。\n"));
+
+    QCOMPARE(
+        runCli(inDir + QStringList{"add", "15030", QString(7, QChar(WorkedExample[30]))}).status,
+        0);
+    const CliRun json = runCli(inDir + QStringList{"backtest", "--json"});
+    QCOMPARE(json.status, 0);
+    const QJsonObject b = QJsonDocument::fromJson(json.out.toUtf8()).object();
+    QCOMPARE(b["poolSize"].toInt(), 31);
+    QCOMPARE(b["tickets"].toInt(), 1);
+    QCOMPARE(b["stake"].toInt(), 2);
+    QCOMPARE(b["positions"].toArray().size(), 7);
+    QCOMPARE(b["positions"][0]["tiers"].toArray().size(), 6);
+    QCOMPARE(b["positions"][6]["position"].toInt(), 7);
+    QVERIFY(b["positions"][0]["lead"].isObject());
+    QCOMPARE(b["prizes"].toArray().size(), 6);
+    QVERIFY(qAbs(b["chanceFixedWinnings"].toDouble() - chanceWinningsPerTicket()) < 1e-6);
+    QVERIFY(
+        json.out.startsWith("{\"poolSize\": 31, \"tickets\": 1, \"positions\": [{\"position\": 1, "
+                            "\"lead\": {\"tries\": "));
+    const CliRun table = runCli(inDir + QStringList{"backtest"});
+    QCOMPARE(table.status, 0);
+    QVERIFY(table.out.contains(QStringLiteral("说明推荐并无优势")));
+
+    const CliRun omission = runCli(inDir + QStringList{"omission", "--json"});
+    QCOMPARE(omission.status, 0);
+    const QJsonObject o = QJsonDocument::fromJson(omission.out.toUtf8()).object();
+    QCOMPARE(o["poolSize"].toInt(), 31);
+    QCOMPARE(o["positions"].toArray().size(), 7);
+    const QJsonArray digits = o["positions"][0]["digits"].toArray();
+    QCOMPARE(digits.size(), 10);
+    QCOMPARE(digits[0]["digit"].toString(), QString("0"));
+    int counted = 0;
+    for (const QJsonValue& d : digits)
+        counted += d["count"].toInt();
+    QCOMPARE(counted, 31);
+    QCOMPARE(runCli(inDir + QStringList{"omission", "--jsn"}).status, 2);
+}
+
+QTEST_GUILESS_MAIN(StatisticsTest)
+#include "test_statistics.moc"
