@@ -76,14 +76,22 @@ struct Cli {
         return false;
     }
 
-    int recommend(const QStringList& args) {
+    // The --json of recommend, omission and backtest; false (the usage error
+    // given) when the arguments hold anything else.
+    bool jsonOnly(const QString& command, const QStringList& args, bool* json, int* status) {
         QCommandLineParser parser;
         const QCommandLineOption jsonOption(QStringLiteral("json"));
+        if (!parseCommand(command, args, {jsonOption}, parser, QStringLiteral("--json"), status))
+            return false;
+        *json = parser.isSet(jsonOption);
+        return true;
+    }
+
+    int recommend(const QStringList& args) {
+        bool json = false;
         int status = 0;
-        if (!parseCommand(QStringLiteral("recommend"), args, {jsonOption}, parser,
-                          QStringLiteral("--json"), &status))
+        if (!jsonOnly(QStringLiteral("recommend"), args, &json, &status))
             return status;
-        const bool json = parser.isSet(jsonOption);
         const engine::Recommendation r =
             engine::recommend(store::readStoreTexts(store::PositionFiles));
         if (r.positions.isEmpty()) {
@@ -95,16 +103,6 @@ struct Cli {
         else
             out << engine::recommendationTable(r);
         return 0;
-    }
-
-    // The --json of omission and backtest; false (the usage error given) otherwise.
-    bool jsonOnly(const QString& command, const QStringList& args, bool* json, int* status) {
-        QCommandLineParser parser;
-        const QCommandLineOption jsonOption(QStringLiteral("json"));
-        if (!parseCommand(command, args, {jsonOption}, parser, QStringLiteral("--json"), status))
-            return false;
-        *json = parser.isSet(jsonOption);
-        return true;
     }
 
     int omission(const QStringList& args) {

@@ -18,21 +18,8 @@ QString storeFilePath(int file) {
     return currentStoreSite().filePath(file);
 }
 
-namespace {
-
-Text readAt(const StoreSite& site, int file) {
-    return decryptData(readFile(site.filePath(file)), site.key);
-}
-
-} // namespace
-
 Text readStoreText(int file) {
-    const StoreSite site = currentStoreSite();
-    if (!site.valid())
-        return {};
-    settleStoreIfNeeded(site);
-    FolderLock lock(site.dir, false);
-    return readAt(site, file);
+    return readStoreTexts(1U << file)[size_t(file)];
 }
 
 StoreTexts readStoreTexts(unsigned files) {
@@ -44,7 +31,7 @@ StoreTexts readStoreTexts(unsigned files) {
     FolderLock lock(site.dir, false);
     for (int file = 0; file < StoreFileCount; ++file)
         if ((files >> file) & 1U)
-            texts[size_t(file)] = readAt(site, file);
+            texts[size_t(file)] = decryptData(readFile(site.filePath(file)), site.key);
     return texts;
 }
 
