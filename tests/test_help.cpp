@@ -10,6 +10,7 @@
 #include "ui/widgets.h"
 
 #include "base/manualviews.h"
+#include "base/modules.h"
 #include <QDir>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -283,10 +284,10 @@ void HelpTest::secondRequestBringsTheOpenWindowForward() {
 void HelpTest::withoutTheViewModule() {
     // No module where the program looks: the message, no window, no file.
     QTemporaryDir empty;
-    setManualViewsFolders({empty.path()});
+    setModuleFolders({empty.path()});
     ScriptedInteraction script;
     ui::openHelpWindow();
-    setManualViewsFolders({});
+    setModuleFolders({});
     QCOMPARE(script.messages.size(), 1);
     QCOMPARE(script.messages[0].text, QStringLiteral("帮助文档打开失败：请重试！"));
     QCOMPARE(script.messages[0].flags, 16);
@@ -296,9 +297,9 @@ void HelpTest::withoutTheViewModule() {
     QVERIFY(tempFiles(m_temp->path()).isEmpty());
     // A module that is no module of ours.
     QVERIFY(QFile::copy(ZV_BUILD_DIR "/zanvelo-cli", empty.filePath("zanvelo-manualview.so")));
-    setManualViewsFolders({empty.path()});
+    setModuleFolders({empty.path()});
     QVERIFY(!manualViews());
-    setManualViewsFolders({});
+    setModuleFolders({});
     QVERIFY(manualViews());
 }
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Takes a screenshot of the real program's main window under a virtual X
 # display: tools/screenshot.sh [OUTPUT.png] [STORE-FOLDER]
-# With SHOT_RECOMMEND=1 it clicks 推荐号码 first.
+# With SHOT_RECOMMEND=1 it clicks 推荐号码 first. SHOT_TREND=FILE.png and
+# SHOT_BACKTEST=FILE.png also take the windows that 统计分析's two items open.
 # Needs a built program (./run or ./test builds it), Xvfb, xdotool and
 # ImageMagick's import.
 set -euo pipefail
@@ -34,3 +35,19 @@ if [ -n "${SHOT_RECOMMEND:-}" ]; then
 fi
 import -window "$window" "$out"
 echo "wrote $out"
+
+# 统计分析 is the menu bar's third menu; its items are chosen by keyboard.
+open_analysis() { # item number, title, output
+  xdotool mousemove --window "$window" 155 11 click 1
+  sleep 0.5
+  for _ in $(seq "$1"); do xdotool key Down; done
+  xdotool key Return
+  local shown
+  shown=$(timeout 60 xdotool search --sync --name "^$2\$" | head -n 1)
+  sleep "${4:-1}"
+  import -window "$shown" "$3"
+  echo "wrote $3"
+}
+[ -n "${SHOT_TREND:-}" ] && open_analysis 1 'Zanvelo 号码走势图' "$SHOT_TREND"
+[ -n "${SHOT_BACKTEST:-}" ] && open_analysis 2 'Zanvelo 历史回测' "$SHOT_BACKTEST" 3
+exit 0

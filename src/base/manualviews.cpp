@@ -1,11 +1,9 @@
 #include "base/manualviews.h"
 
+#include "base/modules.h"
+
 #include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
-#include <QHash>
 #include <QOpenGLContext>
-#include <QPluginLoader>
 
 // Qt's global share context (exported by Qt GUI; QtWebEngineQuick's own
 // initialisation sets it the same way).
@@ -40,50 +38,11 @@ void prepareSharedContext() {
         qt_gl_set_global_share_context(context);
 }
 
-#ifdef Q_OS_WIN
-const QString ModuleName = QStringLiteral("zanvelo-manualview.dll");
-#else
-const QString ModuleName = QStringLiteral("zanvelo-manualview.so");
-#endif
-
-QStringList& folderOverride() {
-    static QStringList folders;
-    return folders;
-}
-
 } // namespace
 
-QStringList manualViewsFolders() {
-    if (!folderOverride().isEmpty())
-        return folderOverride();
-    const QString program = QCoreApplication::applicationDirPath();
-    return {program, QDir::cleanPath(program + QStringLiteral("/" ZANVELO_MODULE_FROM_PROGRAM)),
-            QStringLiteral(ZANVELO_MODULE_BUILD_DIR)};
-}
-
-void setManualViewsFolders(const QStringList& folders) {
-    folderOverride() = folders;
-}
-
 ManualViews* manualViews() {
-    // A module, once loaded, stays for the life of the process.
-    static QHash<QString, ManualViews*> loaded;
-    for (const QString& folder : manualViewsFolders()) {
-        const QString path = QDir(folder).filePath(ModuleName);
-        if (const auto it = loaded.constFind(path); it != loaded.constEnd())
-            return *it;
-        if (!QFileInfo::exists(path))
-            continue;
-        prepareSharedContext();
-        QPluginLoader loader(path);
-        if (auto* views = qobject_cast<ManualViews*>(loader.instance())) {
-            loaded.insert(path, views);
-            return views;
-        }
-        qWarning("zanvelo: the manual view %s could not be loaded: %s", qPrintable(path),
-                 qPrintable(loader.errorString()));
-    }
-    return nullptr;
+    return qobject_cast<ManualViews*>(
+        loadModule(QStringLiteral("zanvelo-manualview"), prepareSharedContext));
 }
 
 } // namespace zv

@@ -3,7 +3,6 @@
 // web engine and its memory.
 #pragma once
 
-#include <QStringList>
 #include <QWidget>
 #include <QtPlugin>
 #include <functional>
@@ -21,13 +20,9 @@ public:
     virtual void open(QWidget* view, const QString& path, std::function<void()> loaded) = 0;
 };
 
-// The module's views, loaded on the first call; nullptr when no module can be
-// loaded. The module is looked for beside the program, then in its install
-// folder, then in the folder the program was built in.
+// The views of the module zanvelo-manualview, loaded on the first call
+// (base/modules.h); nullptr when it cannot be loaded.
 ManualViews* manualViews();
-QStringList manualViewsFolders();
-// Looks in these folders instead (tests); an empty list brings back the usual ones.
-void setManualViewsFolders(const QStringList& folders);
 
 } // namespace zv
 

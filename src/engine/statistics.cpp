@@ -99,6 +99,24 @@ QString omissionText(const OmissionTable& table) {
     return out;
 }
 
+QList<TrendRow> trendRows(const Text& positionText) {
+    QList<TrendRow> rows;
+    rows.reserve(positionText.size());
+    std::array<int, 10> omission{};
+    for (const char c : positionText) {
+        TrendRow row;
+        for (size_t d = 0; d < 10; ++d)
+            ++omission[d];
+        if (isDigit(c)) {
+            row.drawn = c;
+            omission[size_t(c - '0')] = 0;
+        }
+        row.omission = omission;
+        rows.append(row);
+    }
+    return rows;
+}
+
 int prizeRank(int run) {
     return run >= 2 ? 8 - std::min(run, 7) : 0;
 }
@@ -148,14 +166,19 @@ Text shortBacktestPoolMessage() {
     return gbk("号库不足：历史回测需要至少三十一期的号码。");
 }
 
-Backtest backtest(const store::StoreTexts& texts) {
+QString noEdgeSentence() {
+    return QStringLiteral("命中数停留在随机期望附近，说明推荐并无优势。");
+}
+
+Backtest backtest(const store::StoreTexts& texts, const BacktestProgress& progress) {
     Backtest b;
     const int n = textLength(texts[1]);
     b.poolSize = n;
     if (n < MinimumBacktestPool)
         return b;
-    b.tickets = n - 30;
-    b.stake = 2 * b.tickets;
+    b.leadHitsSoFar.reserve(n - 30);
+    b.leadChanceSoFar.reserve(n - 30);
+    int leadHits = 0, leads = 0;
     for (int t = 31; t <= n; ++t) {
         std::array<char, 7> ticket{}, drawn{};
         for (int p = 0; p < 7; ++p) {
@@ -171,6 +194,8 @@ Backtest backtest(const store::StoreTexts& texts) {
             if (!selected.isEmpty()) {
                 ticket[size_t(p)] = selected[0];
                 count(f.lead, selected[0] == actual, 0.1);
+                ++leads;
+                leadHits += selected[0] == actual ? 1 : 0;
             }
             int candidates = 0;
             bool among = false;
@@ -193,7 +218,13 @@ Backtest backtest(const store::StoreTexts& texts) {
             ++b.prizes[size_t(rank - 1)];
             b.fixedWinnings += fixedPrize(rank);
         }
+        ++b.tickets;
+        b.leadHitsSoFar.append(leadHits);
+        b.leadChanceSoFar.append(leads / 10.0);
+        if (progress && !progress(b.tickets))
+            break;
     }
+    b.stake = 2 * b.tickets;
     b.chanceFixedWinnings = chanceWinningsPerTicket() * b.tickets;
     return b;
 }
@@ -244,7 +275,7 @@ QString backtestText(const Backtest& b) {
                .arg(b.stake)
                .arg(b.fixedWinnings)
                .arg(b.chanceFixedWinnings, 0, 'f', 2);
-    out += QStringLiteral("命中数停留在随机期望附近，说明推荐并无优势。\n");
+    out += noEdgeSentence() + '\n';
     return out;
 }
 

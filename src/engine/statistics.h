@@ -7,8 +7,10 @@
 #include "store/historystore.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <array>
+#include <functional>
 
 namespace zv::engine {
 
@@ -29,6 +31,15 @@ struct OmissionTable {
 OmissionTable omissionTable(const store::StoreTexts& texts);
 QByteArray omissionJson(const OmissionTable& table);
 QString omissionText(const OmissionTable& table);
+
+// The rows of the trend chart (走势图) of one position text, oldest draw
+// first: the digit drawn and, per digit, its omission at that draw (the draws
+// since it last came, this one included; 0 for the digit drawn).
+struct TrendRow {
+    char drawn = '\0'; // '\0' where the text holds no digit
+    std::array<int, 10> omission{};
+};
+QList<TrendRow> trendRows(const Text& positionText);
 
 // Tries, hits and the hits that chance gives for one kind of figure.
 struct Figure {
@@ -52,13 +63,22 @@ struct Backtest {
     int stake = 0;               // 2 yuan a ticket
     long long fixedWinnings = 0; // 三等奖 to 六等奖: 1,800, 300, 20, 5 yuan
     double chanceFixedWinnings = 0;
+    // After each target, oldest first: the lead hits of all seven positions so
+    // far, and what chance gives for as many leads (0.1 each).
+    QList<int> leadHitsSoFar;
+    QList<double> leadChanceSoFar;
 };
 inline constexpr int MinimumBacktestPool = 31;
-// Empty (poolSize only) below 31 draws.
-Backtest backtest(const store::StoreTexts& texts);
+// Empty (poolSize only) below 31 draws. After each target, progress gets the
+// targets done and may stop the replay by returning false; the figures are
+// then those of the targets done.
+using BacktestProgress = std::function<bool(int done)>;
+Backtest backtest(const store::StoreTexts& texts, const BacktestProgress& progress = {});
 QByteArray backtestJson(const Backtest& b);
 QString backtestText(const Backtest& b);
 Text shortBacktestPoolMessage(); // 号库不足：历史回测需要至少三十一期的号码。
+// What hits at the chance line mean, in one sentence.
+QString noEdgeSentence();
 
 // The prize rank (1 to 6) of a ticket whose longest run of matching
 // consecutive positions is this long; 0 below a run of 2.

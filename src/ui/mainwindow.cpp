@@ -96,6 +96,11 @@ void MainWindow::buildMenus() {
     manual->addSeparator();
     item(manual, "关于我们", openAboutWindow);
 
+    QMenu* analysis = bar->addMenu(QStringLiteral("统计分析"));
+    analysis->setObjectName(QStringLiteral("统计分析"));
+    item(analysis, "号码走势图", openTrendWindow);
+    item(analysis, "历史回测", openBacktestWindow);
+
     m_shortcutMenu = new QMenu(this);
     m_shortcutMenu->setObjectName(QStringLiteral("ShortcutMenu"));
     item(m_shortcutMenu, "软件升级", help::checkForUpdateFromMenu);

@@ -2,29 +2,48 @@
 
 #include "base/controls.h"
 #include "ui/aboutwindow.h"
+#include "ui/backtestwindow.h"
 #include "ui/helpwindow.h"
 #include "ui/showcasewindow.h"
-
-#include <QPointer>
+#include "ui/trendwindow.h"
 
 namespace zv::ui {
 
+namespace {
+
+// Brings the open window of that name to the front; false when none is open.
+// (A window closed but not yet deleted does not count.)
+bool raiseOpenWindow(const QString& name) {
+    QWidget* open = findWindow(name);
+    if (!open || !open->isVisible())
+        return false;
+    open->showNormal();
+    open->raise();
+    open->activateWindow();
+    return true;
+}
+
+} // namespace
+
 void openHelpWindow() {
-    // A second request brings the open window to the front.
-    // (A window closed but not yet deleted does not count.)
-    auto* open = qobject_cast<HelpWindow*>(findWindow(QStringLiteral("HelpWindow")));
-    if (open && open->isVisible()) {
-        open->showNormal();
-        open->raise();
-        open->activateWindow();
+    if (raiseOpenWindow(QStringLiteral("HelpWindow")))
         return;
-    }
     auto* window = new HelpWindow;
     if (!window->documentShown()) {
         window->close();
         return;
     }
     window->show();
+}
+
+void openTrendWindow() {
+    if (!raiseOpenWindow(QStringLiteral("TrendWindow")))
+        (new TrendWindow)->show();
+}
+
+void openBacktestWindow() {
+    if (!raiseOpenWindow(QStringLiteral("BacktestWindow")))
+        (new BacktestWindow)->show();
 }
 
 void openAboutWindow() {

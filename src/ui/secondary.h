@@ -1,4 +1,4 @@
-// The help, about and showcase windows.
+// The help, about, showcase and analysis windows.
 #pragma once
 
 namespace zv::ui {
@@ -7,6 +7,10 @@ namespace zv::ui {
 void openHelpWindow();
 // Opens AboutWindow modally over MainWindow.
 void openAboutWindow();
+// Open TrendWindow (号码走势图) and BacktestWindow (历史回测), not modal; a
+// second request brings the open one forward.
+void openTrendWindow();
+void openBacktestWindow();
 // Shows ShowcaseWindow modally and returns when it is closed.
 void showShowcaseWindow();
 
