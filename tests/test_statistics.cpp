@@ -40,12 +40,14 @@ private slots:
     void omission_data();
     void omission();
     void omissionOfShortPositionTexts();
+    void trendRowsGiveEachDrawsOmission();
     void runsAndPrizes_data();
     void runsAndPrizes();
     void chanceOfARandomTicket();
     void backtestFollowsTheRecommendation();
     void ticketsWinByRuns();
     void shortPools();
+    void replayStoppedAndItsSeries();
     void commands();
 };
 
@@ -94,6 +96,29 @@ void StatisticsTest::omissionOfShortPositionTexts() {
     QCOMPARE(table.positions[2][2].current, 4);
     QCOMPARE(table.positions[2][3].current, 6);
     QCOMPARE(table.positions[0][3].current, 0);
+}
+
+void StatisticsTest::trendRowsGiveEachDrawsOmission() {
+    // "1a3311": the omission of each digit after each draw, the drawn one 0;
+    // the foreign "a" draws nothing.
+    const QList<TrendRow> rows = trendRows("1a3311");
+    QCOMPARE(rows.size(), 6);
+    const char drawn[] = {'1', '\0', '3', '3', '1', '1'};
+    const int ones[] = {0, 1, 2, 3, 0, 0};
+    const int threes[] = {1, 2, 0, 0, 1, 2};
+    for (int r = 0; r < 6; ++r) {
+        QCOMPARE(rows[r].drawn, drawn[r]);
+        QCOMPARE(rows[r].omission[1], ones[r]);
+        QCOMPARE(rows[r].omission[3], threes[r]);
+        QCOMPARE(rows[r].omission[0], r + 1); // never seen
+    }
+    // The last row is the table's current omission, digit by digit.
+    const Text digits = WorkedExample;
+    const OmissionTable table = omissionTable(samePositions(digits));
+    const TrendRow last = trendRows(digits).last();
+    for (int d = 0; d < 10; ++d)
+        QCOMPARE(last.omission[size_t(d)], table.positions[0][size_t(d)].current);
+    QVERIFY(trendRows({}).isEmpty());
 }
 
 void StatisticsTest::runsAndPrizes_data() {
@@ -193,6 +218,38 @@ void StatisticsTest::shortPools() {
     QCOMPARE(backtest(samePositions(WorkedExample.left(30))).tickets, 0);
     QCOMPARE(backtest(samePositions(WorkedExample.left(31))).tickets, 1);
     QCOMPARE(backtest(store::StoreTexts{}).tickets, 0);
+}
+
+void StatisticsTest::replayStoppedAndItsSeries() {
+    // Stopped after 12 targets, the figures are those of the pool of the
+    // first 42 draws: the replay never looks ahead.
+    const store::StoreTexts texts = samePositions(WorkedExample);
+    QList<int> seen;
+    const Backtest stopped = backtest(texts, [&](int done) {
+        seen.append(done);
+        return done < 12;
+    });
+    const Backtest shorter = backtest(samePositions(WorkedExample.left(42)));
+    QCOMPARE(seen.size(), 12);
+    QCOMPARE(seen.last(), 12);
+    QCOMPARE(stopped.tickets, 12);
+    QCOMPARE(stopped.stake, 24);
+    QCOMPARE(backtestJson(stopped).replace("\"poolSize\": 60", "\"poolSize\": 42"),
+             backtestJson(shorter));
+
+    // The series end at the totals of the seven leads.
+    const Backtest whole = backtest(texts);
+    QCOMPARE(whole.leadHitsSoFar.size(), whole.tickets);
+    QCOMPARE(whole.leadChanceSoFar.size(), whole.tickets);
+    int hits = 0;
+    double chance = 0;
+    for (const PositionFigures& f : whole.positions) {
+        hits += f.lead.hits;
+        chance += f.lead.expected;
+    }
+    QCOMPARE(whole.leadHitsSoFar.last(), hits);
+    QVERIFY(qAbs(whole.leadChanceSoFar.last() - chance) < 1e-9);
+    QVERIFY(std::is_sorted(whole.leadHitsSoFar.begin(), whole.leadHitsSoFar.end()));
 }
 
 void StatisticsTest::commands() {

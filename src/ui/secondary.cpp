@@ -36,14 +36,23 @@ void openHelpWindow() {
     window->show();
 }
 
+namespace {
+
+void showActive(QWidget* window) {
+    window->show();
+    window->activateWindow();
+}
+
+} // namespace
+
 void openTrendWindow() {
     if (!raiseOpenWindow(QStringLiteral("TrendWindow")))
-        (new TrendWindow)->show();
+        showActive(new TrendWindow);
 }
 
 void openBacktestWindow() {
     if (!raiseOpenWindow(QStringLiteral("BacktestWindow")))
-        (new BacktestWindow)->show();
+        showActive(new BacktestWindow);
 }
 
 void openAboutWindow() {
