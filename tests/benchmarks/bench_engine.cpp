@@ -9,9 +9,13 @@
 #include "engine/run.h"
 #include "pool/entry.h"
 #include "store/historystore.h"
+#include "ui/backtestwindow.h"
 #include "ui/mainwindow.h"
+#include "ui/trendwindow.h"
 
 #include <QApplication>
+#include <QEventLoop>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <random>
@@ -95,6 +99,58 @@ void WidenList(benchmark::State& state) {
     }
 }
 BENCHMARK(WidenList)->Arg(10'000)->Unit(benchmark::kMillisecond);
+
+// 统计分析's windows over a pool of n draws: opening the trend chart (the
+// store read, the rows of position 1, a first paint), one frame of scrolling
+// through it, and the backtest window from its opening to its figures and
+// chart painted.
+void TrendOpen(benchmark::State& state) {
+    WindowOverPool fixture(int(state.range(0)));
+    for (auto _ : state) {
+        auto* trend = new ui::TrendWindow;
+        trend->show();
+        benchmark::DoNotOptimize(trend->grab());
+        state.PauseTiming();
+        delete trend;
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(TrendOpen)->Arg(3'300)->Unit(benchmark::kMillisecond);
+
+void TrendScrollFrame(benchmark::State& state) {
+    WindowOverPool fixture(int(state.range(0)));
+    auto* trend = new ui::TrendWindow;
+    trend->show();
+    auto* view = trend->findChild<QTableView*>(QStringLiteral("走势表"));
+    QScrollBar* bar = view->verticalScrollBar();
+    int step = -bar->pageStep() / 4;
+    for (auto _ : state) {
+        if (bar->value() + step < 0 || bar->value() + step > bar->maximum())
+            step = -step;
+        bar->setValue(bar->value() + step);
+        // The whole view painted again: more than a scroll repaints.
+        benchmark::DoNotOptimize(view->viewport()->grab());
+    }
+    delete trend;
+}
+BENCHMARK(TrendScrollFrame)->Arg(3'300)->Arg(100'000)->Unit(benchmark::kMillisecond);
+
+void BacktestOpen(benchmark::State& state) {
+    WindowOverPool fixture(int(state.range(0)));
+    for (auto _ : state) {
+        auto* window = new ui::BacktestWindow;
+        window->show();
+        QEventLoop loop;
+        QObject::connect(window, &ui::BacktestWindow::backtestShown, &loop, &QEventLoop::quit);
+        if (!window->finished())
+            loop.exec();
+        benchmark::DoNotOptimize(window->grab());
+        state.PauseTiming();
+        delete window;
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BacktestOpen)->Arg(3'300)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
