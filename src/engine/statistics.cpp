@@ -34,6 +34,11 @@ const char* const PositionNames[7] = {"第一位", "第二位", "第三位", "�
 
 } // namespace
 
+QString positionName(int position) {
+    return position >= 1 && position <= 7 ? QString::fromUtf8(PositionNames[position - 1])
+                                          : QString();
+}
+
 OmissionTable omissionTable(const store::StoreTexts& texts) {
     OmissionTable table;
     const int n = textLength(texts[1]);
@@ -84,7 +89,7 @@ QByteArray omissionJson(const OmissionTable& table) {
 QString omissionText(const OmissionTable& table) {
     QString out = QStringLiteral("号库数量：%1\n").arg(table.poolSize);
     for (int p = 0; p < 7; ++p) {
-        out += QString::fromUtf8(PositionNames[p]) +
+        out += positionName(p + 1) +
                QStringLiteral("\t号码\t出现次数\t平均遗漏\t最大遗漏\t当前遗漏\n");
         for (int d = 0; d < 10; ++d) {
             const Omission& o = table.positions[size_t(p)][size_t(d)];
@@ -257,8 +262,7 @@ QString backtestText(const Backtest& b) {
     out += QStringLiteral("命中/次数 (随机期望)\t首选\t精选\t①\t②\t③\t④\t⑤\t⑥\n");
     for (int p = 0; p < 7; ++p) {
         const PositionFigures& f = b.positions[size_t(p)];
-        out +=
-            QString::fromUtf8(PositionNames[p]) + '\t' + cell(f.lead) + '\t' + cell(f.candidates);
+        out += positionName(p + 1) + '\t' + cell(f.lead) + '\t' + cell(f.candidates);
         for (const Figure& tier : f.tiers)
             out += '\t' + cell(tier);
         out += '\n';

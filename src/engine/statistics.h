@@ -77,6 +77,8 @@ Backtest backtest(const store::StoreTexts& texts, const BacktestProgress& progre
 QByteArray backtestJson(const Backtest& b);
 QString backtestText(const Backtest& b);
 Text shortBacktestPoolMessage(); // 号库不足：历史回测需要至少三十一期的号码。
+// 第一位 to 第七位, for position 1 to 7.
+QString positionName(int position);
 // What hits at the chance line mean, in one sentence.
 QString noEdgeSentence();
 

@@ -19,8 +19,6 @@ namespace zv::ui {
 
 namespace {
 
-const char* const PositionNames[7] = {"第一位", "第二位", "第三位", "第四位",
-                                      "第五位", "第六位", "第七位"};
 const char* const FigureNames[8] = {"首选", "精选", "①", "②", "③", "④", "⑤", "⑥"};
 const char* const PrizeNames[9] = {"一等奖", "二等奖", "三等奖",   "四等奖",  "五等奖",
                                    "六等奖", "投入",   "固定奖金", "随机期望"};
@@ -101,8 +99,8 @@ BacktestWindow::BacktestWindow(QWidget* parent) : QWidget(parent) {
     layout->addWidget(legend);
     m_hits = figureTable(this, "命中表", 7, FigureNames, 8, 2);
     QStringList rows;
-    for (const char* name : PositionNames)
-        rows << QString::fromUtf8(name);
+    for (int p = 1; p <= 7; ++p)
+        rows << engine::positionName(p);
     m_hits->setVerticalHeaderLabels(rows);
     layout->addWidget(m_hits);
     m_prizes = figureTable(this, "奖级表", 1, PrizeNames, 9, 1);

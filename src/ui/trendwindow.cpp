@@ -28,8 +28,6 @@ const QColor BallColour(0xd0, 0x21, 0x2b);
 const QColor LineColour(0xd0, 0x21, 0x2b, 170);
 const QColor OmissionColour(0x9a, 0x9a, 0x9a);
 
-const char* const PositionNames[7] = {"第一位", "第二位", "第三位", "第四位",
-                                      "第五位", "第六位", "第七位"};
 const char* const FooterNames[4] = {"出现次数", "平均遗漏", "最大遗漏", "当前遗漏"};
 
 // The stored periods, oldest first, one per draw of the pool.
@@ -180,8 +178,8 @@ TrendWindow::TrendWindow(QWidget* parent) : QWidget(parent) {
     auto* caption = new QLabel(QStringLiteral("位置："), this);
     m_chooser = new QComboBox(this);
     m_chooser->setObjectName(QStringLiteral("位置选择"));
-    for (const char* name : PositionNames)
-        m_chooser->addItem(QString::fromUtf8(name));
+    for (int p = 1; p <= 7; ++p)
+        m_chooser->addItem(engine::positionName(p));
     auto* poolSize = new QLabel(QStringLiteral("号库数量：%1").arg(m_omission.poolSize), this);
     poolSize->setObjectName(QStringLiteral("走势号库数量"));
     top->addWidget(caption);
