@@ -197,6 +197,9 @@ TrendWindow::TrendWindow(QWidget* parent) : QWidget(parent) {
     m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     fixColumns(m_view);
+    // The keys scroll the rows (arrows, Page Up and Down, Home and End).
+    m_view->setFocusPolicy(Qt::StrongFocus);
+    setFocusProxy(m_view);
     layout->addWidget(m_view, 1);
 
     // The figures of the whole pool, in the columns of the rows above.
