@@ -85,6 +85,7 @@ private slots:
     void backtestFigures();
     void backtestOfAShortPool();
     void backtestClosedWhileReplaying();
+    void backtestChartOfALongPool();
 
 private:
     // Stores the pool, then picks the item of 统计分析 and gives the window it opened.
@@ -301,6 +302,22 @@ void AnalysisWindowsTest::backtestClosedWhileReplaying() {
     QTRY_VERIFY(!alive);
     QVERIFY(m_fixture->window->isVisible());
     QVERIFY(m_fixture->endCodes.isEmpty());
+}
+
+void AnalysisWindowsTest::backtestChartOfALongPool() {
+    // 4,070 targets: a point every third target, and the last one.
+    const store::StoreTexts texts = poolOf(4100);
+    store(texts);
+    auto* window = qobject_cast<ui::BacktestWindow*>(openFromMenu("历史回测", "BacktestWindow"));
+    QVERIFY(window);
+    QTRY_VERIFY_WITH_TIMEOUT(window->finished(), 60000);
+    const engine::Backtest b = engine::backtest(texts);
+    auto* chart = in<QChartView>(window, "命中走势图表");
+    QVERIFY(chart);
+    auto* hitLine = qobject_cast<QLineSeries*>(chart->chart()->series()[0]);
+    QVERIFY(hitLine->count() <= 2001);
+    QCOMPARE(hitLine->at(1), QPointF(3, b.leadHitsSoFar[2]));
+    QCOMPARE(hitLine->at(hitLine->count() - 1), QPointF(4070, b.leadHitsSoFar.last()));
 }
 
 QTEST_MAIN(AnalysisWindowsTest)

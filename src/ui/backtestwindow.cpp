@@ -15,6 +15,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace zv::ui {
 
 namespace {
@@ -58,14 +60,20 @@ QString figureCell(const engine::Figure& f) {
     return QStringLiteral("%1/%2\n期望 %3").arg(f.hits).arg(f.tries).arg(f.expected, 0, 'f', 1);
 }
 
+constexpr qsizetype MaxChartPoints = 2000;
+
 LineChart leadChart(const engine::Backtest& b) {
     ChartLine hits{QStringLiteral("首选号码累计命中"), {}, QColor(0xd0, 0x21, 0x2b), false};
     ChartLine chance{QStringLiteral("随机期望"), {}, QColor(0x40, 0x40, 0x40), true};
-    hits.points.reserve(b.leadHitsSoFar.size() + 1);
-    chance.points.reserve(b.leadChanceSoFar.size() + 1);
     hits.points.append({0, 0});
     chance.points.append({0, 0});
-    for (qsizetype i = 0; i < b.leadHitsSoFar.size(); ++i) {
+    // A point a target, or one every few targets for long pools (and the
+    // last): a chart a few hundred pixels wide shows no more.
+    const qsizetype count = b.leadHitsSoFar.size();
+    const qsizetype every = std::max<qsizetype>(1, (count + MaxChartPoints - 1) / MaxChartPoints);
+    for (qsizetype i = 0; i < count; ++i) {
+        if ((i + 1) % every != 0 && i != count - 1)
+            continue;
         hits.points.append({double(i + 1), double(b.leadHitsSoFar[i])});
         chance.points.append({double(i + 1), b.leadChanceSoFar[i]});
     }
