@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -48,6 +49,7 @@ private slots:
     void ticketsWinByRuns();
     void shortPools();
     void replayStoppedAndItsSeries();
+    void replayMatchesFreshRecommendations();
     void commands();
 };
 
@@ -250,6 +252,59 @@ void StatisticsTest::replayStoppedAndItsSeries() {
     QCOMPARE(whole.leadHitsSoFar.last(), hits);
     QVERIFY(qAbs(whole.leadChanceSoFar.last() - chance) < 1e-9);
     QVERIFY(std::is_sorted(whole.leadHitsSoFar.begin(), whole.leadHitsSoFar.end()));
+}
+
+void StatisticsTest::replayMatchesFreshRecommendations() {
+    // The replay carries each position's counts from one target to the next.
+    // Against a replay that analyses every history afresh, by the definitions,
+    // on random pools with foreign characters and shorter position texts.
+    for (const quint32 seed : {1u, 2u, 3u}) {
+        QRandomGenerator random(seed);
+        store::StoreTexts texts;
+        const int n = 90 + int(random.bounded(60));
+        for (int p = 1; p <= 7; ++p) {
+            const int length = p == 4 ? n - int(random.bounded(20)) : n;
+            for (int i = 0; i < length; ++i)
+                texts[size_t(p)] += random.bounded(25) == 0 ? 'x' : char('0' + random.bounded(10));
+        }
+        const Backtest b = backtest(texts);
+        QCOMPARE(b.tickets, n - 30);
+        for (int p = 0; p < 7; ++p) {
+            const Text& whole = texts[size_t(p + 1)];
+            PositionFigures fresh;
+            auto count = [](Figure& f, bool hit, double chance) {
+                ++f.tries;
+                f.hits += hit;
+                f.expected += chance;
+            };
+            for (int t = 31; t <= n; ++t) {
+                const PositionAnalysis a = analysePosition(whole.left(t - 1), t - 1);
+                const char actual = t <= whole.size() ? whole[t - 1] : '\0';
+                const Text selected = a.selection.selectedText;
+                if (!selected.isEmpty())
+                    count(fresh.lead, selected[0] == actual, 0.1);
+                const Text candidates = Text(selected).replace(" ", "");
+                if (!candidates.isEmpty())
+                    count(fresh.candidates, candidates.contains(actual), candidates.size() / 10.0);
+                for (size_t k = 0; k < 6; ++k) {
+                    const Text tier = a.tiers.tier[k];
+                    if (!tier.isEmpty())
+                        count(fresh.tiers[k], tier.contains(actual), tier.size() / 10.0);
+                }
+            }
+            const PositionFigures& carried = b.positions[size_t(p)];
+            QCOMPARE(carried.lead.hits, fresh.lead.hits);
+            QCOMPARE(carried.lead.tries, fresh.lead.tries);
+            QCOMPARE(carried.candidates.hits, fresh.candidates.hits);
+            QCOMPARE(carried.candidates.tries, fresh.candidates.tries);
+            QVERIFY(qAbs(carried.candidates.expected - fresh.candidates.expected) < 1e-9);
+            for (size_t k = 0; k < 6; ++k) {
+                QCOMPARE(carried.tiers[k].hits, fresh.tiers[k].hits);
+                QCOMPARE(carried.tiers[k].tries, fresh.tiers[k].tries);
+                QVERIFY(qAbs(carried.tiers[k].expected - fresh.tiers[k].expected) < 1e-9);
+            }
+        }
+    }
 }
 
 void StatisticsTest::commands() {

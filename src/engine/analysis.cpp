@@ -399,9 +399,19 @@ Selection selectRecommendation(const Text& position, int n, const Counts& counts
     return s;
 }
 
+void countCharacter(DigitCounts& totals, char c) {
+    if (const int slot = slotOf(c))
+        ++totals[size_t(slot - 1)];
+}
+
 PositionAnalysis analysePosition(const Text& position, int n, const Pump& pump) {
+    return analysePosition(position, n, countDigits(position, n, pump), pump);
+}
+
+PositionAnalysis analysePosition(const Text& position, int n, const Counts& counts,
+                                 const Pump& pump) {
     PositionAnalysis a;
-    a.counts = countDigits(position, n, pump);
+    a.counts = counts;
     a.tiers = buildTiers(a.counts, n, pump);
     // The priority list ①..⑥ without a text of its own.
     char priority[64];

@@ -139,5 +139,12 @@ struct PositionAnalysis {
     Selection selection;
 };
 PositionAnalysis analysePosition(const Text& position, int n, const Pump& pump = {});
+// The same with the position's counts already made (countDigits(position, n)),
+// for a caller that carries them from one history to the next.
+PositionAnalysis analysePosition(const Text& position, int n, const Counts& counts,
+                                 const Pump& pump = {});
+// Counts one more character into totals as countDigits counts it (a foreign
+// character counts for no digit).
+void countCharacter(DigitCounts& totals, char c);
 
 } // namespace zv::engine

@@ -7,7 +7,6 @@
 #include "engine/recommendation.h"
 #include "store/historystore.h"
 
-
 namespace zv::engine {
 
 namespace {

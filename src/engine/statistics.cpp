@@ -184,15 +184,30 @@ Backtest backtest(const store::StoreTexts& texts, const BacktestProgress& progre
     b.leadHitsSoFar.reserve(n - 30);
     b.leadChanceSoFar.reserve(n - 30);
     int leadHits = 0, leads = 0;
+    // The total counts of each position's history, carried from one target
+    // to the next: one more character each time.
+    std::array<DigitCounts, 7> totals{};
+    for (int p = 0; p < 7; ++p) {
+        const Text& whole = texts[size_t(p + 1)];
+        for (qsizetype i = 0; i < std::min<qsizetype>(30, whole.size()); ++i)
+            countCharacter(totals[size_t(p)], whole[i]);
+    }
     for (int t = 31; t <= n; ++t) {
         std::array<char, 7> ticket{}, drawn{};
         for (int p = 0; p < 7; ++p) {
             const Text& whole = texts[size_t(p + 1)];
             // The pool of the first t - 1 draws, without a copy.
-            const Text history =
-                Text::fromRawData(whole.constData(), std::min<qsizetype>(t - 1, whole.size()));
-            const PositionAnalysis a = analysePosition(history, t - 1);
+            const qsizetype length = std::min<qsizetype>(t - 1, whole.size());
+            const Text history = Text::fromRawData(whole.constData(), length);
+            // Its counts: the carried totals, and the last 30 characters counted anew.
+            const qsizetype recentStart = std::max<qsizetype>(0, length - 30);
+            Counts counts = countDigits(
+                Text::fromRawData(whole.constData() + recentStart, length - recentStart), 0);
+            counts.total = totals[size_t(p)];
+            const PositionAnalysis a = analysePosition(history, t - 1, counts);
             const char actual = t <= whole.size() ? whole[t - 1] : '\0';
+            if (t <= whole.size())
+                countCharacter(totals[size_t(p)], actual);
             drawn[size_t(p)] = actual;
             PositionFigures& f = b.positions[size_t(p)];
             const ShortText& selected = a.selection.selectedText;
