@@ -10,7 +10,6 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QScreen>
-#include <QShortcut>
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -85,10 +84,7 @@ LineChart leadChart(const engine::Backtest& b) {
 BacktestWindow::BacktestWindow(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("BacktestWindow"));
     setWindowTitle(QStringLiteral("Zanvelo 历史回测"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
-                   Qt::WindowCloseButtonHint);
+    makeSideWindow(this);
 
     auto* layout = new QVBoxLayout(this);
     m_summary = new QLabel(this);
@@ -125,10 +121,6 @@ BacktestWindow::BacktestWindow(QWidget* parent) : QWidget(parent) {
     m_sentence->setObjectName(QStringLiteral("回测结论"));
     m_sentence->setWordWrap(true);
     layout->addWidget(m_sentence);
-
-    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    escape->setContext(Qt::WindowShortcut);
-    connect(escape, &QShortcut::activated, this, &QWidget::close);
 
     resize(780, 820);
     if (const QScreen* screen = QGuiApplication::primaryScreen())

@@ -19,6 +19,13 @@ inline QSize outerSizeOf(QSize client) {
     return client.grownBy(NominalFrame);
 }
 
+// Closes the window when Esc is pressed in it.
+void closeOnEscape(QWidget* window);
+// A window of its own beside the main window (help, the trend chart, the
+// backtest): deleted once closed, with minimise, maximise and close buttons,
+// and closed by Esc.
+void makeSideWindow(QWidget* window);
+
 // Places a window so that its outer rectangle, frame included, is centred on the screen.
 void centreOnScreen(QWidget* window, QSize outer, QMargins frame = NominalFrame);
 

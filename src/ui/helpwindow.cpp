@@ -7,16 +7,12 @@
 #include "ui/widgets.h"
 
 #include <QEvent>
-#include <QShortcut>
 
 namespace zv::ui {
 
 HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("HelpWindow"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
-                   Qt::WindowCloseButtonHint);
+    makeSideWindow(this);
     resize(clientSizeOf(LaidOutSize));
 
     // The web engine comes with the view module, loaded on the first opening.
@@ -33,10 +29,6 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent) {
     m_cover->setGeometry(0, 0, 488, 256);
     m_cover->raise();
     applyLayoutRule();
-
-    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    escape->setContext(Qt::WindowShortcut);
-    connect(escape, &QShortcut::activated, this, &QWidget::close);
 
     centreOnScreen(this, LaidOutSize);
     registerWindow(objectName(), this);

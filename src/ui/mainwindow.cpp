@@ -19,7 +19,6 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QShortcut>
 
 namespace zv::ui {
 
@@ -134,9 +133,7 @@ void MainWindow::bindEvents() {
                         popUpShortcutMenu(globalPos);
                 });
 
-    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    escape->setContext(Qt::WindowShortcut);
-    connect(escape, &QShortcut::activated, this, &QWidget::close);
+    closeOnEscape(this);
 }
 
 void MainWindow::popUpShortcutMenu(QPoint globalPos) {

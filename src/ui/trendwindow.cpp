@@ -11,7 +11,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
-#include <QShortcut>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -163,10 +162,7 @@ void TrendView::paintEvent(QPaintEvent* event) {
 TrendWindow::TrendWindow(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("TrendWindow"));
     setWindowTitle(QStringLiteral("Zanvelo 号码走势图"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
-                   Qt::WindowCloseButtonHint);
+    makeSideWindow(this);
 
     // The store is read once, here; the window changes nothing.
     m_texts = store::readStoreTexts();
@@ -225,9 +221,6 @@ TrendWindow::TrendWindow(QWidget* parent) : QWidget(parent) {
 
     connect(m_chooser, &QComboBox::currentIndexChanged, this,
             [this](int index) { showPosition(index + 1); });
-    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    escape->setContext(Qt::WindowShortcut);
-    connect(escape, &QShortcut::activated, this, &QWidget::close);
 
     showPosition(1);
     const int width = PeriodWidth + 10 * DigitWidth +
