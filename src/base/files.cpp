@@ -74,16 +74,16 @@ QString tempPath(const QString& base, std::uint32_t number) {
     return base + QString::number(number, 16) + QStringLiteral(".tmp");
 }
 
-bool taken(const QString& path) {
+} // namespace
+
+bool pathTaken(const QString& path) {
     return QFileInfo::exists(path) || QFileInfo(path).isSymLink();
 }
-
-} // namespace
 
 QString tempFileName(const QString& dir) {
     const QString base = withSeparator(dir);
     std::uint32_t number = firstTempNumber();
-    while (taken(tempPath(base, number)))
+    while (pathTaken(tempPath(base, number)))
         ++number;
     return tempPath(base, number);
 }
@@ -93,7 +93,7 @@ QString writeNewTempFile(const QString& dir, const QString& suffix, const Bytes&
     std::uint32_t number = firstTempNumber();
     for (int attempt = 0; attempt < 10'000; ++attempt, ++number) {
         const QString name = tempPath(base, number);
-        if (taken(name))
+        if (pathTaken(name))
             continue;
         const QString path = name + suffix;
         switch (createFileExclusively(path, bytes)) {

@@ -36,6 +36,10 @@ QString tempFileName(const QString& dir);
 // when no file could be made or written (what was made is removed again).
 QString writeNewTempFile(const QString& dir, const QString& suffix, const Bytes& bytes);
 
+// Whether anything has that path: a file, a folder, or a link (also one that
+// leads nowhere).
+bool pathTaken(const QString& path);
+
 // The whole file; empty when it is missing or cannot be read.
 Bytes readFile(const QString& path);
 // Creates or truncates the file and writes the bytes; 1 on success, else 0.

@@ -10,7 +10,6 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QThread>
-#include <mutex>
 #include <thread>
 
 namespace zv {

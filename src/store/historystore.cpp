@@ -30,7 +30,7 @@ StoreTexts readStoreTexts(unsigned files) {
     settleStoreIfNeeded(site);
     FolderLock lock(site.dir, false);
     for (int file = 0; file < StoreFileCount; ++file)
-        if ((files >> file) & 1U)
+        if (inMask(files, file))
             texts[size_t(file)] = decryptData(readFile(site.filePath(file)), site.key);
     return texts;
 }

@@ -30,10 +30,6 @@ QByteArray sha256(const QByteArray& bytes) {
     return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
 }
 
-bool exists(const QString& path) {
-    return QFileInfo::exists(path) || QFileInfo(path).isSymLink();
-}
-
 } // namespace
 
 bool StoreSite::valid() const {
@@ -139,7 +135,7 @@ bool settleStore(const StoreSite& site) {
         }
     }
     for (int file = 0; file < StoreFileCount; ++file) {
-        if (!exists(site.stagedPath(file)))
+        if (!pathTaken(site.stagedPath(file)))
             continue;
         if (!deleteFile(site.stagedPath(file)))
             return false;
@@ -155,9 +151,9 @@ bool settleStore(const StoreSite& site) {
 bool settleStoreIfNeeded(const StoreSite& site) {
     if (updatesUnderWay > 0 || !site.valid())
         return true;
-    bool pending = exists(site.journalPath());
+    bool pending = pathTaken(site.journalPath());
     for (int file = 0; file < StoreFileCount && !pending; ++file)
-        pending = exists(site.stagedPath(file));
+        pending = pathTaken(site.stagedPath(file));
     return !pending || settleStore(site);
 }
 
@@ -190,7 +186,7 @@ StoreFileState readStoreFileState(const StoreSite& site, int file) {
 
 bool keepCopy(const QString& path, const Bytes& content) {
     QString backup = path + QStringLiteral(".bak");
-    for (int n = 2; exists(backup); ++n) {
+    for (int n = 2; pathTaken(backup); ++n) {
         const FileContent kept = readFileContent(backup);
         if (kept.status == FileContent::Read && kept.bytes == content)
             return true; // kept already
@@ -208,10 +204,6 @@ void dropUpdate(const StoreSite& site) {
     for (int file = 0; file < StoreFileCount; ++file)
         deleteFile(site.stagedPath(file));
     syncFolder(site.dir);
-}
-
-bool inMask(unsigned files, int file) {
-    return (files >> file) & 1U;
 }
 
 } // namespace

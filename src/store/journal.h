@@ -92,6 +92,10 @@ enum class KeepCopies { OfDamagedFiles, OfEveryFile };
 // Only the files in the mask (bit n for file n) are written.
 using StoreChange = std::function<StoreTexts(const StoreTexts&)>;
 inline constexpr unsigned AllStoreFiles = 0xFF;
+// Whether file n is in the mask.
+inline bool inMask(unsigned files, int file) {
+    return (files >> file) & 1U;
+}
 UpdateResult updateStore(const StoreChange& change, unsigned files = AllStoreFiles,
                          KeepCopies copies = KeepCopies::OfDamagedFiles, bool pump = true);
 
