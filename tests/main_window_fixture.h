@@ -17,6 +17,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+// The child of a window with that object name.
+template <typename W = QWidget> W* in(QWidget* window, const char* name) {
+    return window->findChild<W*>(QString::fromUtf8(name));
+}
+
 class MainWindowFixture {
 public:
     MainWindowFixture() {

@@ -53,10 +53,6 @@ QMap<QString, QByteArray> folderBytes(const QString& path) {
     return files;
 }
 
-template <typename W = QWidget> W* in(QWidget* window, const char* name) {
-    return window->findChild<W*>(QString::fromUtf8(name));
-}
-
 // Esc in the window, once it is the active one.
 void pressEscape(QWidget* window) {
     window->activateWindow();

@@ -33,10 +33,6 @@ void drag(QWidget* w, QPoint at, QPoint by) {
     QApplication::sendEvent(w, &release);
 }
 
-template <typename W = QWidget> W* in(QWidget* window, const char* name) {
-    return window->findChild<W*>(QString::fromUtf8(name));
-}
-
 // Runs `act` on the modal window once it is up, then closes it if still open.
 void whenModalOpens(std::function<void(QWidget*)> act) {
     QTimer::singleShot(0, [act] {
