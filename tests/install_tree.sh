@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs the build into a folder of its own (DESTDIR) and checks the tree:
 # every file in place, the desktop entry and the AppStream metadata valid;
-# then runs the installed zanvelo-cli as an ordinary user from the read-only
-# installed folder (its pool must go to that user's data folder, nothing
-# beside the program) and a copy of it in a writable folder (its pool beside it).
+# then runs the installed zanvelo-cli as root and as an ordinary user (its
+# pool must go to that user's data folder, nothing beside the program, even
+# for root, who may write there) and a copy of it in a folder of its own
+# (portable: its pool beside it).
 set -u
 build=$1
 module_from_program=$2
@@ -23,7 +24,8 @@ for f in "$bin/zanvelo" "$bin/zanvelo-cli" \
          "$dest/usr/share/icons/hicolor/48x48/apps/zanvelo.png" \
          "$dest/usr/share/icons/hicolor/128x128/apps/zanvelo.png" \
          "$dest/usr/share/icons/hicolor/256x256/apps/zanvelo.png" \
-         "$dest/usr/share/man/man1/zanvelo-cli.1"; do
+         "$dest/usr/share/man/man1/zanvelo-cli.1" \
+         "$dest/usr/share/zanvelo/installed"; do
   [ -e "$f" ] || fail "missing ${f#$dest}"
 done
 desktop-file-validate "$dest/usr/share/applications/example.korvane.zanvelo.desktop" || fail "the desktop entry does not validate"
@@ -36,8 +38,17 @@ cp "$bin/zanvelo-cli" "$work/portable/"
 "$work/portable/zanvelo-cli" add 15066 1234567 >/dev/null || fail "the portable copy could not add a draw"
 [ -e "$work/portable/0.dll" ] || fail "the portable copy's pool is not beside it"
 
-# The installed copy, run by an ordinary user, keeps its pool in that user's
-# data folder. Only root can become another user: elsewhere this part is left out.
+# The installed copy keeps its pool in the user's data folder because it was
+# installed, not because its folder cannot be written: run by whoever runs
+# this test (root in CI, who may write into the program's folder) ...
+mkdir -p "$work/own-home"
+HOME=$work/own-home XDG_DATA_HOME=$work/own-home/data "$bin/zanvelo-cli" add 15066 1234567 >/dev/null \
+  || fail "the installed copy could not add a draw"
+[ "$(ls "$work/own-home/data/zanvelo" | grep -c '\.dll$')" = 8 ] || fail "the installed copy's pool is not in the data folder"
+[ -z "$(ls "$bin" | grep -v '^zanvelo')" ] || fail "the installed copy wrote beside itself: $(ls "$bin")"
+
+# ... and by an ordinary user. Only root can become another user: elsewhere
+# this part is left out.
 if [ "$(id -u)" -eq 0 ]; then
   chmod 755 "$work"
   mkdir -m 777 "$work/home"
@@ -49,7 +60,7 @@ if [ "$(id -u)" -eq 0 ]; then
   [ "$(as_nobody list)" = "第15066期  1234567" ] || fail "the installed copy does not list the draw"
   [ "$(ls "$work/home/data/zanvelo" | grep -c '\.dll$')" = 8 ] || fail "the pool is not in the user's data folder"
   [ -z "$(ls "$bin" | grep -v '^zanvelo')" ] || fail "something was written beside the installed program: $(ls "$bin")"
-  as_nobody check | head -n 1 | grep -qx "store folder: $work/home/data/zanvelo" || fail "check does not name the data folder"
+  as_nobody check | head -n 1 | grep -qx "store folder: $work/home/data/zanvelo (installed copy)" || fail "check does not name the data folder"
 else
   echo "install_tree: not root, the run as another user is left out"
 fi

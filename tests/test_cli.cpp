@@ -2,6 +2,7 @@
 #include "cli_run.h"
 
 #include "base/files.h"
+#include "store/cipher.h"
 #include "store/historystore.h"
 
 #include <QDir>
@@ -10,6 +11,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 using namespace zv;
@@ -26,6 +29,11 @@ private slots:
     void exportImportRoundTrip();
     void importChecksTheWholeFile_data();
     void importChecksTheWholeFile();
+    void replacementsNeedForceToShrinkAndCanBeRestored();
+    void unreadablePoolStopsEveryReader();
+    void exportChecksEveryWrite();
+    void concurrentAddsAllLand();
+    void heldPoolGivesUpAfterFiveSeconds();
     void standardStreams();
     void recommend();
     void checkAndRepairATornPool();
@@ -65,9 +73,10 @@ void CliTest::addListRemove() {
     QCOMPARE(runCli(inDir(dir, {"remove-last"})).status, 0);
     QCOMPARE(runCli(inDir(dir, {"remove-last"})).status, 0); // an empty store: still fine
     const auto files = storeFiles(dir);
-    QCOMPARE(files.size(), 8);
-    for (const QByteArray& content : files)
-        QCOMPARE(content.size(), 8);
+    QCOMPARE(files.keys(), (QStringList{"0.dll", "1.dll", "2.dll", "3.dll", "4.dll", "5.dll",
+                                        "6.dll", "7.dll", "install.id"}));
+    for (int k = 0; k < 8; ++k)
+        QCOMPARE(files.value(QString("%1.dll").arg(k)).size(), 8);
 }
 
 void CliTest::addRefusesMalformedDraws_data() {
@@ -109,7 +118,11 @@ void CliTest::exportImportRoundTrip() {
     const CliRun imported = runCli(inDir(to, {"import", csv}));
     QCOMPARE(imported.status, 0);
     QFile::remove(csv);
-    QCOMPARE(storeFiles(to), storeFiles(from)); // byte for byte, the same key
+    auto pool = [](QMap<QString, QByteArray> files) {
+        files.removeIf([](const auto& file) { return file.key().endsWith(".prev"); });
+        return files;
+    };
+    QCOMPARE(pool(storeFiles(to)), pool(storeFiles(from))); // byte for byte, the same key
 }
 
 void CliTest::importChecksTheWholeFile_data() {
@@ -117,7 +130,7 @@ void CliTest::importChecksTheWholeFile_data() {
     QTest::addColumn<int>("badLine");
     QTest::newRow("good, CRLF and BOM")
         << QByteArray("\xEF\xBB\xBFperiod,digits\r\n15001,1234567\r\n") << 0;
-    QTest::newRow("header only") << QByteArray("period,digits\n") << 0;
+    QTest::newRow("as many draws") << QByteArray("period,digits\n10001,1111111\n") << 0;
     QTest::newRow("no header") << QByteArray("15001,1234567\n") << 1;
     QTest::newRow("empty file") << QByteArray() << 1;
     QTest::newRow("short period on line 3")
@@ -151,6 +164,170 @@ void CliTest::importChecksTheWholeFile() {
     }
 }
 
+void CliTest::replacementsNeedForceToShrinkAndCanBeRestored() {
+    QTemporaryDir dir;
+    for (const auto& [p, d] : {std::pair{"15064", "0000000"}, {"15065", "1752033"}})
+        QCOMPARE(runCli(inDir(dir, {"add", p, d})).status, 0);
+    const auto before = storeFiles(dir);
+    QTemporaryDir files;
+    const QString headerOnly = files.filePath("header.csv");
+    QCOMPARE(zv::writeFile(headerOnly, "period,digits\n"), 1);
+    // A CSV that holds fewer draws than the pool: refused, nothing changed.
+    const CliRun refused = runCli(inDir(dir, {"import", headerOnly}));
+    QCOMPARE(refused.status, 1);
+    QCOMPARE(refused.err,
+             QStringLiteral("zanvelo-cli: import would leave 0 draws, fewer than the 2 "
+                            "in the pool; nothing was changed (--force replaces the "
+                            "pool anyway, keeping it as the backup set for restore)\n"));
+    QCOMPARE(storeFiles(dir), before);
+    // With --force it replaces the pool, which becomes the backup set.
+    QCOMPARE(runCli(inDir(dir, {"import", "--force", headerOnly})).status, 0);
+    QCOMPARE(runCli(inDir(dir, {"list"})).out, QString());
+    QCOMPARE(runCli(inDir(dir, {"restore"})).status, 0);
+    QCOMPARE(runCli(inDir(dir, {"list"})).out,
+             QStringLiteral("第15065期  1752033\n第15064期  0000000\n"));
+    for (int k = 0; k < 8; ++k) {
+        const QString name = QString("%1.dll").arg(k);
+        QCOMPARE(storeFiles(dir).value(name), before.value(name));
+    }
+    // The restore can be restored, but that shrinks the pool: --force.
+    QCOMPARE(runCli(inDir(dir, {"restore"})).status, 1);
+    const CliRun undone = runCli(inDir(dir, {"restore", "--force"}));
+    QCOMPARE(undone.status, 0);
+    QCOMPARE(undone.out, QStringLiteral("已恢复上一个号库：共0期号码。被替换的号库已保存为备份，"
+                                        "可以再次恢复。\n"));
+    // Without a backup set there is nothing to restore.
+    QTemporaryDir fresh;
+    const CliRun none = runCli(inDir(fresh, {"restore"}));
+    QCOMPARE(none.status, 1);
+    QVERIFY2(none.err.startsWith(QStringLiteral("zanvelo-cli: 没有可以恢复的号库备份")),
+             qPrintable(none.err));
+}
+
+void CliTest::unreadablePoolStopsEveryReader() {
+    QTemporaryDir dir;
+    for (int i = 0; i < 31; ++i)
+        QCOMPARE(runCli(inDir(dir, {"add", QString::number(15001 + i), "1234567"})).status, 0);
+    // 3.dll written under another installation's key.
+    QCOMPARE(zv::writeFile(dir.filePath("3.dll"),
+                           store::encryptData("1234567", "Borquet"
+                                                         "FFEEDDCCBBAA99887766554433221100")),
+             1);
+    const auto before = storeFiles(dir);
+    const QString expected =
+        QStringLiteral("zanvelo-cli: 号库文件读取失败（%1：不是本安装的号库文件，"
+                       "或已损坏）：号库未作任何改动。可以用“恢复上一个号库”"
+                       "找回备份，或重新导入号码。\n")
+            .arg(dir.filePath("3.dll"));
+    for (const QStringList& command : {QStringList{"list"},
+                                       {"export", "-"},
+                                       {"export", dir.filePath("out.csv")},
+                                       {"recommend", "--json"},
+                                       {"omission", "--json"},
+                                       {"backtest", "--json"},
+                                       {"add", "15100", "1234567"},
+                                       {"remove-last"}}) {
+        const CliRun r = runCli(inDir(dir, command));
+        QCOMPARE(r.status, 1);
+        QCOMPARE(r.out, QString());
+        if (command[0] == "add" || command[0] == "remove-last")
+            QVERIFY2(
+                r.err.startsWith(QStringLiteral("zanvelo-cli: 号库文件读取失败：号库未作任何改动")),
+                qPrintable(r.err));
+        else
+            QCOMPARE(r.err, expected);
+    }
+    QVERIFY(!QFile::exists(dir.filePath("out.csv")));
+    QCOMPARE(storeFiles(dir), before);
+    // A missing file still counts as empty.
+    QVERIFY(QFile::remove(dir.filePath("3.dll")));
+    QCOMPARE(runCli(inDir(dir, {"list"})).status, 0);
+}
+
+void CliTest::exportChecksEveryWrite() {
+    QTemporaryDir dir;
+    QCOMPARE(runCli(inDir(dir, {"add", "15066", "1234567"})).status, 0);
+    const QString program = QStringLiteral(ZV_BUILD_DIR "/zanvelo-cli");
+    // Standard output on a full device.
+    QProcess full;
+    full.setStandardOutputFile("/dev/full");
+    full.start(program, inDir(dir, {"export", "-"}));
+    QVERIFY(full.waitForFinished(30000));
+    QCOMPARE(full.exitCode(), 1);
+    QVERIFY(
+        full.readAllStandardError().startsWith("zanvelo-cli: could not write to standard output"));
+    // A folder that cannot be written (root writes anywhere): no file, and
+    // no part of one.
+    QTemporaryDir target;
+    if (::geteuid() != 0) {
+        QVERIFY(QFile::setPermissions(target.path(), QFile::ReadOwner | QFile::ExeOwner));
+        const CliRun r = runCli(inDir(dir, {"export", target.filePath("pool.csv")}));
+        QFile::setPermissions(target.path(),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QCOMPARE(r.status, 1);
+        QVERIFY(QDir(target.path()).isEmpty());
+    }
+    // The target is a folder: the export fails and leaves it alone.
+    QVERIFY(QDir(target.path()).mkdir("pool.csv"));
+    QCOMPARE(runCli(inDir(dir, {"export", target.filePath("pool.csv")})).status, 1);
+    QCOMPARE(QDir(target.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+             QStringList{"pool.csv"});
+}
+
+void CliTest::concurrentAddsAllLand() {
+    // Two programs add draws at the same time: every add that reported
+    // success is in the pool afterwards, and the eight files agree.
+    const QString program = QStringLiteral(ZV_BUILD_DIR "/zanvelo-cli");
+    QTemporaryDir dir;
+    constexpr int Rounds = 15;
+    QStringList added;
+    QList<QProcess*> running;
+    for (int round = 0; round < Rounds; ++round) {
+        for (int writer = 0; writer < 2; ++writer) {
+            auto* p = new QProcess(this);
+            const QString period = QString::number(10000 * (writer + 1) + round);
+            p->setProperty("period", period);
+            p->start(program, inDir(dir, {"add", period, QString(7, QChar('0' + writer))}));
+            running << p;
+        }
+        for (QProcess* p : running) {
+            QVERIFY(p->waitForFinished(30000));
+            if (p->exitStatus() == QProcess::NormalExit && p->exitCode() == 0)
+                added << p->property("period").toString();
+            else
+                QVERIFY2(p->readAllStandardError().startsWith("zanvelo-cli: "),
+                         "a failure says so");
+            delete p;
+        }
+        running.clear();
+    }
+    QVERIFY(added.size() > Rounds); // most of them land
+    const CliRun list = runCli(inDir(dir, {"list"}));
+    for (const QString& period : added)
+        QVERIFY2(list.out.contains(QStringLiteral("第%1期").arg(period)), qPrintable(period));
+    QCOMPARE(list.out.count('\n'), added.size());
+    QCOMPARE(runCli(inDir(dir, {"check"})).status, 0);
+}
+
+void CliTest::heldPoolGivesUpAfterFiveSeconds() {
+    QTemporaryDir dir;
+    QCOMPARE(runCli(inDir(dir, {"add", "15066", "1234567"})).status, 0);
+    const auto before = storeFiles(dir);
+    // Another program holds the pool (its lock on the folder).
+    const int fd = ::open(QFile::encodeName(dir.path()), O_RDONLY | O_DIRECTORY);
+    QVERIFY(fd >= 0);
+    QCOMPARE(::flock(fd, LOCK_EX), 0);
+    QProcess p;
+    p.start(QStringLiteral(ZV_BUILD_DIR "/zanvelo-cli"), inDir(dir, {"add", "15067", "7654321"}));
+    QVERIFY(p.waitForFinished(30000));
+    ::close(fd);
+    QCOMPARE(p.exitCode(), 1);
+    QCOMPARE(
+        QString::fromUtf8(p.readAllStandardError()),
+        QStringLiteral("zanvelo-cli: 号库正被另一个程序使用：号库未作任何改动，请稍后重试！\n"));
+    QCOMPARE(storeFiles(dir), before);
+}
+
 void CliTest::standardStreams() {
     // The real program: export to standard output, import from standard input, UTF-8 out.
     const QString program = QStringLiteral(ZV_BUILD_DIR "/zanvelo-cli");
@@ -182,7 +359,7 @@ void CliTest::help() {
     QVERIFY(r.out.startsWith("Usage: zanvelo-cli [--dir DIR] COMMAND"));
     QVERIFY(r.err.isEmpty());
     for (const char* command : {"list", "add", "remove-last", "fetch", "export", "import",
-                                "recommend", "check", "repair"})
+                                "restore", "recommend", "check", "repair"})
         QVERIFY2(r.out.contains(QString("\n  ") + command + " "), command);
     const CliRun version = runCli({"--version"});
     QCOMPARE(version.status, 0);
@@ -204,7 +381,9 @@ void CliTest::badCommandLines_data() {
     QTest::newRow("recommend, another option")
         << QStringList{"recommend", "--jsn"} << "recommend takes only --json";
     QTest::newRow("fetch without its address")
-        << QStringList{"fetch", "--service"} << "fetch takes only --service URL";
+        << QStringList{"fetch", "--service"} << "fetch takes only --service URL and --force";
+    QTest::newRow("import without a file")
+        << QStringList{"import", "--force"} << "import takes a file name (or -) and --force";
     QTest::newRow("list with arguments") << QStringList{"list", "x"} << "list takes no arguments";
 }
 
@@ -284,9 +463,11 @@ void CliTest::checkAndRepairATornPool() {
 
     const CliRun check = runCli(inDir(dir, {"check"}));
     QCOMPARE(check.status, 1);
-    QCOMPARE(check.out, "store folder: " + dir.path() +
+    QCOMPARE(check.out, "store folder: " + dir.path() + "\ninstall.id  " +
+                            QString::fromLatin1(zv::readFile(dir.filePath("install.id"))) +
                             "\n0.dll  3 draws\n1.dll  3 draws\n2.dll  3 draws\n3.dll  2 draws\n"
                             "4.dll  2 draws\n5.dll  2 draws\n6.dll  2 draws\n7.dll  2 draws\n"
+                            "backup set  none\n"
                             "the eight files do not agree (zanvelo-cli repair cuts them to the "
                             "draws all of them hold)\n");
 
@@ -296,27 +477,54 @@ void CliTest::checkAndRepairATornPool() {
                                    "1\n2.dll: kept 2, dropped 1: 2\n3.dll: kept 2, dropped 0\n"),
              qPrintable(repair.out));
     QVERIFY(repair.out.endsWith("the pool now holds 2 draws\n"));
-    // Every file was kept as it was before.
+    // The pool as it was is the backup set.
     for (int k = 0; k < 8; ++k) {
         const QString name = QString::number(k) + ".dll";
-        QCOMPARE(zv::readFile(dir.filePath(name + ".bak")), torn[name]);
+        QCOMPARE(zv::readFile(dir.filePath(name + ".prev")), torn[name]);
     }
     QCOMPARE(runCli(inDir(dir, {"check"})).status, 0);
     QCOMPARE(runCli(inDir(dir, {"list"})).out,
              QStringLiteral("第15065期  1752033\n第15064期  0000000\n"));
+
+    // A foreign or unreadable file cannot be repaired: repair refuses, names
+    // it and changes nothing, and check does not advise it.
+    QCOMPARE(zv::writeFile(dir.filePath("5.dll"), "not an envelope"), 1);
+    const auto foreign = storeFiles(dir);
+    const CliRun refused = runCli(inDir(dir, {"repair"}));
+    QCOMPARE(refused.status, 1);
+    QVERIFY2(
+        refused.err.startsWith(QStringLiteral("zanvelo-cli: 号库文件读取失败：号库未作任何改动，"
+                                              "请检查程序所在目录！（5.dll：不是本安装的号库文件")),
+        qPrintable(refused.err));
+    QCOMPARE(storeFiles(dir), foreign);
+    QVERIFY2(runCli(inDir(dir, {"check"})).out.contains("repair cannot mend that"),
+             qPrintable(runCli(inDir(dir, {"check"})).out));
+    // A missing file is left out of the count: the others are not cut to nothing.
+    QVERIFY(QFile::remove(dir.filePath("5.dll")));
+    const CliRun missing = runCli(inDir(dir, {"repair"}));
+    QCOMPARE(missing.status, 1);
+    QVERIFY2(missing.out.contains("5.dll: missing, left as it is\n"), qPrintable(missing.out));
+    QVERIFY(missing.out.contains("the pool now holds 2 draws\n"));
+    QCOMPARE(runCli(inDir(dir, {"list"})).out,
+             QStringLiteral("第15065期  175233\n第15064期  000000\n"));
 }
 
 void CliTest::poolOfPortableAndInstalledCopies() {
     const QString built = QStringLiteral(ZV_BUILD_DIR "/zanvelo-cli");
     const auto executable = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
                             QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
-    auto run = [](QProcess& p, const QString& program, const QStringList& args) {
+    QTemporaryDir home;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", home.path());
+    env.insert("XDG_DATA_HOME", home.filePath("data"));
+    auto run = [&](QProcess& p, const QString& program, const QStringList& args) {
+        p.setProcessEnvironment(env);
         p.start(program, args);
         return p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit ? p.exitCode()
                                                                                   : -1;
     };
 
-    // A copy in a folder that can be written keeps its pool beside itself.
+    // A copy unpacked by hand keeps its pool beside itself.
     QTemporaryDir portable;
     const QString copy = portable.filePath("zanvelo-cli");
     QVERIFY(QFile::copy(built, copy));
@@ -328,31 +536,24 @@ void CliTest::poolOfPortableAndInstalledCopies() {
     QVERIFY(
         p.readAllStandardOutput().startsWith("store folder: " + portable.path().toUtf8() + "\n"));
 
-    // An installed copy (a folder the user cannot write) keeps it in the
-    // user's data folder, and nothing beside itself. That needs an ordinary
-    // user: root may write anywhere.
-    if (::geteuid() != 0)
-        QSKIP("the installed copy is tried as the user nobody, which only root can become");
-    QTemporaryDir installed, home;
-    for (const QString& dir : {installed.path(), home.path()})
-        QFile::setPermissions(dir, executable);
-    QFile::setPermissions(home.path(), QFile::Permissions(0x7777));
-    const QString program = installed.filePath("zanvelo-cli");
+    // An installed copy (the marker its install lays down) keeps it in the
+    // user's data folder, and nothing beside itself, whether or not its
+    // folder can be written: root can write there.
+    QTemporaryDir installed;
+    QVERIFY(QDir(installed.path()).mkpath("bin"));
+    QVERIFY(QDir(installed.path()).mkpath("share/zanvelo"));
+    QCOMPARE(zv::writeFile(installed.filePath("share/zanvelo/installed"), "installed\n"), 1);
+    const QString program = installed.filePath("bin/zanvelo-cli");
     QVERIFY(QFile::copy(built, program));
     QFile::setPermissions(program, executable);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("HOME", home.path());
-    env.insert("XDG_DATA_HOME", home.filePath("data"));
-    p.setProcessEnvironment(env);
-    const QStringList asNobody{"--reuid=65534", "--regid=65534", "--clear-groups", program};
-    QCOMPARE(run(p, "setpriv", asNobody + QStringList{"add", "15066", "1234567"}), 0);
-    QCOMPARE(run(p, "setpriv", asNobody + QStringList{"list"}), 0);
+    QCOMPARE(run(p, program, {"add", "15066", "1234567"}), 0);
+    QCOMPARE(run(p, program, {"list"}), 0);
     QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()), QStringLiteral("第15066期  1234567\n"));
-    QCOMPARE(QDir(installed.path()).entryList(QDir::Files), QStringList{"zanvelo-cli"});
+    QCOMPARE(QDir(installed.filePath("bin")).entryList(QDir::Files), QStringList{"zanvelo-cli"});
     QCOMPARE(QDir(home.filePath("data/zanvelo")).entryList({"*.dll"}, QDir::Files).size(), 8);
-    QCOMPARE(run(p, "setpriv", asNobody + QStringList{"check"}), 0);
+    QCOMPARE(run(p, program, {"check"}), 0);
     QVERIFY(p.readAllStandardOutput().startsWith(
-        "store folder: " + home.filePath("data/zanvelo").toUtf8() + "\n"));
+        "store folder: " + home.filePath("data/zanvelo").toUtf8() + " (installed copy)\n"));
 }
 
 QTEST_GUILESS_MAIN(CliTest)

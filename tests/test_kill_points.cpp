@@ -1,10 +1,16 @@
 // zanvelo-cli's updates of the pool cut off at every point where they touch
 // the disk: killed at each write, fsync, fdatasync, rename and unlink, failed
-// with ENOSPC and EIO at each write, and with EIO at each read from the first
-// store file on (strace's fault injection). Whatever happened, the next
-// command must find the whole old pool or the whole new one, byte for byte,
-// with nothing else left in the folder; a command that failed must have said
-// so and left the old pool, and one that succeeded must have written the new.
+// with ENOSPC and EIO at each write, with EIO at each read from the first
+// store file on, and with EIO at each rename and unlink, once and from that
+// call on (strace's fault injection). Whatever happened, the next command
+// must find the whole old pool or the whole new one, byte for byte, with
+// nothing else left in the folder; a command that failed must have said so
+// and left the old pool (or, failing after its commit, said that the next
+// access finishes it), and one that succeeded must have written the new.
+// The commands: add, remove-last, import, fetch and restore on a pool with
+// its install.id and backup set, and add on a pool of an earlier version,
+// which is first given its install.id (a step of its own: that pool with its
+// install.id is the one state between the old and the new).
 #include "base/number.h"
 #include "draw_pages.h"
 #include "loopback_server.h"
@@ -77,11 +83,13 @@ private slots:
 private:
     QStringList commandArgs(const QString& command) const;
     Run runCli(const QString& dir, const QStringList& args, const QStringList& strace = {});
-    int firstAfterStoreOpen(const QString& dir, const QStringList& args, const QString& syscall);
+    int firstAfterStoreOpen(const QString& dir, const Pool& pool, const QStringList& args,
+                            const QString& syscall);
 
     QTemporaryDir m_work;
     LoopbackServer m_server;
     Pool m_old;
+    Pool m_legacy; // m_old as an earlier version left it: no install.id, no backup set
     QMap<QString, int> m_points;
 };
 
@@ -112,7 +120,11 @@ void KillPointsTest::initTestCase() {
     QDir().mkpath(dir);
     QCOMPARE(runCli(dir, {"import", m_work.filePath("old.csv")}).exitCode, 0);
     m_old = poolIn(dir);
-    QCOMPARE(m_old.size(), 8);
+    QCOMPARE(m_old.size(), 17); // the pool, the backup set and install.id
+    for (auto it = m_old.begin(); it != m_old.end(); ++it)
+        if (it.key().endsWith(".dll"))
+            m_legacy[it.key()] = it.value();
+    QCOMPARE(m_legacy.size(), 8);
 }
 
 void KillPointsTest::cleanupTestCase() {
@@ -127,13 +139,15 @@ void KillPointsTest::cleanupTestCase() {
 }
 
 QStringList KillPointsTest::commandArgs(const QString& command) const {
-    if (command == "add")
+    if (command == "add" || command == "legacy add")
         return {"add", "15041", "7654321"};
+    if (command == "restore")
+        return {"restore", "--force"};
     if (command == "remove-last")
         return {"remove-last"};
     if (command == "import")
         return {"import", m_work.filePath("import.csv")};
-    return {"fetch", "--service", QString::fromLatin1(m_server.url(""))};
+    return {"fetch", "--force", "--service", QString::fromLatin1(m_server.url(""))};
 }
 
 Run KillPointsTest::runCli(const QString& dir, const QStringList& args, const QStringList& strace) {
@@ -176,9 +190,9 @@ Run KillPointsTest::runCli(const QString& dir, const QStringList& args, const QS
 
 // The number of the first call of that kind once a store file was opened,
 // counting every such call of the command from its start.
-int KillPointsTest::firstAfterStoreOpen(const QString& dir, const QStringList& args,
-                                        const QString& syscall) {
-    writePool(dir, m_old);
+int KillPointsTest::firstAfterStoreOpen(const QString& dir, const Pool& pool,
+                                        const QStringList& args, const QString& syscall) {
+    writePool(dir, pool);
     runCli(dir, args, {"-e", "trace=openat," + syscall});
     QFile log(m_work.filePath("strace.log"));
     if (!log.open(QIODevice::ReadOnly))
@@ -202,7 +216,7 @@ void KillPointsTest::everyPoint_data() {
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("syscall");
     QTest::addColumn<QString>("action");
-    for (const char* command : {"add", "remove-last", "import", "fetch"}) {
+    for (const char* command : {"add", "remove-last", "import", "fetch", "restore", "legacy add"}) {
         for (const char* syscall : {"write", "fsync", "fdatasync", "rename", "unlink"})
             QTest::addRow("%s, killed at %s", command, syscall)
                 << command << syscall << "signal=KILL";
@@ -212,6 +226,12 @@ void KillPointsTest::everyPoint_data() {
                                                    << "error=EIO";
         QTest::addRow("%s, EIO at read", command) << command << "read"
                                                   << "error=EIO";
+        for (const char* syscall : {"rename", "unlink"}) {
+            QTest::addRow("%s, EIO once at %s", command, syscall)
+                << command << syscall << "error=EIO";
+            QTest::addRow("%s, EIO from %s on", command, syscall)
+                << command << syscall << "error=EIO+";
+        }
     }
 }
 
@@ -221,33 +241,44 @@ void KillPointsTest::everyPoint() {
     QFETCH(QString, action);
     const QString dir = m_work.filePath("pool");
     const QStringList args = commandArgs(command);
+    const bool legacy = command.startsWith("legacy");
+    const Pool& old = legacy ? m_legacy : m_old;
+    // An earlier version's pool is first given its install.id, in a step of
+    // its own: that is the one state allowed between the old and the new.
+    Pool oldWithId = old;
+    if (legacy)
+        oldWithId["install.id"] = m_old["install.id"];
 
     // The new pool, as the command writes it when nothing goes wrong.
-    writePool(dir, m_old);
+    writePool(dir, old);
     const Run clean = runCli(dir, args);
     QCOMPARE(clean.exitCode, 0);
     const Pool fresh = poolIn(dir);
-    QCOMPARE(fresh.size(), 8);
-    QVERIFY(fresh != m_old);
+    QVERIFY(fresh.size() >= 9);
+    QVERIFY(fresh != old);
 
     // Reads are counted from the first store file on: the loading of the
     // program and its libraries reads too. Under the sanitizers every kind of
     // call is counted so, since their run-time makes calls of its own.
     int first = 1;
     if (syscall == "read" || Sanitized) {
-        first = firstAfterStoreOpen(dir, args, syscall);
+        first = firstAfterStoreOpen(dir, old, args, syscall);
         if (first < 0 && syscall == "fdatasync")
             return; // never called
         QVERIFY(first > 0);
     }
     const bool kill = action.startsWith("signal");
+    const bool fromThenOn = action.endsWith('+');
+    const QString fault = fromThenOn ? action.chopped(1) : action;
     int tried = 0;
     for (int n = first;; ++n) {
-        writePool(dir, m_old);
-        const Run run =
-            runCli(dir, args,
-                   {"-e", "trace=" + syscall, "-e",
-                    QStringLiteral("inject=%1:%2:when=%3").arg(syscall, action).arg(n)});
+        writePool(dir, old);
+        const Run run = runCli(dir, args,
+                               {"-e", "trace=" + syscall, "-e",
+                                QStringLiteral("inject=%1:%2:when=%3%4")
+                                    .arg(syscall, fault)
+                                    .arg(n)
+                                    .arg(fromThenOn ? "+" : "")});
         QVERIFY2(run.exitCode != -2, "the command hung");
         if (!run.injected)
             break; // the command made fewer such calls: every point is done
@@ -256,7 +287,8 @@ void KillPointsTest::everyPoint() {
         // The next command finishes or drops what was cut off.
         QVERIFY2(runCli(dir, {"list"}).exitCode == 0, qPrintable(where));
         const Pool after = poolIn(dir);
-        QVERIFY2(after == m_old || after == fresh,
+        const bool unchanged = after == old || (legacy && after == oldWithId);
+        QVERIFY2(unchanged || after == fresh,
                  qPrintable(where + ": torn pool or leftover files: " + after.keys().join(' ')));
         if (kill) {
             QVERIFY2(run.crashed, qPrintable(where));
@@ -265,8 +297,14 @@ void KillPointsTest::everyPoint() {
         QVERIFY2(!run.crashed, qPrintable(where));
         if (run.exitCode == 0) {
             QVERIFY2(after == fresh, qPrintable(where + ": success reported, old pool kept"));
+        } else if (after == fresh) {
+            // Failed after its commit: it must have said that the next access
+            // finishes it (which the list above did).
+            QVERIFY2(QString::fromUtf8(run.err).startsWith(
+                         QStringLiteral("zanvelo-cli: 号库更新未能全部完成")),
+                     qPrintable(where + ": " + run.err));
         } else {
-            QVERIFY2(after == m_old, qPrintable(where + ": failure reported, pool changed"));
+            QVERIFY2(unchanged, qPrintable(where + ": failure reported, pool changed"));
             QVERIFY2(run.err.startsWith("zanvelo-cli: "), qPrintable(where + ": " + run.err));
         }
     }

@@ -210,11 +210,12 @@ void MainWindowTest::menus() {
     QStringList titles;
     for (QAction* a : bar->actions())
         titles << a->text();
-    QCOMPARE(titles, (QStringList{"升级更新", "软件帮助", "统计分析"}));
+    QCOMPARE(titles, (QStringList{"升级更新", "软件帮助", "统计分析", "号库"}));
     QCOMPARE(actionTexts(bar->actions()[0]->menu()),
              (QStringList{"检查更新", "-", "Korvane科技官方网站"}));
     QCOMPARE(actionTexts(bar->actions()[1]->menu()), (QStringList{"使用说明", "-", "关于我们"}));
     QCOMPARE(actionTexts(bar->actions()[2]->menu()), (QStringList{"号码走势图", "历史回测"}));
+    QCOMPARE(actionTexts(bar->actions()[3]->menu()), (QStringList{"恢复上一个号库"}));
     QCOMPARE(actionTexts(m_fixture->window->shortcutMenu()),
              (QStringList{"软件升级", "Korvane科技官网", "-", "帮助", "关于"}));
 

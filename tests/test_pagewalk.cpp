@@ -74,6 +74,7 @@ private slots:
     void failingYearBetweenGoodOnes();
     void brokenEntries_data();
     void brokenEntries();
+    void utf8PageReadsAsGbk();
     void cliFetchFromLoopback();
     void cliFetchWithoutServerKeepsPool();
 };
@@ -151,6 +152,40 @@ void PageWalkTest::brokenEntries_data() {
     QTest::newRow("no entries") << QByteArray("<html>nothing yet</html>") << QList<PageDraw>{};
     QTest::newRow("zero byte ends the page")
         << QByteArray(listingPage({a}) + QByteArray(1, '\0') + drawEntry(b)) << QList<PageDraw>{a};
+    // What a typed entry may not be never reaches the store: the walk of that
+    // page ends at it, and goes on with the year before.
+    QTest::newRow("# in the period")
+        << listingPage({a, {"15#65", "1752033"}, b}) << QList<PageDraw>{a};
+    QTest::newRow("comma in the period")
+        << listingPage({a, {"150,5", "1752033"}, b}) << QList<PageDraw>{a};
+    QTest::newRow("letter for a digit")
+        << listingPage({{"15067", "12x4567"}, a}) << QList<PageDraw>{};
+    QTest::newRow("two-byte character in the period") << listingPage({a,
+                                                                      {"\xE5\x8F\xB7"
+                                                                       "65",
+                                                                       "1752033"}})
+                                                      << QList<PageDraw>{a};
+}
+
+void PageWalkTest::utf8PageReadsAsGbk() {
+    // Twelve draws of this year, with the word 号 right before each digit's
+    // marker and each entry, once in UTF-8 (three bytes) and once in GBK (two).
+    const QList<PageDraw> draws = yearDraws(2026, 12);
+    QByteArray utf8 = "<html><head><meta charset=\"utf-8\"></head><body><table>\n";
+    for (const PageDraw& d : draws) {
+        QByteArray entry = drawEntry(d);
+        entry.replace("<tr bgcolor", "\xE5\x8F\xB7<tr bgcolor");
+        entry.replace("<span class", "\xE5\x8F\xB7<span class");
+        utf8 += entry;
+    }
+    utf8 += "</table></body></html>\n";
+    const QByteArray gbkPage = gbk(QString::fromUtf8(utf8));
+    QVERIFY(gbkPage != utf8);
+    const Walked fromUtf8 = walk(2026, {{2026, utf8}});
+    const Walked fromGbk = walk(2026, {{2026, gbkPage}});
+    QCOMPARE(fromUtf8.walk.count, 12);
+    QCOMPARE(fromUtf8.walk.texts, textsNewestFirst(draws));
+    QCOMPARE(fromGbk.walk.texts, fromUtf8.walk.texts);
 }
 
 void PageWalkTest::brokenEntries() {
@@ -213,7 +248,10 @@ void PageWalkTest::cliFetchWithoutServerKeepsPool() {
     const CliRun r =
         runCli({"--dir", dir.path(), "fetch", "--service", QString::fromLatin1(address)});
     QCOMPARE(r.status, 1);
-    QCOMPARE(r.err, QStringLiteral("zanvelo-cli: 往期号码获取失败：请检查网络连接后重试！\n"));
+    QCOMPARE(r.err,
+             QStringLiteral(
+                 "zanvelo-cli: "
+                 "往期号码获取失败：没有读到任何号码，号库未作任何改动。请检查网络连接后重试！\n"));
     QCOMPARE(readFile(dir.filePath("0.dll")), before);
     QCOMPARE(runCli({"--dir", dir.path(), "list"}).out, QStringLiteral("第15066期  1234567\n"));
 }
@@ -247,9 +285,15 @@ void PageWalkTest::poolRowsAsTheRecordSearchGivesThem_data() {
     QTest::newRow("more records") << QByteArray("#15063#15064#15065#15066") << QByteArray("12");
     QTest::newRow("no records") << QByteArray("15066") << QByteArray("12");
     QTest::newRow("short records") << QByteArray("#1#22##333#") << QByteArray("123456");
-    QTest::newRow("two-byte characters")
-        << QByteArray("#\xC6\xDA" "15#15\xC6\xDA" "#\xA3" "#1#\x81" "#") << QByteArray("12345678");
-    QTest::newRow("a lead byte before #") << QByteArray("#1506\xB0" "#1507#") << QByteArray("123");
+    QTest::newRow("two-byte characters") << QByteArray("#\xC6\xDA"
+                                                       "15#15\xC6\xDA"
+                                                       "#\xA3"
+                                                       "#1#\x81"
+                                                       "#")
+                                         << QByteArray("12345678");
+    QTest::newRow("a lead byte before #") << QByteArray("#1506\xB0"
+                                                        "#1507#")
+                                          << QByteArray("123");
     QTest::newRow("lead byte at the end") << QByteArray("#15066#\xB0") << QByteArray("12");
     // Random period texts of "#", digits and high bytes.
     QRandomGenerator random(20261212);

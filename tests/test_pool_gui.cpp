@@ -1,5 +1,6 @@
 // Entering, deleting, listing and fetching draws in the main window, with
 // message boxes answered by a script.
+#include "app/startup.h"
 #include "base/files.h"
 #include "base/number.h"
 #include "draw_pages.h"
@@ -11,15 +12,21 @@
 #include "store/cipher.h"
 #include "store/historystore.h"
 
+#include <QAction>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <condition_variable>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 using namespace zv;
 
@@ -41,6 +48,8 @@ private slots:
     void cleanup();
 
     void emptyStoreAtStart();
+    void unreadablePoolAtStart();
+    void replacementAsksAndCanBeRestored();
     void refusedEntries_data();
     void refusedEntries();
     void goodEntry();
@@ -84,6 +93,27 @@ void PoolGuiTest::type(const char* period, const char* digits) {
 void PoolGuiTest::emptyStoreAtStart() {
     QCOMPARE(label("号库显示")->text(), QStringLiteral("号库数量：0"));
     QCOMPARE(label("上期号码")->text(), QStringLiteral("上期号码(期)："));
+}
+
+void PoolGuiTest::unreadablePoolAtStart() {
+    QCOMPARE(store::appendDraw({"15066", "1234567"}), store::UpdateResult::Written);
+    QCOMPARE(writeFile(store::storeFilePath(3), "of another installation"), 1);
+    // Start-up shows the state once, in a message, and not as an empty pool.
+    ScriptedInteraction script;
+    app::setUpMainWindow();
+    pool::reportUnreadablePool();
+    QCOMPARE(script.messages.size(), 1);
+    QCOMPARE(
+        script.messages[0].text,
+        QStringLiteral("号库文件读取失败（%1：不是本安装的号库文件，或已损坏）：号库未作任何改动。"
+                       "可以用“恢复上一个号库”找回备份，或重新导入号码。")
+            .arg(store::storeFilePath(3)));
+    QCOMPARE(script.messages[0].flags, 16);
+    QCOMPARE(label("号库显示")->text(), QStringLiteral("号库数量：无法读取"));
+    // The recommendation says it too, instead of running on an empty pool.
+    QTest::mouseClick(m_window->get("按钮1"), Qt::LeftButton);
+    QCOMPARE(script.messages.size(), 2);
+    QCOMPARE(script.messages[1].text, script.messages[0].text);
 }
 
 void PoolGuiTest::refusedEntries_data() {
@@ -156,7 +186,10 @@ void PoolGuiTest::failedSaveIsReported() {
     type("15066", "1234567");
     QTest::mouseClick(m_window->get("按钮2"), Qt::LeftButton);
     QCOMPARE(script.messages.size(), 1);
-    QCOMPARE(script.messages[0].text, QStringLiteral("号码保存失败：请检查程序所在目录是否可写！"));
+    const QString saveError =
+        QStringLiteral("号码保存失败：请检查程序所在目录是否可写！（5.dll：") +
+        systemErrorText(EISDIR) + QStringLiteral("）");
+    QCOMPARE(script.messages[0].text, saveError);
     QCOMPARE(script.messages[0].caption, QStringLiteral("错误："));
     QCOMPARE(script.messages[0].flags, 16);
     QCOMPARE(store::poolSize(), 0);
@@ -164,8 +197,9 @@ void PoolGuiTest::failedSaveIsReported() {
              QString("1234567")); // kept for another try
     script.answerNext(AnswerOk);
     QTest::mouseClick(m_window->get("按钮3"), Qt::LeftButton);
-    QCOMPARE(script.messages.last().text,
-             QStringLiteral("号码保存失败：请检查程序所在目录是否可写！"));
+    QCOMPARE(script.messages.last().text, saveError);
+    // The display does not take the pool it could not read for an empty one.
+    QCOMPARE(label("号库显示")->text(), QStringLiteral("号库数量：无法读取"));
 }
 
 void PoolGuiTest::deleteCancelAndOk() {
@@ -321,7 +355,9 @@ void PoolGuiTest::failedFetchKeepsPool() {
     ScriptedInteraction script;
     QTest::mouseClick(m_window->get("按钮4"), Qt::LeftButton);
     QCOMPARE(script.messages.size(), 1);
-    QCOMPARE(script.messages[0].text, QStringLiteral("往期号码获取失败：请检查网络连接后重试！"));
+    QCOMPARE(script.messages[0].text,
+             QStringLiteral(
+                 "往期号码获取失败：没有读到任何号码，号库未作任何改动。请检查网络连接后重试！"));
     QCOMPARE(script.messages[0].caption, QStringLiteral("错误："));
     QCOMPARE(script.messages[0].flags, 16);
     for (int k = 0; k < 8; ++k)
@@ -333,7 +369,8 @@ void PoolGuiTest::failedFetchKeepsPool() {
     service.server.stop();
     QTest::mouseClick(m_window->get("按钮4"), Qt::LeftButton);
     QCOMPARE(script.messages.last().text,
-             QStringLiteral("往期号码获取失败：请检查网络连接后重试！"));
+             QStringLiteral(
+                 "往期号码获取失败：没有读到任何号码，号库未作任何改动。请检查网络连接后重试！"));
     QCOMPARE(store::poolSize(), 1);
 }
 
@@ -362,18 +399,18 @@ void PoolGuiTest::closedMidUpdate_data() {
     QTest::newRow("add") << "按钮2"
                          << QStringList{"15065", "1752033", "15066", "1234567", "15067", "7654321"};
     QTest::newRow("delete") << "按钮3" << QStringList{"15065", "1752033"};
-    QTest::newRow("fetch") << "按钮4" << QStringList{"15066", "1234567"};
+    QTest::newRow("fetch") << "按钮4" << QStringList{"15066", "1234567", "15067", "7654321"};
 }
 
 void PoolGuiTest::closedMidUpdate() {
     // The window is closed (and destroyed, as the end of the program releases
-    // the globals) while the update pumps events between its files. The
-    // update ends under the names and key it started with, and then the
-    // program ends with code 0.
+    // the globals) while a handler that changes the pool has a box open. No
+    // events are pumped while an update holds the store, so the update is
+    // whole by then; the program ends with code 0 and the store is free.
     QFETCH(QString, button);
     QFETCH(QStringList, pool);
     setCurrentTimeOverride(QDateTime(QDate(2015, 3, 1), QTime(9, 0)));
-    ResultsService service({{2015, listingPage({{"15066", "1234567"}})}});
+    ResultsService service({{2015, listingPage({{"15067", "7654321"}, {"15066", "1234567"}})}});
     QCOMPARE(store::appendDraw({"15065", "1752033"}), store::UpdateResult::Written);
     QCOMPARE(store::appendDraw({"15066", "1234567"}), store::UpdateResult::Written);
     const Text key = store::storeKeyText();
@@ -384,20 +421,21 @@ void PoolGuiTest::closedMidUpdate() {
     ScriptedInteraction script;
     script.answerNext(AnswerOk);
     QPointer<QWidget> window = m_window->window.data();
-    bool closed = false;
-    QTimer watch;
-    connect(&watch, &QTimer::timeout, this, [&] {
-        // The first new file of the update is written: close now.
-        if (closed || !QFile::exists(dir + "/0.dll.new"))
+    bool lockFree = false;
+    script.whileShown([&](const ShownMessage& shown) {
+        const bool done = shown.caption == QStringLiteral("成功：") ||
+                          shown.caption == QStringLiteral("输入完成");
+        if (!window || !done)
             return;
-        closed = true;
+        // Another program could take the store now.
+        const int fd = ::open(QFile::encodeName(dir), O_RDONLY | O_DIRECTORY);
+        lockFree = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+        ::close(fd);
         QTest::keyClick(window.data(), Qt::Key_Escape);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     });
-    watch.start(0);
     m_window->get<QPushButton>(button.toUtf8().constData())->click();
-    watch.stop();
-    QVERIFY(closed);
+    QVERIFY(lockFree);
     QVERIFY(!window);
     QCOMPARE(m_window->endCodes, QList<int>{0});
     QVERIFY(DataFileExtension.isEmpty()); // released meanwhile
@@ -405,13 +443,10 @@ void PoolGuiTest::closedMidUpdate() {
     store::StoreTexts expected;
     for (int i = 0; i < pool.size(); i += 2)
         store::appendDrawTo(expected, {pool[i].toLatin1(), pool[i + 1].toLatin1()});
-    QStringList names;
-    for (int k = 0; k < 8; ++k) {
-        names << QString::number(k) + ".dll";
-        QCOMPARE(readFile(dir + "/" + names.last()), store::encryptData(expected[size_t(k)], key));
-    }
-    names.sort();
-    QCOMPARE(QDir(dir).entryList(QDir::Files), names);
+    for (int k = 0; k < 8; ++k)
+        QCOMPARE(readFile(dir + "/" + QString::number(k) + ".dll"),
+                 store::encryptData(expected[size_t(k)], key));
+    QVERIFY(!QFile::exists(dir + "/pool.journal"));
 }
 
 void PoolGuiTest::windowAliveDuringSlowPage() {
@@ -450,8 +485,51 @@ void PoolGuiTest::windowAliveDuringSlowPage() {
     QVERIFY(!fetchButtonMeanwhile);
     QVERIFY(m_window->get("按钮4")->isEnabled());
     QCOMPARE(script.messages.last().text,
-             QStringLiteral("往期号码获取失败：请检查网络连接后重试！"));
+             QStringLiteral(
+                 "往期号码获取失败：没有读到任何号码，号库未作任何改动。请检查网络连接后重试！"));
     slow.stop();
+}
+
+void PoolGuiTest::replacementAsksAndCanBeRestored() {
+    setCurrentTimeOverride(QDateTime(QDate(2015, 3, 1), QTime(9, 0)));
+    ResultsService service({{2015, listingPage({{"15066", "1234567"}})}});
+    for (const char* period : {"11111", "11112", "11113"})
+        QCOMPARE(store::appendDraw({period, "1111111"}), store::UpdateResult::Written);
+    QTest::mouseClick(m_window->get("按钮5"), Qt::LeftButton);
+    ScriptedInteraction script;
+    // The fetch brings fewer draws than the pool holds: Cancel keeps the pool.
+    script.answerNext(AnswerCancel);
+    QTest::mouseClick(m_window->get("按钮4"), Qt::LeftButton);
+    QCOMPARE(script.messages.size(), 1);
+    QCOMPARE(script.messages[0].text,
+             QStringLiteral("新号库只有1期号码，少于号库中现有的3期。替换后原号库会保存为备份，"
+                            "可以用“恢复上一个号库”找回。确定要替换吗？"));
+    QCOMPARE(script.messages[0].flags, 33);
+    QCOMPARE(store::poolSize(), 3);
+    QCOMPARE(label("号库显示")->text(), QStringLiteral("号库数量：3"));
+    QCOMPARE(rows(m_window->get<QListWidget>("列表框1")).size(), 3);
+    // OK replaces it, and keeps it as the backup set.
+    script.answerNext(AnswerOk);
+    QTest::mouseClick(m_window->get("按钮4"), Qt::LeftButton);
+    QCOMPARE(script.messages.last().text, QStringLiteral("往期号码输入完成！共输入1期号码。"));
+    QCOMPARE(store::readStoreText(0), Text("#15066"));
+    // 恢复上一个号库 brings it back (and asks: it has more draws, so no).
+    QAction* restore = nullptr;
+    for (QAction* menu : m_window->window->menuBar()->actions())
+        if (menu->text() == QStringLiteral("号库"))
+            restore = menu->menu()->actions().value(0);
+    QVERIFY(restore);
+    QCOMPARE(restore->text(), QStringLiteral("恢复上一个号库"));
+    const int shown = int(script.messages.size());
+    restore->trigger();
+    QCOMPARE(script.messages.size(), shown + 1);
+    QCOMPARE(
+        script.messages.last().text,
+        QStringLiteral("已恢复上一个号库：共3期号码。被替换的号库已保存为备份，可以再次恢复。"));
+    QCOMPARE(store::readStoreText(0), Text("#11111#11112#11113"));
+    QCOMPARE(label("号库显示")->text(), QStringLiteral("号库数量：3"));
+    QCOMPARE(rows(m_window->get<QListWidget>("列表框1")).first(),
+             QStringLiteral("第11113期  1111111"));
 }
 
 QTEST_MAIN(PoolGuiTest)

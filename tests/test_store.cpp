@@ -6,9 +6,14 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <atomic>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace zv;
@@ -20,6 +25,14 @@ const Text Key = "Borquet"
                  "00112233445566778899AABBCCDDEEFF";
 const Text OtherKey = "Borquet"
                       "FFEEDDCCBBAA99887766554433221100";
+
+// Every file of a folder by name.
+QMap<QString, Bytes> filesIn(const QString& dir) {
+    QMap<QString, Bytes> files;
+    for (const QString& name : QDir(dir).entryList(QDir::Files | QDir::System | QDir::Hidden))
+        files[name] = readFile(dir + '/' + name);
+    return files;
+}
 
 Bytes hex(const char* h) {
     return QByteArray::fromHex(h);
@@ -56,7 +69,13 @@ private slots:
     void emptyStore();
     void appendAndRemove();
     void removeOnEmptyStoreWritesEnvelopes();
-    void filesOfAnotherKeyReadEmptyAndAreKept();
+    void filesOfAnotherKeyStopReadsAndChanges();
+    void replacementsKeepTheBackupSet();
+    void installationIdLivesBesideTheStore();
+    void heldLockGivesUp();
+    void readersLockBeforeTheyLook();
+    void linksAreNeverFollowed();
+    void repairNeverMakesThingsWorse();
     void failedWritesChangeNothing();
     void atomicReplace();
     void journalTexts();
@@ -219,26 +238,242 @@ void StoreTest::removeOnEmptyStoreWritesEnvelopes() {
     QVERIFY(QDir(m_dir->path()).entryList({"*.bak*"}).isEmpty());
 }
 
-void StoreTest::filesOfAnotherKeyReadEmptyAndAreKept() {
+void StoreTest::filesOfAnotherKeyStopReadsAndChanges() {
+    QCOMPARE(appendDraw({"15066", "1234567"}), UpdateResult::Written);
     const Bytes foreign = encryptData("#11111#22222", OtherKey);
     QCOMPARE(writeFile(storeFilePath(0), foreign), 1);
     QCOMPARE(writeFile(storeFilePath(1), "damaged"), 1);
-    QCOMPARE(readStoreText(0), Text());
-    QCOMPARE(poolSize(), 0);
-    QCOMPARE(appendDraw({"15066", "1234567"}), UpdateResult::Written);
-    QCOMPARE(readStoreText(0), Text("#15066"));
+    const QMap<QString, Bytes> before = filesIn(m_dir->path());
+    // A read says which file it could not read; it never gives an empty pool.
+    const PoolRead read = readPool();
+    QCOMPARE(read.status, PoolRead::Unreadable);
+    QCOMPARE(read.file, storeFilePath(0));
+    QCOMPARE(read.reason, ForeignFileReason);
+    QCOMPARE(read.texts, StoreTexts{});
+    // A change built on the old texts would tear the pool: it is refused.
+    const UpdateResult added = appendDraw({"15067", "7654321"});
+    QCOMPARE(added.status, UpdateResult::Unreadable);
+    QCOMPARE(added.file, QStringLiteral("0.dll"));
+    QCOMPARE(removeLastDraw().status, UpdateResult::Unreadable);
+    QCOMPARE(filesIn(m_dir->path()), before);
+    // A replacement of the whole pool goes ahead: the foreign files are kept as
+    // .bak and, with the others, as the backup set.
+    QCOMPARE(writeStoreTexts(withDrawAppended({}, {"15070", "1111111"})), UpdateResult::Written);
     QCOMPARE(readFile(storeFilePath(0) + ".bak"), foreign);
     QCOMPARE(readFile(storeFilePath(1) + ".bak"), Bytes("damaged"));
     QVERIFY(!QFile::exists(storeFilePath(2) + ".bak"));
-    // A later unreadable file does not replace the kept one.
+    QCOMPARE(readFile(storeFilePath(0) + ".prev"), foreign);
+    QCOMPARE(readFile(storeFilePath(2) + ".prev"), before.value("2.dll"));
+    QCOMPARE(readStoreText(0), Text("#15070"));
+    // A later foreign file does not replace the kept one.
     QCOMPARE(writeFile(storeFilePath(0), "other damage!!!!"), 1);
-    QCOMPARE(removeLastDraw(), UpdateResult::Written);
+    QCOMPARE(writeStoreTexts({}), UpdateResult::Written);
     QCOMPARE(readFile(storeFilePath(0) + ".bak"), foreign);
     QCOMPARE(readFile(storeFilePath(0) + ".bak.2"), Bytes("other damage!!!!"));
-    // Deleting an unreadable file keeps it as well.
+    // Deleting a foreign file keeps it as well.
     QCOMPARE(writeFile(storeFilePath(5), "damage"), 1);
     QCOMPARE(deleteStoreFile(5), 1);
     QCOMPARE(readFile(storeFilePath(5) + ".bak"), Bytes("damage"));
+}
+
+void StoreTest::replacementsKeepTheBackupSet() {
+    // No backup set yet: nothing to restore, nothing changed.
+    QCOMPARE(appendDraw({"15066", "1234567"}), UpdateResult::Written);
+    QCOMPARE(backupSet().present, false);
+    QCOMPARE(swapWithBackup().status, UpdateResult::Unwritten);
+    QCOMPARE(readStoreText(0), Text("#15066"));
+    QCOMPARE(appendDraw({"15067", "7654321"}), UpdateResult::Written);
+    const QMap<QString, Bytes> twoDraws = filesIn(m_dir->path());
+
+    // A replacement keeps the pool it replaces as the backup set, byte for byte.
+    QCOMPARE(writeStoreTexts(withDrawAppended({}, {"20001", "0000000"})), UpdateResult::Written);
+    QCOMPARE(poolSize(), 1);
+    for (int k = 0; k < 8; ++k)
+        QCOMPARE(readFile(storeFilePath(k) + ".prev"), twoDraws.value(QString("%1.dll").arg(k)));
+    QCOMPARE(backupSet().draws, 2);
+    const QMap<QString, Bytes> replaced = filesIn(m_dir->path());
+
+    // Restore swaps the two: the pool before the replacement is back, and the
+    // one it replaced is the backup set, so the restore can itself be undone.
+    QCOMPARE(swapWithBackup(), UpdateResult::Written);
+    QCOMPARE(readStoreText(0), Text("#15066#15067"));
+    for (int k = 0; k < 8; ++k) {
+        const QString name = QString("%1.dll").arg(k);
+        QCOMPARE(readFile(storeFilePath(k)), twoDraws.value(name));
+        QCOMPARE(readFile(storeFilePath(k) + ".prev"), replaced.value(name));
+    }
+    QCOMPARE(swapWithBackup(), UpdateResult::Written);
+    QCOMPARE(filesIn(m_dir->path()), replaced);
+
+    // Each new replacement takes the place of the previous backup set;
+    // adds and removals leave it alone.
+    QCOMPARE(appendDraw({"20002", "2222222"}), UpdateResult::Written);
+    QCOMPARE(backupSet().draws, 2);
+    QCOMPARE(writeStoreTexts({}), UpdateResult::Written);
+    QCOMPARE(backupSet().draws, 2);
+    QCOMPARE(readStoreText(0), Text());
+    QCOMPARE(swapWithBackup(), UpdateResult::Written);
+    QCOMPARE(readStoreText(0), Text("#20001#20002"));
+    // Missing store files count as empty texts on either side.
+    for (int k = 0; k < 8; ++k)
+        QVERIFY(QFile::remove(storeFilePath(k) + ".prev"));
+    QVERIFY(QFile::copy(storeFilePath(1), storeFilePath(1) + ".prev"));
+    QCOMPARE(swapWithBackup(), UpdateResult::Written);
+    QCOMPARE(readStoreText(1), Text("02"));
+    QCOMPARE(readStoreText(0), Text());
+}
+
+void StoreTest::installationIdLivesBesideTheStore() {
+    const QString dir = m_dir->path();
+    // An empty folder: the id is derived and kept with the first update.
+    QCOMPARE(establishInstallationId(dir), deriveInstallationId());
+    QVERIFY(!QFile::exists(dir + "/install.id"));
+    InstallationId = deriveInstallationId();
+    QCOMPARE(appendDraw({"15066", "1234567"}), UpdateResult::Written);
+    QCOMPARE(readFile(dir + "/install.id"), deriveInstallationId());
+
+    // A folder of an earlier version (pool files, no install.id) is given
+    // the id its files were written with, and goes on reading.
+    QVERIFY(QFile::remove(dir + "/install.id"));
+    QCOMPARE(establishInstallationId(dir), deriveInstallationId());
+    QCOMPARE(readFile(dir + "/install.id"), deriveInstallationId());
+    QCOMPARE(readStoreText(0), Text("#15066"));
+    // ... but only an id that opens its files: files of another key (or a
+    // machine id that could not be read this once) leave it without one.
+    QVERIFY(QFile::remove(dir + "/install.id"));
+    for (int k = 0; k < 8; ++k)
+        QCOMPARE(writeFile(storeFilePath(k), encryptData("#1", OtherKey)), 1);
+    QCOMPARE(establishInstallationId(dir), deriveInstallationId());
+    QVERIFY(!QFile::exists(dir + "/install.id"));
+
+    // A folder carried over from another computer, or kept over a new system:
+    // its install.id names the key, whatever this machine's id is.
+    QTemporaryDir carried;
+    setRunDirectory(carried.path());
+    InstallationId = "00112233445566778899AABBCCDDEEFF";
+    QCOMPARE(appendDraw({"15001", "7777777"}), UpdateResult::Written);
+    InstallationId = deriveInstallationId();
+    QCOMPARE(readPool().status, PoolRead::Unreadable); // under this machine's key
+    InstallationId = establishInstallationId(carried.path());
+    QCOMPARE(InstallationId, Text("00112233445566778899AABBCCDDEEFF"));
+    QCOMPARE(readStoreText(0), Text("#15001"));
+
+    // A damaged install.id is no id: the derived one stands in, and the file
+    // is left for a person to look at.
+    QCOMPARE(writeFile(carried.filePath("install.id"), "not an id"), 1);
+    QCOMPARE(readInstallationId(carried.path()), std::optional<Text>(Text()));
+    QCOMPARE(establishInstallationId(carried.path()), deriveInstallationId());
+    QCOMPARE(readFile(carried.filePath("install.id")), Bytes("not an id"));
+    // A folder that cannot be written keeps working under the derived id.
+    QVERIFY(QFile::remove(carried.filePath("install.id")));
+    QVERIFY(QFile::setPermissions(carried.path(), QFile::ReadOwner | QFile::ExeOwner));
+    if (::geteuid() != 0) {
+        QCOMPARE(establishInstallationId(carried.path()), deriveInstallationId());
+        QVERIFY(!QFile::exists(carried.filePath("install.id")));
+    }
+    QVERIFY(QFile::setPermissions(carried.path(),
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+}
+
+void StoreTest::heldLockGivesUp() {
+    QCOMPARE(appendDraw({"15066", "1234567"}), UpdateResult::Written);
+    const QMap<QString, Bytes> before = filesIn(m_dir->path());
+    // Another program holds the store (a lock of its own on the folder).
+    const int fd = ::open(QFile::encodeName(m_dir->path()), O_RDONLY | O_DIRECTORY);
+    QVERIFY(fd >= 0);
+    QCOMPARE(::flock(fd, LOCK_EX), 0);
+    QElapsedTimer waited;
+    waited.start();
+    QCOMPARE(appendDraw({"15067", "7654321"}).status, UpdateResult::Busy);
+    QVERIFY(waited.elapsed() >= LockWaitMs - 100);
+    QCOMPARE(readPool().status, PoolRead::Busy);
+    ::close(fd);
+    QCOMPARE(filesIn(m_dir->path()), before);
+    QCOMPARE(appendDraw({"15067", "7654321"}), UpdateResult::Written);
+}
+
+void StoreTest::readersLockBeforeTheyLook() {
+    QCOMPARE(appendDraw({"15066", "1234567"}), UpdateResult::Written);
+    const StoreTexts newTexts = withDrawAppended(readStoreTexts(), {"15067", "7654321"});
+    // A writer holds the store; a reader waits for it.
+    const int fd = ::open(QFile::encodeName(m_dir->path()), O_RDONLY | O_DIRECTORY);
+    QVERIFY(fd >= 0);
+    QCOMPARE(::flock(fd, LOCK_EX), 0);
+    std::atomic<bool> done = false;
+    PoolRead read;
+    std::thread reader([&] {
+        read = readPool();
+        done = true;
+    });
+    QTest::qWait(100);
+    QVERIFY(!done);
+    // Meanwhile the writer commits and dies half way through its renames.
+    const StoreSite site = currentStoreSite();
+    Journal journal;
+    for (int k = 0; k < 8; ++k) {
+        const Bytes content = encryptData(newTexts[size_t(k)], Key);
+        journal[site.fileName(k)] = journalEntryOf(content);
+        QCOMPARE(writeFile(site.stagedPath(k), content), 1);
+    }
+    QCOMPARE(writeFile(site.journalPath(), journalText(journal)), 1);
+    for (int k = 0; k < 4; ++k)
+        QCOMPARE(renameFile(site.stagedPath(k), site.filePath(k)), 1);
+    ::close(fd);
+    reader.join();
+    // The reader finished the update before it read: the new pool, whole.
+    QVERIFY(read.ok());
+    QCOMPARE(read.texts, newTexts);
+    QVERIFY(!QFile::exists(site.journalPath()));
+}
+
+void StoreTest::linksAreNeverFollowed() {
+    QCOMPARE(appendDraw({"15066", "1234567"}), UpdateResult::Written);
+    // Links planted where the store makes its files, pointing outside.
+    QTemporaryDir outside;
+    const QStringList planted{"0.dll.new", "pool.journal", "3.dll.prev.new", "install.id.new"};
+    for (const QString& name : planted) {
+        QCOMPARE(writeFile(outside.filePath(name), "keep me"), 1);
+        QVERIFY(QFile::link(outside.filePath(name), m_dir->filePath(name)));
+    }
+    QCOMPARE(writeFile(storeFilePath(2), "damaged"), 1);
+    QVERIFY(QFile::link(outside.filePath("0.dll.new"), storeFilePath(2) + ".bak"));
+    QCOMPARE(writeStoreTexts(withDrawAppended({}, {"15067", "7654321"})), UpdateResult::Written);
+    for (const QString& name : planted)
+        QCOMPARE(readFile(outside.filePath(name)), Bytes("keep me"));
+    QCOMPARE(readStoreText(0), Text("#15067"));
+    QCOMPARE(readFile(storeFilePath(2) + ".bak.2"), Bytes("damaged"));
+    // A link made in the middle of an update (after the leftovers are gone)
+    // makes the update fail rather than write through it.
+    QVERIFY(QFile::link(outside.filePath("0.dll.new"), m_dir->filePath("1.dll.new")));
+    StoreWrites writes{{"1.dll", encryptData("1", Key)}};
+    const StoreSite site = currentStoreSite();
+    QCOMPARE(commitStoreWrites(site, writes).status, UpdateResult::Unwritten);
+    QCOMPARE(readFile(outside.filePath("0.dll.new")), Bytes("keep me"));
+}
+
+void StoreTest::repairNeverMakesThingsWorse() {
+    for (const char* digits : {"1111111", "2222222", "3333333"})
+        QCOMPARE(appendDraw({"15066", digits}), UpdateResult::Written);
+    QCOMPARE(writeStoreText(2, "12"), UpdateResult::Written);
+    // A foreign file cannot be repaired: nothing changes.
+    QCOMPARE(writeFile(storeFilePath(6), encryptData("123", OtherKey)), 1);
+    const QMap<QString, Bytes> before = filesIn(m_dir->path());
+    const UpdateResult refused = repairStore();
+    QCOMPARE(refused.status, UpdateResult::Unreadable);
+    QCOMPARE(refused.file, QStringLiteral("6.dll"));
+    QCOMPARE(filesIn(m_dir->path()), before);
+    // A missing file is left out of the count: the others keep their draws
+    // down to the shortest present one, and the pool before is the backup set.
+    QVERIFY(QFile::remove(storeFilePath(6)));
+    StoreTexts found;
+    unsigned missing = 0;
+    QCOMPARE(repairStore(&found, &missing), UpdateResult::Written);
+    QCOMPARE(missing, 1U << 6);
+    QCOMPARE(found[2], Text("12"));
+    QCOMPARE(readStoreText(1), Text("12"));
+    QCOMPARE(readStoreText(0), Text("#15066#15066"));
+    QVERIFY(!QFile::exists(storeFilePath(6)));
+    QCOMPARE(backupSet().draws, 3);
 }
 
 void StoreTest::failedWritesChangeNothing() {
@@ -253,8 +488,8 @@ void StoreTest::failedWritesChangeNothing() {
     QCOMPARE(removeLastDraw(), UpdateResult::Unwritten);
     for (int k : {0, 1, 2, 3, 4, 6, 7})
         QCOMPARE(readFile(storeFilePath(k)), before[k]);
-    // No temporary file is left behind.
-    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files).size(), 7);
+    // No temporary file is left behind (7 store files and install.id).
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files).size(), 8);
     // A store folder that does not exist.
     setRunDirectory(m_dir->path() + "/missing");
     QCOMPARE(appendDraw({"15067", "7654321"}), UpdateResult::Unwritten);
@@ -274,28 +509,38 @@ void StoreTest::atomicReplace() {
 }
 
 void StoreTest::journalTexts() {
-    const Journal journal{{0, journalEntryOf("abc")}, {5, journalEntryOf(Bytes(24, 'x'))}};
+    const StoreSite site = currentStoreSite();
+    const Journal journal{{"0.dll", journalEntryOf("abc")},
+                          {"5.dll.prev", journalEntryOf(Bytes(24, 'x'))},
+                          {"install.id", journalEntryOf("00112233445566778899AABBCCDDEEFF")}};
     const Bytes text = journalText(journal);
-    QCOMPARE(parseJournal(text), std::optional<Journal>(journal));
+    QCOMPARE(parseJournal(text, site), std::optional<Journal>(journal));
     // A journal cut off anywhere is no commit.
     for (qsizetype n = 0; n < text.size(); ++n)
-        QVERIFY2(!parseJournal(text.left(n)), qPrintable(QString::number(n)));
+        QVERIFY2(!parseJournal(text.left(n), site), qPrintable(QString::number(n)));
     // Nor is one with any byte changed.
     for (qsizetype i = 0; i < text.size(); ++i) {
         Bytes damaged = text;
         damaged[i] = char(damaged[i] ^ 0x01);
-        QVERIFY2(!parseJournal(damaged), qPrintable(QString::number(i)));
+        QVERIFY2(!parseJournal(damaged, site), qPrintable(QString::number(i)));
     }
-    QVERIFY(!parseJournal(text + "x"));
-    // Only files 0 to 7, each once.
-    QVERIFY(!parseJournal(journalText({{8, journalEntryOf("a")}})));
-    QVERIFY(!parseJournal(journalText({{-1, journalEntryOf("a")}})));
-    Bytes twice = journalText({{1, journalEntryOf("a")}});
+    QVERIFY(!parseJournal(text + "x", site));
+    // Only the store's own files, each once: never a path elsewhere.
+    for (const char* name : {"8.dll", "notes.txt", "../0.dll", "/etc/passwd", "0.dll.new", "-1"})
+        QVERIFY2(!parseJournal(journalText({{name, journalEntryOf("a")}}), site), name);
+    // install.id is not one of them where it does not live (the new game's folder).
+    StoreSite inner = site;
+    inner.keepsId = false;
+    QVERIFY(!parseJournal(journalText({{"install.id", journalEntryOf("a")}}), inner));
+    // A journal of an earlier version named the store files by their numbers.
+    QCOMPARE(parseJournal(journalText({{"3", journalEntryOf("a")}}), site),
+             std::optional<Journal>(Journal{{"3.dll", journalEntryOf("a")}}));
+    Bytes twice = journalText({{"1.dll", journalEntryOf("a")}});
     const qsizetype line = twice.indexOf("file 1");
     twice.insert(line, twice.mid(line, twice.indexOf('\n', line) - line + 1));
     twice = twice.left(twice.lastIndexOf("commit "));
     twice += "commit " + QCryptographicHash::hash(twice, QCryptographicHash::Sha256).toHex() + '\n';
-    QVERIFY(!parseJournal(twice));
+    QVERIFY(!parseJournal(twice, site));
 }
 
 void StoreTest::cutOffUpdatesAreSettled_data() {
@@ -326,7 +571,7 @@ void StoreTest::cutOffUpdatesAreSettled() {
     Journal entries;
     for (int k = 0; k < 8; ++k) {
         const Bytes content = encryptData(newTexts[size_t(k)], Key);
-        entries[k] = journalEntryOf(content);
+        entries[site.fileName(k)] = journalEntryOf(content);
         QCOMPARE(writeFile(site.stagedPath(k), content), 1);
         if (k < renamed)
             QCOMPARE(renameFile(site.stagedPath(k), site.filePath(k)), 1);
@@ -340,6 +585,7 @@ void StoreTest::cutOffUpdatesAreSettled() {
     QStringList expected = others;
     for (int k = 0; k < 8; ++k)
         expected << QString::number(k) + ".dll";
+    expected << "install.id";
     expected.sort();
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), expected);
     for (const QString& name : others)
@@ -351,12 +597,17 @@ void StoreTest::damagedCommitIsLeftAlone() {
     // hand): nothing is renamed or dropped, and no update starts.
     QCOMPARE(appendDraw({"15066", "1234567"}), UpdateResult::Written);
     const StoreSite site = currentStoreSite();
-    QCOMPARE(writeFile(site.journalPath(), journalText({{2, journalEntryOf("other bytes")}})), 1);
+    QCOMPARE(writeFile(site.journalPath(), journalText({{"2.dll", journalEntryOf("other bytes")}})),
+             1);
     QCOMPARE(writeFile(site.stagedPath(2), "yet other bytes!"), 1);
     QCOMPARE(appendDraw({"15067", "7654321"}), UpdateResult::Unreadable);
     QVERIFY(QFile::exists(site.journalPath()));
     QVERIFY(QFile::exists(site.stagedPath(2)));
-    QCOMPARE(readStoreText(0), Text("#15066"));
+    // Nor is the pool read as if that commit were not there: which pool stands
+    // is not known, and the read says so.
+    const PoolRead read = readPool();
+    QCOMPARE(read.status, PoolRead::Unreadable);
+    QCOMPARE(read.file, QStringLiteral("2.dll"));
 }
 
 void StoreTest::unreadableFileStopsUpdates() {
@@ -367,13 +618,16 @@ void StoreTest::unreadableFileStopsUpdates() {
     // 3.dll is there but cannot be opened: a link to itself.
     QVERIFY(QFile::remove(storeFilePath(3)));
     QVERIFY(QFile::link(storeFilePath(3), storeFilePath(3)));
-    QCOMPARE(readStoreText(3), Text()); // the display takes it for empty
+    const PoolRead read = readPool(); // never taken for an empty pool
+    QCOMPARE(read.status, PoolRead::Unreadable);
+    QCOMPARE(read.file, storeFilePath(3));
+    QCOMPARE(read.reason, systemErrorText(ELOOP));
     QCOMPARE(appendDraw({"15067", "7654321"}), UpdateResult::Unreadable);
     QCOMPARE(removeLastDraw(), UpdateResult::Unreadable);
     QCOMPARE(writeStoreTexts(StoreTexts{}), UpdateResult::Unreadable);
     for (int k : {0, 1, 2, 4, 5, 6, 7})
         QCOMPARE(readFile(storeFilePath(k)), before[k]);
-    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::System).size(), 8);
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::System).size(), 9);
     const StoreCheck check = checkStore();
     QVERIFY(!check.agree);
     QCOMPARE(check.files[3].status, StoreFileState::Unreadable);

@@ -14,7 +14,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <cstdio>
 #include <cstring>
+#include <optional>
 
 namespace zv::app {
 
@@ -24,19 +26,29 @@ const char* const Usage = R"(Usage: zanvelo-cli [--dir DIR] COMMAND [ARGUMENTS]
 
 Works on the number pool of Zanvelo, the same store and key as the desktop
 program. --dir DIR picks the store folder. By default it is the program's own
-folder when that can be written (a portable copy), else the user's data folder
-(~/.local/share/zanvelo); `check` says which one is in use.
-Output is UTF-8; the exit status is 0 on success.
+folder for a portable copy, and the user's data folder (~/.local/share/zanvelo)
+for an installed one; `check` says which one is in use.
+Output is UTF-8; the exit status is 0 on success. A pool file that is there
+but cannot be read, or is no pool file of this installation, makes every
+command stop with status 1 and a message naming it; a missing file is empty.
+When another program holds the pool for more than 5 s, commands give up
+with status 1 and change nothing.
 
 Commands:
   list                    the stored draws, newest first
   add PERIOD DIGITS       adds a draw as the newest (5-digit period, 7 digits)
   remove-last             removes the newest draw
-  fetch [--service URL]   rebuilds the pool from the results service
+  fetch [--service URL] [--force]
+                          rebuilds the pool from the results service
   export FILE             writes the pool as CSV (period,digits; oldest first);
                           FILE may be - for standard output
-  import FILE             replaces the pool by a CSV file of that form, checked
+  import FILE [--force]   replaces the pool by a CSV file of that form, checked
                           whole before anything is written; - reads standard input
+  restore [--force]       brings back the pool that the last fetch, import or
+                          repair replaced (the backup set, N.dll.prev); the pool
+                          it replaces becomes the backup set in turn
+                          Fetch, import and restore refuse to leave fewer draws
+                          than the pool holds unless --force is given.
   recommend [--json]      the recommendation grid, as the window shows it after
                           a click on 推荐号码 (exit status 3 below 30 draws)
   omission [--json]       the omission table (遗漏): per position and digit its
@@ -47,8 +59,9 @@ Commands:
                           status 3 below 31 draws)
   check                   each store file's state and whether all eight agree
                           (exit status 1 when they do not)
-  repair                  keeps every store file as .bak, then cuts all eight to
-                          the draws that all of them hold
+  repair                  cuts the store files to the draws that all of them
+                          hold, keeping the pool as the backup set; refuses
+                          (status 1) while a file cannot be read
   --help                  shows this text
   --version               shows the version
 )";
@@ -62,6 +75,15 @@ struct Cli {
         return status;
     }
     int failGbk(const Text& message, int status = 1) { return fail(fromGbk(message), status); }
+
+    // The whole pool, or nullopt after the message of a read that failed.
+    std::optional<store::StoreTexts> readPool(int* status) {
+        store::PoolRead read = store::readPool();
+        if (read.ok())
+            return std::move(read.texts);
+        *status = failGbk(store::readErrorMessage(read));
+        return std::nullopt;
+    }
     int usage(const QString& message) { return fail(message + QStringLiteral(" (see --help)"), 2); }
 
     // Reads a command's own options; false (the usage error given) when the
@@ -92,8 +114,10 @@ struct Cli {
         int status = 0;
         if (!jsonOnly(QStringLiteral("recommend"), args, &json, &status))
             return status;
-        const engine::Recommendation r =
-            engine::recommend(store::readStoreTexts(store::PositionFiles));
+        const auto texts = readPool(&status);
+        if (!texts)
+            return status;
+        const engine::Recommendation r = engine::recommend(*texts);
         if (r.positions.isEmpty()) {
             err << fromGbk(engine::shortPoolMessage()) << '\n';
             return 3;
@@ -110,8 +134,10 @@ struct Cli {
         int status = 0;
         if (!jsonOnly(QStringLiteral("omission"), args, &json, &status))
             return status;
-        const engine::OmissionTable table =
-            engine::omissionTable(store::readStoreTexts(store::PositionFiles));
+        const auto texts = readPool(&status);
+        if (!texts)
+            return status;
+        const engine::OmissionTable table = engine::omissionTable(*texts);
         if (json)
             out << QString::fromUtf8(engine::omissionJson(table)) << '\n';
         else
@@ -124,7 +150,10 @@ struct Cli {
         int status = 0;
         if (!jsonOnly(QStringLiteral("backtest"), args, &json, &status))
             return status;
-        const engine::Backtest b = engine::backtest(store::readStoreTexts(store::PositionFiles));
+        const auto texts = readPool(&status);
+        if (!texts)
+            return status;
+        const engine::Backtest b = engine::backtest(*texts);
         if (b.tickets == 0) {
             err << fromGbk(engine::shortBacktestPoolMessage()) << '\n';
             return 3;
@@ -139,8 +168,11 @@ struct Cli {
     int list(const QStringList& args) {
         if (!args.isEmpty())
             return usage(QStringLiteral("list takes no arguments"));
-        pool::buildPoolRows(store::readStoreTexts(),
-                            [&](const Text& row) { out << fromGbk(row) << '\n'; });
+        int status = 0;
+        const auto texts = readPool(&status);
+        if (!texts)
+            return status;
+        pool::buildPoolRows(*texts, [&](const Text& row) { out << fromGbk(row) << '\n'; });
         return 0;
     }
 
@@ -153,7 +185,7 @@ struct Cli {
             return failGbk(pool::entryErrorMessage());
         if (const auto result = store::appendDraw({period, digits});
             result != store::UpdateResult::Written)
-            return failGbk(pool::updateErrorMessage(result));
+            return failGbk(store::updateErrorMessage(result));
         out << fromGbk(pool::addedMessage()) << '\n';
         return 0;
     }
@@ -162,8 +194,26 @@ struct Cli {
         if (!args.isEmpty())
             return usage(QStringLiteral("remove-last takes no arguments"));
         if (const auto result = store::removeLastDraw(); result != store::UpdateResult::Written)
-            return failGbk(pool::updateErrorMessage(result));
+            return failGbk(store::updateErrorMessage(result));
         out << fromGbk(pool::removedMessage()) << '\n';
+        return 0;
+    }
+
+    // Replaces the whole pool by the texts, unless that would leave fewer
+    // draws than it holds and --force was not given.
+    int replacePool(const QString& command, const store::StoreTexts& texts, bool force,
+                    const Text& done) {
+        const int draws = textLength(texts[1]);
+        const store::PoolRead current = store::readPool();
+        if (current.status == store::PoolRead::Busy)
+            return failGbk(store::busyMessage());
+        const int poolDraws = textLength(current.texts[1]);
+        if (!force && draws < poolDraws)
+            return fail(pool::shrinkRefusal(command, draws, poolDraws));
+        if (const auto result = store::writeStoreTexts(texts);
+            result != store::UpdateResult::Written)
+            return failGbk(store::updateErrorMessage(result));
+        out << fromGbk(done) << '\n';
         return 0;
     }
 
@@ -171,9 +221,10 @@ struct Cli {
         QCommandLineParser parser;
         const QCommandLineOption serviceOption(QStringLiteral("service"), QString(),
                                                QStringLiteral("URL"));
+        const QCommandLineOption forceOption(QStringLiteral("force"));
         int status = 0;
-        if (!parseCommand(QStringLiteral("fetch"), args, {serviceOption}, parser,
-                          QStringLiteral("--service URL"), &status))
+        if (!parseCommand(QStringLiteral("fetch"), args, {serviceOption, forceOption}, parser,
+                          QStringLiteral("--service URL and --force"), &status))
             return status;
         Text service = resultsService();
         if (parser.isSet(serviceOption)) {
@@ -191,28 +242,59 @@ struct Cli {
             });
         if (walk.count == 0)
             return failGbk(pool::fetchErrorMessage());
-        if (const auto result = store::writeStoreTexts(walk.texts);
-            result != store::UpdateResult::Written)
-            return failGbk(pool::updateErrorMessage(result));
-        out << fromGbk(pool::fetchDoneMessage(textLength(walk.texts[1]))) << '\n';
+        return replacePool(QStringLiteral("fetch"), walk.texts, parser.isSet(forceOption),
+                           pool::fetchDoneMessage(textLength(walk.texts[1])));
+    }
+
+    int restore(const QStringList& args) {
+        QCommandLineParser parser;
+        const QCommandLineOption forceOption(QStringLiteral("force"));
+        int status = 0;
+        if (!parseCommand(QStringLiteral("restore"), args, {forceOption}, parser,
+                          QStringLiteral("--force"), &status))
+            return status;
+        const store::BackupSet backup = store::backupSet();
+        if (!backup.present)
+            return failGbk(pool::noBackupMessage());
+        const store::PoolRead current = store::readPool();
+        if (current.status == store::PoolRead::Busy)
+            return failGbk(store::busyMessage());
+        const int poolDraws = textLength(current.texts[1]);
+        if (!parser.isSet(forceOption) && backup.draws < poolDraws)
+            return fail(pool::shrinkRefusal(QStringLiteral("restore"), backup.draws, poolDraws));
+        if (const auto result = store::swapWithBackup(); result != store::UpdateResult::Written)
+            return failGbk(store::updateErrorMessage(result));
+        out << fromGbk(pool::restoredMessage(store::poolSize())) << '\n';
         return 0;
     }
 
     int exportPool(const QStringList& args) {
         if (args.size() != 1)
             return usage(QStringLiteral("export takes a file name (or -)"));
-        const QByteArray csv = pool::exportCsv(store::readStoreTexts());
+        int status = 0;
+        const auto texts = readPool(&status);
+        if (!texts)
+            return status;
+        const QByteArray csv = pool::exportCsv(*texts);
         if (args[0] == QLatin1String("-")) {
+            // Every write, the flush and the close are checked: a full disk
+            // or a closed pipe is a failure, not an export.
             out.flush();
             QFile stdoutFile;
-            if (!stdoutFile.open(stdout, QIODevice::WriteOnly) ||
-                stdoutFile.write(csv) != csv.size())
-                return fail(QStringLiteral("could not write to standard output"));
+            const bool written = stdoutFile.open(stdout, QIODevice::WriteOnly) &&
+                                 stdoutFile.write(csv) == csv.size() && stdoutFile.flush() &&
+                                 std::fflush(stdout) == 0 && !std::ferror(stdout);
+            if (!written)
+                return fail(QStringLiteral("could not write to standard output: ") +
+                            stdoutFile.errorString());
             return 0;
         }
+        // Written beside the target and renamed into place when whole: a
+        // failed export leaves no part of a file under the target's name.
         QSaveFile file(args[0]);
         if (!file.open(QIODevice::WriteOnly) || file.write(csv) != csv.size() || !file.commit())
-            return fail(QStringLiteral("could not write ") + args[0]);
+            return fail(QStringLiteral("could not write ") + args[0] + QStringLiteral(": ") +
+                        file.errorString());
         return 0;
     }
 
@@ -231,20 +313,47 @@ struct Cli {
         return QStringLiteral("%1 draw%2").arg(draws).arg(draws == 1 ? "" : "s");
     }
 
+    // What check advises for a pool whose files do not agree.
+    static QString advice(const store::StoreCheck& check) {
+        for (const store::StoreFileState& state : check.files)
+            if (state.status == store::StoreFileState::Unreadable ||
+                state.status == store::StoreFileState::NotEnvelope)
+                return QStringLiteral("a file cannot be read: repair cannot mend that; "
+                                      "zanvelo-cli restore brings back the backup set, or "
+                                      "import the pool anew");
+        return QStringLiteral("zanvelo-cli repair cuts them to the draws all of them hold");
+    }
+
     int check(const QStringList& args) {
         if (!args.isEmpty())
             return usage(QStringLiteral("check takes no arguments"));
         const store::StoreCheck check = store::checkStore();
-        out << "store folder: " << storeDirectory() << '\n';
+        out << "store folder: " << storeDirectory()
+            << (isInstalledCopy() ? " (installed copy)\n" : "\n");
+        if (check.busy) {
+            out << "another program is using the pool\n";
+            return 1;
+        }
+        out << "install.id  "
+            << (!check.idFile ? QStringLiteral("missing (the id is derived from this machine)")
+                : check.idFile->isEmpty()
+                    ? QStringLiteral("damaged (the id is derived from this machine)")
+                    : QString::fromLatin1(*check.idFile))
+            << '\n';
         for (int file = 0; file < store::StoreFileCount; ++file)
             out << QFileInfo(store::storeFilePath(file)).fileName() << "  "
                 << fileState(check.files[size_t(file)], check.draws[size_t(file)]) << '\n';
+        out << "backup set  "
+            << (check.backup.present
+                    ? QStringLiteral("%1 draws (zanvelo-cli restore brings it back)")
+                          .arg(check.backup.draws)
+                    : QStringLiteral("none"))
+            << '\n';
         if (check.agree) {
             out << "all eight files agree: " << check.draws[0] << " draws\n";
             return 0;
         }
-        out << "the eight files do not agree (zanvelo-cli repair cuts them to the draws all "
-               "of them hold)\n";
+        out << "the eight files do not agree (" << advice(check) << ")\n";
         return 1;
     }
 
@@ -252,30 +361,48 @@ struct Cli {
         if (!args.isEmpty())
             return usage(QStringLiteral("repair takes no arguments"));
         const store::StoreCheck check = store::checkStore();
+        if (check.busy)
+            return failGbk(store::busyMessage());
         if (check.agree) {
             out << "all eight files agree: " << check.draws[0] << " draws; nothing to repair\n";
             return 0;
         }
         store::StoreTexts before;
-        if (const auto result = store::repairStore(&before); result != store::UpdateResult::Written)
-            return failGbk(pool::updateErrorMessage(result));
-        const store::StoreTexts after = store::trimmedToCommonDraws(before);
+        unsigned missing = 0;
+        if (const auto result = store::repairStore(&before, &missing);
+            result != store::UpdateResult::Written)
+            return failGbk(store::updateErrorMessage(result));
+        const store::StoreTexts after = store::trimmedToCommonDraws(before, missing);
         for (int file = 0; file < store::StoreFileCount; ++file) {
+            const QString name = QFileInfo(store::storeFilePath(file)).fileName();
+            if (store::inMask(missing, file)) {
+                out << name << ": missing, left as it is\n";
+                continue;
+            }
             const Text& old = before[size_t(file)];
             const Text dropped = old.mid(after[size_t(file)].size());
-            out << QFileInfo(store::storeFilePath(file)).fileName() << ": kept "
-                << store::drawsIn(file, after[size_t(file)]) << ", dropped "
+            out << name << ": kept " << store::drawsIn(file, after[size_t(file)]) << ", dropped "
                 << store::drawsIn(file, dropped) << (dropped.isEmpty() ? "" : ": ")
                 << fromGbk(dropped) << '\n';
         }
-        out << "every file was kept as .bak first; the pool now holds " << textLength(after[1])
-            << " draws\n";
+        out << "the pool as it was is kept as the backup set (zanvelo-cli restore brings it "
+               "back); the pool now holds "
+            << textLength(after[1]) << " draws\n";
+        if (missing != 0)
+            return fail(QStringLiteral("missing files cannot be made up: restore the backup set "
+                                       "or import the pool anew"));
         return 0;
     }
 
-    int importPool(const QStringList& args) {
-        if (args.size() != 1)
-            return usage(QStringLiteral("import takes a file name (or -)"));
+    int importPool(const QStringList& arguments) {
+        QCommandLineParser parser;
+        parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsOptions);
+        const QCommandLineOption forceOption(QStringLiteral("force"));
+        parser.addOption(forceOption);
+        if (!parser.parse(QStringList{QStringLiteral("import")} + arguments) ||
+            parser.positionalArguments().size() != 1)
+            return usage(QStringLiteral("import takes a file name (or -) and --force"));
+        const QStringList args = parser.positionalArguments();
         QByteArray csv;
         if (args[0] == QLatin1String("-")) {
             QFile file;
@@ -296,11 +423,9 @@ struct Cli {
             return fail(QStringLiteral("line %1: %2; the pool is unchanged")
                             .arg(parsed.badLine)
                             .arg(parsed.problem));
-        if (const auto result = store::writeStoreTexts(pool::textsOfDraws(parsed.draws));
-            result != store::UpdateResult::Written)
-            return failGbk(pool::updateErrorMessage(result));
-        out << "imported " << parsed.draws.size() << " draws\n";
-        return 0;
+        return replacePool(QStringLiteral("import"), pool::textsOfDraws(parsed.draws),
+                           parser.isSet(forceOption),
+                           gbk(QStringLiteral("imported %1 draws").arg(parsed.draws.size())));
     }
 };
 
@@ -339,9 +464,9 @@ int runCli(const QStringList& arguments, QTextStream& out, QTextStream& err) {
     if (args.isEmpty())
         return cli.usage(QStringLiteral("no command given"));
     setProductGlobals();
-    InstallationId = deriveInstallationId();
     DataFileExtension = ".dll";
     setRunDirectory(dir);
+    InstallationId = store::establishInstallationId(storeDirectory());
     const QString command = args.takeFirst();
     if (command == QLatin1String("recommend"))
         return cli.recommend(args);
@@ -365,6 +490,8 @@ int runCli(const QStringList& arguments, QTextStream& out, QTextStream& err) {
         return cli.backtest(args);
     if (command == QLatin1String("repair"))
         return cli.repair(args);
+    if (command == QLatin1String("restore"))
+        return cli.restore(args);
     return cli.usage(QStringLiteral("unknown command ") + command);
 }
 

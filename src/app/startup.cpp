@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include "base/controls.h"
+#include "base/files.h"
 #include "base/globals.h"
 #include "base/gui.h"
 #include "base/net.h"
@@ -10,6 +11,7 @@
 #include "help/document.h"
 #include "help/links.h"
 #include "pool/entry.h"
+#include "store/historystore.h"
 #include "ui/mainwindow.h"
 #include "ui/secondary.h"
 
@@ -42,11 +44,15 @@ void runStartup() {
     Q_UNUSED(arguments);
     setSkinStyle(1);
     setProductGlobals();
-    InstallationId = deriveInstallationId();
+    // The store folder's own identifier (install.id), so that a pool moved to
+    // another computer or kept over a new system reads as before.
+    DataFileExtension = ".dll";
+    InstallationId = store::establishInstallationId(storeDirectory());
     ui::showShowcaseWindow();
     auto* window = new ui::MainWindow({setUpMainWindow, endProgram});
     window->show();
     setUpMainWindow();
+    pool::reportUnreadablePool();
     help::requestProductPage();
     VersionText = bytesToText(fetchUrl(help::versionFileAddress()));
     help::checkForUpdate();

@@ -44,12 +44,26 @@ void setRunDirectory(const QString& dir) {
     runDirectoryOverride() = dir;
 }
 
+QString installMarkerPath() {
+    return QDir::cleanPath(QCoreApplication::applicationDirPath() + QLatin1Char('/') +
+                           QStringLiteral(ZANVELO_INSTALL_MARKER_FROM_PROGRAM));
+}
+
+bool isInstalledCopy() {
+    return QFileInfo(installMarkerPath()).isFile();
+}
+
 QString storeDirectory() {
-    const QString own = runDirectory();
-    if (!runDirectoryOverride().isEmpty() || QFileInfo(own).isWritable())
-        return own;
-    const QString data =
-        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/zanvelo";
+    if (!runDirectoryOverride().isEmpty() || !isInstalledCopy())
+        return runDirectory();
+        // GenericDataLocation is ~/.local/share on Linux, %LOCALAPPDATA% on
+        // Windows; the roaming AppData is the one that moves with the user.
+#ifdef Q_OS_WIN
+    const QString base = qEnvironmentVariable("APPDATA");
+#else
+    const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+#endif
+    const QString data = QDir::cleanPath(base + QStringLiteral("/zanvelo"));
     QDir().mkpath(data);
     return data;
 }
@@ -124,10 +138,6 @@ int writeFile(const QString& path, const Bytes& bytes) {
         return 0;
     const bool written = file.write(bytes) == bytes.size();
     return written && file.flush() ? 1 : 0;
-}
-
-int deleteFile(const QString& path) {
-    return !path.isEmpty() && QFile::remove(path) ? 1 : 0;
 }
 
 } // namespace zv

@@ -14,11 +14,16 @@ QString runDirectory();
 void setRunDirectory(const QString& dir);
 
 // The folder of the pool, without a trailing separator: the one set with
-// setRunDirectory when there is one; else the program's own folder when it
-// can be written (a copy in a folder of the user's own, portable); else, for
-// an installed copy, the user's data folder (~/.local/share/zanvelo on Linux),
-// made when missing.
+// setRunDirectory when there is one; else, for an installed copy, the user's
+// data folder (~/.local/share/zanvelo on Linux, %APPDATA%\zanvelo on
+// Windows), made when missing; else the program's own folder (a portable
+// copy, the build folder). Whether the folder can be written plays no part.
 QString storeDirectory();
+// Whether this copy was installed: the install lays down a marker file at a
+// place fixed relative to the program (installMarkerPath). A copy unpacked by
+// hand or run from its build folder has none and is portable.
+bool isInstalledCopy();
+QString installMarkerPath();
 
 // The system's temporary folder, always ending in a separator.
 QString tempDirectory();
@@ -57,32 +62,45 @@ struct FileContent {
 };
 FileContent readFileContent(const QString& path);
 
-// Creates or truncates the file, writes the bytes and makes them durable
-// (fsync) before closing. 1 on success, else 0; a file that could not be
-// written whole is removed again.
+// Creates the file, writes the bytes and makes them durable (fsync) before
+// closing. The file is made new: where anything of that name exists (a file,
+// a link, even one that leads nowhere) nothing is written and nothing is
+// followed. 1 on success, else 0; a file that could not be written whole is
+// removed again.
 int writeFileDurably(const QString& path, const Bytes& bytes);
 // Makes the names in a folder durable: files made, renamed or removed.
 int syncFolder(const QString& dir);
 // Puts the file at from in the place of to in one step. 1 on success.
 int renameFile(const QString& from, const QString& to);
 
+// The system's words for an error number.
+QString systemErrorText(int error);
+// The system's words for the error of the last file call that failed here
+// (a rename, a removal, a creation), for messages.
+QString lastFileError();
+
 // An advisory lock on a folder, held by this process while it lives, so that
 // two programs never change the same store at once. Nested locks on the same
-// folder in one process share the outermost. Exclusive for changes, shared
-// for reading; it waits for the other process.
+// folder in one process share the outermost (an exclusive lock inside a
+// shared one is not held). Exclusive for changes, shared for reading; it
+// waits for the other process, at most waitMs.
+inline constexpr int LockWaitMs = 5000;
 class FolderLock {
 public:
-    FolderLock(const QString& dir, bool exclusive);
+    FolderLock(const QString& dir, bool exclusive, int waitMs = LockWaitMs);
     ~FolderLock();
     FolderLock(const FolderLock&) = delete;
     FolderLock& operator=(const FolderLock&) = delete;
     // False when the folder could not be opened or locked.
     bool held() const { return m_held; }
+    // True when another program held it for the whole wait.
+    bool busy() const { return m_busy; }
 
 private:
     QString m_dir;
     bool m_held = false;
-    int m_fd = -1; // the folder's descriptor when this is the outermost lock
+    bool m_busy = false;
+    qintptr m_handle = -1; // the system's handle when this is the outermost lock
 };
 
 } // namespace zv

@@ -7,12 +7,15 @@
 #include <QDir>
 #include <QFile>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <map>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace zv {
@@ -29,6 +32,17 @@ int openRetrying(const QByteArray& path, int flags, mode_t mode = 0) {
         fd = ::open(path.constData(), flags, mode);
     while (fd < 0 && errno == EINTR);
     return fd;
+}
+
+// The error of the last file call that failed.
+int& lastError() {
+    thread_local int error = 0;
+    return error;
+}
+
+int noteError(int result) {
+    lastError() = errno;
+    return result;
 }
 
 bool writeAll(int fd, const Bytes& bytes) {
@@ -93,11 +107,16 @@ int writeFileDurably(const QString& path, const Bytes& bytes) {
     if (path.isEmpty())
         return 0;
     const QByteArray native = nativePath(path);
-    const int fd = openRetrying(native, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    const int fd = openRetrying(native, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0)
-        return 0;
+        return noteError(0);
     bool written = writeAll(fd, bytes) && ::fsync(fd) == 0;
-    written = ::close(fd) == 0 && written;
+    if (!written)
+        noteError(0);
+    if (::close(fd) != 0 && written) {
+        noteError(0);
+        written = false;
+    }
     if (!written)
         ::unlink(native.constData());
     return written ? 1 : 0;
@@ -106,57 +125,89 @@ int writeFileDurably(const QString& path, const Bytes& bytes) {
 int syncFolder(const QString& dir) {
     const int fd = openRetrying(nativePath(dir), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
-        return 0;
+        return noteError(0);
     const bool synced = ::fsync(fd) == 0;
-    return ::close(fd) == 0 && synced ? 1 : 0;
+    return ::close(fd) == 0 && synced ? 1 : noteError(0);
 }
 
 int renameFile(const QString& from, const QString& to) {
-    return ::rename(nativePath(from).constData(), nativePath(to).constData()) == 0 ? 1 : 0;
+    return ::rename(nativePath(from).constData(), nativePath(to).constData()) == 0 ? 1
+                                                                                   : noteError(0);
+}
+
+int deleteFile(const QString& path) {
+    if (path.isEmpty())
+        return 0;
+    return ::unlink(nativePath(path).constData()) == 0 ? 1 : noteError(0);
+}
+
+QString systemErrorText(int error) {
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+QString lastFileError() {
+    return systemErrorText(lastError());
 }
 
 namespace {
 
-// The folders this process holds locked, and how deeply.
-std::map<QString, int>& lockDepths() {
-    static std::map<QString, int> depths;
-    return depths;
+struct HeldLock {
+    int depth = 0;
+    bool exclusive = false;
+};
+
+// The folders this process holds locked, how deeply and how.
+std::map<QString, HeldLock>& heldLocks() {
+    static std::map<QString, HeldLock> locks;
+    return locks;
 }
 
 } // namespace
 
-FolderLock::FolderLock(const QString& dir, bool exclusive) : m_dir(QDir::cleanPath(dir)) {
-    auto& depths = lockDepths();
-    if (const auto held = depths.find(m_dir); held != depths.end()) {
-        ++held->second; // the outer lock of this process covers this one
+FolderLock::FolderLock(const QString& dir, bool exclusive, int waitMs)
+    : m_dir(QDir::cleanPath(dir)) {
+    auto& locks = heldLocks();
+    if (const auto held = locks.find(m_dir); held != locks.end()) {
+        // The outer lock of this process covers this one, unless this one
+        // asks for more than it holds.
+        if (exclusive && !held->second.exclusive)
+            return;
+        ++held->second.depth;
         m_held = true;
         return;
     }
-    m_fd = openRetrying(nativePath(m_dir), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (m_fd < 0)
+    const int fd = openRetrying(nativePath(m_dir), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
         return;
-    int locked;
-    do
-        locked = ::flock(m_fd, exclusive ? LOCK_EX : LOCK_SH);
-    while (locked != 0 && errno == EINTR);
-    if (locked != 0) {
-        ::close(m_fd);
-        m_fd = -1;
-        return;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+    for (;;) {
+        if (::flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) == 0)
+            break;
+        if (errno != EWOULDBLOCK && errno != EINTR) {
+            ::close(fd);
+            return;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            m_busy = true;
+            ::close(fd);
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    depths[m_dir] = 1;
+    m_handle = fd;
+    locks[m_dir] = {1, exclusive};
     m_held = true;
 }
 
 FolderLock::~FolderLock() {
     if (!m_held)
         return;
-    auto& depths = lockDepths();
-    const auto it = depths.find(m_dir);
-    if (it != depths.end() && --it->second == 0)
-        depths.erase(it);
-    if (m_fd >= 0)
-        ::close(m_fd); // ends the lock
+    auto& locks = heldLocks();
+    const auto it = locks.find(m_dir);
+    if (it != locks.end() && --it->second.depth == 0)
+        locks.erase(it);
+    if (m_handle >= 0)
+        ::close(int(m_handle)); // ends the lock
 }
 
 FileCreation createFileExclusively(const QString& path, const Bytes& bytes) {

@@ -6,6 +6,7 @@
 #include "engine/analysis.h"
 #include "engine/recommendation.h"
 #include "store/historystore.h"
+#include "store/messages.h"
 
 namespace zv::engine {
 
@@ -45,16 +46,18 @@ void runRecommendation() {
     for (int p = 1; p <= 7; ++p)
         setControlText(cell("推荐号", p), {});
 
-    // 2.-3. The pool size.
-    const int n = textLength(store::readStoreText(1));
-    if (n < MinimumPool) {
+    // 2.-6. One read of the pool, and the same computation as zanvelo-cli
+    // recommend; the rows are then written one by one.
+    const store::PoolRead read = store::readPool();
+    if (!read.ok()) {
+        messageBox(store::readErrorMessage(read), MbIconStop, gbk("错误："));
+    } else if (textLength(read.texts[1]) < MinimumPool) {
         messageBox(shortPoolMessage(), MbIconInformation, shortPoolCaption());
     } else {
         ThrottledPump throttled;
-        const Pump pump = [&throttled] { throttled(); };
+        const Recommendation r = recommend(read.texts, [&throttled] { throttled(); });
         for (int p = 1; p <= 7; ++p) {
-            const Text position = store::readStoreText(p);
-            const PositionAnalysis a = analysePosition(position, n, pump);
+            const PositionAnalysis& a = r.positions[p - 1];
             for (int tier = 0; tier < 6; ++tier)
                 setControlText(tierCell(tier, p), a.tiers.tier[size_t(tier)]);
             setControlTextColour(cell("推荐号", p),

@@ -10,17 +10,37 @@ namespace zv::pool {
 Text entryErrorMessage() {
     return gbk("期数或号码输入不正确：请检查后重试！");
 }
-Text saveErrorMessage() {
-    return gbk("号码保存失败：请检查程序所在目录是否可写！");
-}
 Text fetchErrorMessage() {
-    return gbk("往期号码获取失败：请检查网络连接后重试！");
+    return gbk("往期号码获取失败：没有读到任何号码，号库未作任何改动。请检查网络连接后重试！");
 }
-Text readErrorMessage() {
-    return gbk("号库文件读取失败：号库未作任何改动，请检查程序所在目录！");
+Text shrinkQuestion(int newDraws, int poolDraws) {
+    return gbk(QStringLiteral("新号库只有%1期号码，少于号库中现有的%2期。替换后原号库会保存为备份，"
+                              "可以用“恢复上一个号库”找回。确定要替换吗？")
+                   .arg(newDraws)
+                   .arg(poolDraws));
 }
-Text updateErrorMessage(store::UpdateResult result) {
-    return result == store::UpdateResult::Unreadable ? readErrorMessage() : saveErrorMessage();
+
+QString shrinkRefusal(const QString& command, int newDraws, int poolDraws) {
+    return QStringLiteral("%1 would leave %2 draws, fewer than the %3 in the pool; nothing was "
+                          "changed (--force replaces the pool anyway, keeping it as the backup "
+                          "set for restore)")
+        .arg(command)
+        .arg(newDraws)
+        .arg(poolDraws);
+}
+
+Text restoreMenuItem() {
+    return gbk("恢复上一个号库");
+}
+
+Text restoredMessage(int draws) {
+    return gbk(
+        QStringLiteral("已恢复上一个号库：共%1期号码。被替换的号库已保存为备份，可以再次恢复。")
+            .arg(draws));
+}
+
+Text noBackupMessage() {
+    return gbk("没有可以恢复的号库备份：只有导入、自动获取等替换整个号库的操作才会留下备份。");
 }
 Text errorCaption() {
     return gbk("错误：");
@@ -62,6 +82,10 @@ bool isWellFormedEntry(const Text& period, const Text& digits) {
 
 Text poolSizeCaption(int size) {
     return gbk("号库数量：") + toText(size);
+}
+
+Text unreadablePoolCaption() {
+    return gbk("号库数量：无法读取");
 }
 
 Text lastDrawCaptionHead(const Text& period) {

@@ -4,6 +4,7 @@
 
 #include "base/text.h"
 #include "store/historystore.h"
+#include "store/messages.h"
 
 #include <QList>
 #include <functional>
@@ -12,27 +13,30 @@ namespace zv::pool {
 
 // Messages and captions of the pool (GBK texts).
 Text entryErrorMessage(); // 期数或号码输入不正确：请检查后重试！
-Text saveErrorMessage();  // 号码保存失败：请检查程序所在目录是否可写！
-Text fetchErrorMessage(); // 往期号码获取失败：请检查网络连接后重试！
-Text readErrorMessage(); // 号库文件读取失败：号库未作任何改动，请检查程序所在目录！
-Text errorCaption();              // 错误：
-Text successCaption();            // 成功：
-Text addedMessage();              // 号码已成功添加！
-Text removedMessage();            // 号码已成功删除！
-Text deleteQuestion();            // 您确定要删除吗？
+Text fetchErrorMessage(); // 往期号码获取失败：没有读到任何号码，号库未作任何改动。请检查网络连接后重试！
+Text errorCaption();      // 错误：
+Text successCaption();    // 成功：
+Text addedMessage();      // 号码已成功添加！
+Text removedMessage();    // 号码已成功删除！
+Text deleteQuestion();    // 您确定要删除吗？
 Text deleteQuestionCaption();     // 注意：
 Text fetchDoneMessage(int count); // 往期号码输入完成！共输入N期号码。
 Text fetchDoneCaption();          // 输入完成
 
-// The message for an update of the store that did not land: the read or the
-// save error.
-Text updateErrorMessage(store::UpdateResult result);
+// Replacing the whole pool: the question the window asks when the new pool
+// holds fewer draws than the pool, and zanvelo-cli's refusal without --force.
+Text shrinkQuestion(int newDraws, int poolDraws);
+QString shrinkRefusal(const QString& command, int newDraws, int poolDraws);
+Text restoreMenuItem(); // 恢复上一个号库
+Text restoredMessage(int draws); // 已恢复上一个号库：共N期号码。原号库已保存为备份，可再次恢复。
+Text noBackupMessage(); // 没有可以恢复的号库备份。
 
 // A period of exactly 5 ASCII digits and a draw of exactly 7.
 bool isWellFormedEntry(const Text& period, const Text& digits);
 
-// "号库数量：" and the pool size.
+// "号库数量：" and the pool size; "号库数量：无法读取" for a pool that cannot be read.
 Text poolSizeCaption(int size);
+Text unreadablePoolCaption();
 // "上期号码(" + period + "期)：" (the digits follow).
 Text lastDrawCaptionHead(const Text& period);
 // "第" + period + "期  " + digits.

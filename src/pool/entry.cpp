@@ -26,16 +26,28 @@ int& fillingGeneration() {
 
 } // namespace
 
-void refreshPoolDisplay() {
-    setControlText(PoolSizeLabel, poolSizeCaption(store::poolSize()));
-    Text caption = lastDrawCaptionHead(textRight(store::readStoreText(0), 5));
+void showPoolDisplay(const store::PoolRead& read) {
+    // A pool that cannot be read is not shown as an empty one.
+    setControlText(PoolSizeLabel, read.ok() ? poolSizeCaption(textLength(read.texts[1]))
+                                            : unreadablePoolCaption());
+    Text caption = lastDrawCaptionHead(textRight(read.texts[0], 5));
     setControlText(LastDrawLabel, caption);
     processEvents();
     for (int k = 1; k < store::StoreFileCount; ++k) {
-        caption += textRight(store::readStoreText(k), 1);
+        caption += textRight(read.texts[size_t(k)], 1);
         setControlText(LastDrawLabel, caption);
         processEvents();
     }
+}
+
+void refreshPoolDisplay() {
+    showPoolDisplay(store::readPool());
+}
+
+void reportUnreadablePool() {
+    const store::PoolRead read = store::readPool();
+    if (!read.ok())
+        messageBox(store::readErrorMessage(read), MbIconStop, errorCaption());
 }
 
 void periodBoxChanged() {
@@ -55,7 +67,8 @@ void confirmEntry() {
         return; // another change of the pool is under way
     if (const auto result = store::appendDraw({period, digits});
         result != store::UpdateResult::Written) {
-        messageBox(updateErrorMessage(result), MbIconStop, errorCaption());
+        messageBox(store::updateErrorMessage(result), MbIconStop, errorCaption());
+        refreshPoolDisplay();
         return;
     }
     messageBox(addedMessage(), MbIconInformation, successCaption());
@@ -73,7 +86,8 @@ void deleteLastEntry() {
         AnswerOk)
         return;
     if (const auto result = store::removeLastDraw(); result != store::UpdateResult::Written) {
-        messageBox(updateErrorMessage(result), MbIconStop, errorCaption());
+        messageBox(store::updateErrorMessage(result), MbIconStop, errorCaption());
+        refreshPoolDisplay();
         return;
     }
     messageBox(removedMessage(), MbIconInformation, successCaption());
@@ -86,7 +100,7 @@ void fillPoolList() {
     int index = 0;
     ThrottledPump pump;
     buildPoolRows(
-        store::readStoreTexts(), [&](const Text& row) { listInsert(PoolList, index++, row); },
+        store::readPool().texts, [&](const Text& row) { listInsert(PoolList, index++, row); },
         [&] {
             pump();
             // Narrowed (or widened anew) meanwhile: this filling is over.
@@ -105,6 +119,43 @@ void togglePanel() {
         setWindowOuterWidth(NarrowWidth);
         setControlText(PanelButton, gbk("展开高级功能"));
     }
+}
+
+} // namespace zv::pool
+
+namespace zv::pool {
+
+bool confirmReplacement(int newDraws) {
+    const store::PoolRead current = store::readPool();
+    const int poolDraws = textLength(current.texts[1]);
+    return newDraws >= poolDraws ||
+           messageBox(shrinkQuestion(newDraws, poolDraws), MbOkCancel | MbIconQuestion,
+                      deleteQuestionCaption()) == AnswerOk;
+}
+
+void showReplacedPool() {
+    refreshPoolDisplay();
+    if (windowOuterWidth() != NarrowWidth)
+        fillPoolList();
+}
+
+void restorePreviousPool() {
+    StoreAction action;
+    if (!action.started())
+        return;
+    const store::BackupSet backup = store::backupSet();
+    if (!backup.present) {
+        messageBox(noBackupMessage(), MbIconInformation, errorCaption());
+        return;
+    }
+    if (!confirmReplacement(backup.draws))
+        return;
+    if (const auto result = store::swapWithBackup(); result != store::UpdateResult::Written) {
+        messageBox(store::updateErrorMessage(result), MbIconStop, errorCaption());
+    } else {
+        messageBox(restoredMessage(store::poolSize()), MbIconInformation, successCaption());
+    }
+    showReplacedPool();
 }
 
 } // namespace zv::pool

@@ -43,20 +43,22 @@ void fetchPastDraws() {
             listAppend(PoolList, listRowText(draw.period, draw.digits));
             processEvents();
         });
-    const store::UpdateResult result =
-        walk.count > 0 ? store::writeStoreTexts(walk.texts) : store::UpdateResult::Unwritten;
-    if (result == store::UpdateResult::Written) {
-        messageBox(fetchDoneMessage(textLength(walk.texts[1])), MbIconInformation,
-                   fetchDoneCaption());
-    } else {
-        // Nothing could be read, or not stored: the pool stays as it was, and
-        // the window shows it again.
-        messageBox(walk.count == 0 ? fetchErrorMessage() : updateErrorMessage(result), MbIconStop,
-                   errorCaption());
-        refreshPoolDisplay();
-        if (windowOuterWidth() != NarrowWidth)
-            fillPoolList();
+    if (walk.count == 0) {
+        // Nothing could be read: the pool stays as it was.
+        messageBox(fetchErrorMessage(), MbIconStop, errorCaption());
+    } else if (confirmReplacement(walk.count)) {
+        if (const store::UpdateResult result = store::writeStoreTexts(walk.texts);
+            result == store::UpdateResult::Written) {
+            messageBox(fetchDoneMessage(textLength(walk.texts[1])), MbIconInformation,
+                       fetchDoneCaption());
+            setControlEnabled(FetchButton, true);
+            return;
+        } else {
+            messageBox(store::updateErrorMessage(result), MbIconStop, errorCaption());
+        }
     }
+    // The pool as it now stands, in place of the draws the walk showed.
+    showReplacedPool();
     setControlEnabled(FetchButton, true);
 }
 

@@ -1,6 +1,9 @@
 #include "pool/pagewalk.h"
 
 #include "base/number.h"
+#include "pool/draws.h"
+
+#include <algorithm>
 
 namespace zv::pool {
 
@@ -10,20 +13,29 @@ const Text EntryMarker = "bgcolor";
 const Text PeriodEndMarker = "</a>";
 const Text DigitMarker = "<span class=\"ball_1\">";
 
+// The 1-based position of the first marker at or after byte position from,
+// or -1. The markers are ASCII and found wherever they stand: a page in UTF-8
+// reads as the same page in GBK (a search by GBK characters would step over
+// a marker right after a three-byte UTF-8 character).
+int findMarker(const Text& page, const Text& marker, int from) {
+    const qsizetype at = page.indexOf(marker, std::max(from, 1) - 1);
+    return at < 0 ? -1 : int(at) + 1;
+}
+
 // Reads the draw whose entry starts at or after pos; on success pos is left
 // on its last digit.
 bool readDraw(const Text& page, int& pos, store::DrawRecord& draw) {
-    const int entry = findText(page, EntryMarker, pos);
+    const int entry = findMarker(page, EntryMarker, pos);
     if (entry < 0)
         return false;
-    const int periodEnd = findText(page, PeriodEndMarker, entry + 1);
+    const int periodEnd = findMarker(page, PeriodEndMarker, entry + 1);
     if (periodEnd < 0)
         return false;
     draw.period = textMid(page, periodEnd - 5, 5);
     int at = periodEnd;
     draw.digits.clear();
     for (int k = 1; k <= 7; ++k) {
-        const int marker = findText(page, DigitMarker, at + 1);
+        const int marker = findMarker(page, DigitMarker, at + 1);
         if (marker < 0)
             return false;
         at = marker + textLength(DigitMarker);
@@ -33,7 +45,9 @@ bool readDraw(const Text& page, int& pos, store::DrawRecord& draw) {
         draw.digits += digit;
     }
     pos = at;
-    return true;
+    // Only what a typed entry may be reaches the store: a period of five
+    // digits and seven digits 0 to 9.
+    return isWellFormedEntry(draw.period, draw.digits);
 }
 
 } // namespace
@@ -57,7 +71,7 @@ PageWalk walkPages(int year, const std::function<Bytes(int year)>& fetchPage,
         ++walk.pagesRequested;
         int pos = 0;
         // Between draws: is there another entry on this page?
-        while (walk.count < FetchLimit && findText(page, EntryMarker, pos + 1) >= 0) {
+        while (walk.count < FetchLimit && findMarker(page, EntryMarker, pos + 1) >= 0) {
             store::DrawRecord draw;
             if (!readDraw(page, pos, draw))
                 break;

@@ -30,8 +30,10 @@ store::DrawRecord drawJustRead(const PageWalk& walk);
 //
 // A draw's entry starts at "bgcolor"; the 5 bytes before the next "</a>" are
 // its period; each following <span class="ball_1"> is followed by one digit.
-// A page without "bgcolor" gives nothing. A marker missing where a draw
-// needs it ends that page and drops the unfinished draw.
+// The markers are found as bytes, so a page in UTF-8 reads as the same page
+// in GBK. A page without "bgcolor" gives nothing. A marker missing where a
+// draw needs it, or a draw that is not a period of five digits and seven
+// digits 0 to 9, ends that page and drops the unfinished draw.
 PageWalk walkPages(int year, const std::function<Bytes(int year)>& fetchPage,
                    const std::function<void(const PageWalk&)>& drawRead = {});
 

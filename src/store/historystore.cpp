@@ -6,6 +6,7 @@
 #include "base/program.h"
 #include "store/cipher.h"
 
+#include <QFileInfo>
 #include <algorithm>
 
 namespace zv::store {
@@ -18,20 +19,99 @@ QString storeFilePath(int file) {
     return currentStoreSite().filePath(file);
 }
 
+namespace {
+
+bool isInstallationId(const Text& text) {
+    return text.size() == 32 && std::all_of(text.begin(), text.end(), [](char c) {
+               return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
+           });
+}
+
+} // namespace
+
+std::optional<Text> readInstallationId(const QString& dir) {
+    const FileContent content = readFileContent(dir + QLatin1Char('/') + InstallationIdFile);
+    if (content.status == FileContent::Missing)
+        return std::nullopt;
+    const Text id = content.bytes.trimmed();
+    return content.status == FileContent::Read && isInstallationId(id) ? id : Text();
+}
+
+Text establishInstallationId(const QString& dir) {
+    if (const auto kept = readInstallationId(dir); kept && !kept->isEmpty())
+        return *kept;
+    const Text derived = deriveInstallationId();
+    StoreSite site{dir, QString::fromLatin1(DataFileExtension), "Borquet" + derived};
+    if (site.extension.isEmpty())
+        site.extension = QStringLiteral(".dll");
+    // Only an id that opens the files is kept: a machine id that could not
+    // be read this once (and so another derived id) must not make the pool
+    // foreign for good.
+    bool opens = false;
+    for (int file = 0; file < StoreFileCount && !opens; ++file) {
+        const StoreFileState state = readStoreFileState(site, file);
+        opens = state.status == StoreFileState::Readable && !state.content.isEmpty();
+    }
+    if (opens && QFileInfo(dir).isWritable()) {
+        FolderLock lock(dir, true);
+        if (lock.held() && settleStore(site) && !readInstallationId(dir))
+            commitStoreWrites(site, {{InstallationIdFile, derived}});
+        if (const auto kept = readInstallationId(dir); kept && !kept->isEmpty())
+            return *kept; // another program may have been first
+    }
+    return derived;
+}
+
+PoolRead readPool() {
+    PoolRead read;
+    const StoreSite site = currentStoreSite();
+    if (!site.valid() || !QFileInfo(site.dir).isDir())
+        return read; // no store yet (or the program is ending)
+    std::optional<FolderLock> lock;
+    lock.emplace(site.dir, false);
+    if (lock->held() && storeNeedsSettling(site)) {
+        // An update was cut off: settle it under the exclusive lock first.
+        lock.reset();
+        lock.emplace(site.dir, true);
+        QString reason;
+        if (lock->held() && !settleStore(site, &reason)) {
+            read.status = PoolRead::Unreadable;
+            read.file = reason.section(QStringLiteral(": "), 0, 0);
+            read.reason = reason.section(QStringLiteral(": "), 1);
+            return read;
+        }
+    }
+    if (!lock->held()) {
+        read.status = lock->busy() ? PoolRead::Busy : PoolRead::Unreadable;
+        read.file = site.dir;
+        read.reason = lastFileError();
+        return read;
+    }
+    for (int file = 0; file < StoreFileCount; ++file) {
+        const StoreFileState state = readStoreFileState(site, file);
+        if (state.status == StoreFileState::Unreadable ||
+            state.status == StoreFileState::NotEnvelope) {
+            read.status = PoolRead::Unreadable;
+            read.texts = {};
+            read.file = site.filePath(file);
+            read.reason = state.status == StoreFileState::Unreadable ? systemErrorText(state.error)
+                                                                     : ForeignFileReason;
+            return read;
+        }
+        read.texts[size_t(file)] = state.text;
+    }
+    return read;
+}
+
 Text readStoreText(int file) {
-    return readStoreTexts(1U << file)[size_t(file)];
+    return readPool().texts[size_t(file)];
 }
 
 StoreTexts readStoreTexts(unsigned files) {
-    const StoreSite site = currentStoreSite();
-    StoreTexts texts;
-    if (!site.valid())
-        return texts;
-    settleStoreIfNeeded(site);
-    FolderLock lock(site.dir, false);
+    StoreTexts texts = readPool().texts;
     for (int file = 0; file < StoreFileCount; ++file)
-        if (inMask(files, file))
-            texts[size_t(file)] = decryptData(readFile(site.filePath(file)), site.key);
+        if (!inMask(files, file))
+            texts[size_t(file)].clear();
     return texts;
 }
 
@@ -45,15 +125,18 @@ UpdateResult writeStoreText(int file, const Text& text) {
 }
 
 UpdateResult writeStoreTexts(const StoreTexts& texts) {
-    return updateStore([&](const StoreTexts&) { return texts; });
+    return updateStore([&](const StoreTexts&) { return texts; }, AllStoreFiles,
+                       UpdateKind::Replacement);
 }
 
 int deleteStoreFile(int file) {
     ProgramEndGuard guard;
     const StoreSite site = currentStoreSite();
-    if (!site.valid() || !settleStoreIfNeeded(site))
+    if (!site.valid())
         return 0;
     FolderLock lock(site.dir, true);
+    if (!lock.held() || !settleStore(site))
+        return 0;
     const StoreFileState state = readStoreFileState(site, file);
     switch (state.status) {
     case StoreFileState::Missing:
@@ -67,7 +150,7 @@ int deleteStoreFile(int file) {
     case StoreFileState::Readable:
         break;
     }
-    return deleteFile(site.filePath(file));
+    return deleteFile(site.filePath(file)) && syncFolder(site.dir) ? 1 : 0;
 }
 
 void appendDrawTo(StoreTexts& texts, const DrawRecord& draw) {
@@ -101,12 +184,16 @@ int poolSize() {
     return textLength(readStoreText(1));
 }
 
-DrawRecord lastDraw() {
+DrawRecord lastDraw(const StoreTexts& texts) {
     DrawRecord draw;
-    draw.period = textRight(readStoreText(0), 5);
+    draw.period = textRight(texts[0], 5);
     for (int k = 1; k < StoreFileCount; ++k)
-        draw.digits += textRight(readStoreText(k), 1);
+        draw.digits += textRight(texts[size_t(k)], 1);
     return draw;
+}
+
+DrawRecord lastDraw() {
+    return lastDraw(readStoreTexts());
 }
 
 int drawsIn(int file, const Text& text) {
@@ -116,8 +203,15 @@ int drawsIn(int file, const Text& text) {
 StoreCheck checkStore() {
     StoreCheck check;
     const StoreSite site = currentStoreSite();
-    settleStoreIfNeeded(site);
-    FolderLock lock(site.dir, false);
+    if (site.keepsId)
+        check.idFile = readInstallationId(site.dir);
+    check.backup = backupSet();
+    FolderLock lock(site.dir, true);
+    if (lock.busy()) {
+        check.busy = true;
+        return check;
+    }
+    settleStore(site);
     check.agree = true;
     for (int file = 0; file < StoreFileCount; ++file) {
         StoreFileState& state = check.files[size_t(file)];
@@ -130,10 +224,15 @@ StoreCheck checkStore() {
     return check;
 }
 
-StoreTexts trimmedToCommonDraws(const StoreTexts& texts) {
-    int common = drawsIn(0, texts[0]);
-    for (int file = 1; file < StoreFileCount; ++file)
-        common = std::min(common, drawsIn(file, texts[size_t(file)]));
+StoreTexts trimmedToCommonDraws(const StoreTexts& texts, unsigned missing) {
+    int common = -1;
+    for (int file = 0; file < StoreFileCount; ++file) {
+        if (inMask(missing, file))
+            continue;
+        const int draws = drawsIn(file, texts[size_t(file)]);
+        common = common < 0 ? draws : std::min(common, draws);
+    }
+    common = std::max(common, 0);
     StoreTexts trimmed = texts;
     // The period text up to its (common + 1)-th record.
     int records = 0;
@@ -148,14 +247,22 @@ StoreTexts trimmedToCommonDraws(const StoreTexts& texts) {
     return trimmed;
 }
 
-UpdateResult repairStore(StoreTexts* before) {
+UpdateResult repairStore(StoreTexts* before, unsigned* missing) {
+    // The missing files, as the update will find them: they stay as they are.
+    const StoreSite site = currentStoreSite();
+    unsigned absent = 0;
+    for (int file = 0; file < StoreFileCount; ++file)
+        if (!pathTaken(site.filePath(file)))
+            absent |= 1U << file;
+    if (missing)
+        *missing = absent;
     return updateStore(
         [&](const StoreTexts& texts) {
             if (before)
                 *before = texts;
-            return trimmedToCommonDraws(texts);
+            return trimmedToCommonDraws(texts, absent);
         },
-        AllStoreFiles, KeepCopies::OfEveryFile);
+        AllStoreFiles & ~absent, UpdateKind::Repair);
 }
 
 } // namespace zv::store

@@ -2,7 +2,6 @@
 
 #include "base/files.h"
 #include "base/globals.h"
-#include "base/interaction.h"
 #include "base/program.h"
 #include "store/cipher.h"
 
@@ -16,16 +15,6 @@ namespace {
 
 const QByteArray JournalHead = "zanvelo pool journal 1\n";
 
-// Updates of this process under way: their new files are not leftovers.
-int updatesUnderWay = 0;
-
-struct UpdateScope {
-    UpdateScope() { ++updatesUnderWay; }
-    ~UpdateScope() { --updatesUnderWay; }
-    UpdateScope(const UpdateScope&) = delete;
-    UpdateScope& operator=(const UpdateScope&) = delete;
-};
-
 QByteArray sha256(const QByteArray& bytes) {
     return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
 }
@@ -36,16 +25,29 @@ bool StoreSite::valid() const {
     return !dir.isEmpty() && !extension.isEmpty() && key.size() == 7 + 32;
 }
 
-QString StoreSite::filePath(int file) const {
-    return dir + QLatin1Char('/') + QString::number(file) + extension;
+QString StoreSite::fileName(int file) const {
+    return QString::number(file) + extension;
 }
 
-QString StoreSite::stagedPath(int file) const {
-    return filePath(file) + QStringLiteral(".new");
+QString StoreSite::backupName(int file) const {
+    return fileName(file) + QStringLiteral(".prev");
+}
+
+QString StoreSite::path(const QString& name) const {
+    return dir + QLatin1Char('/') + name;
 }
 
 QString StoreSite::journalPath() const {
-    return dir + QStringLiteral("/pool.journal");
+    return path(QStringLiteral("pool.journal"));
+}
+
+QStringList StoreSite::journaledNames() const {
+    QStringList names;
+    for (int file = 0; file < StoreFileCount; ++file)
+        names << fileName(file) << backupName(file);
+    if (keepsId)
+        names << InstallationIdFile;
+    return names;
 }
 
 StoreSite currentStoreSite() {
@@ -58,13 +60,13 @@ JournalEntry journalEntryOf(const Bytes& content) {
 
 Bytes journalText(const Journal& journal) {
     QByteArray text = JournalHead;
-    for (const auto& [file, entry] : journal)
-        text += "file " + QByteArray::number(file) + ' ' + QByteArray::number(entry.size) + ' ' +
+    for (const auto& [name, entry] : journal)
+        text += "file " + name.toUtf8() + ' ' + QByteArray::number(entry.size) + ' ' +
                 entry.sha256.toHex() + '\n';
     return text + "commit " + sha256(text).toHex() + '\n';
 }
 
-std::optional<Journal> parseJournal(const Bytes& text) {
+std::optional<Journal> parseJournal(const Bytes& text, const StoreSite& site) {
     if (!text.startsWith(JournalHead) || !text.endsWith('\n'))
         return std::nullopt;
     const qsizetype commitLine = text.lastIndexOf("commit ");
@@ -73,19 +75,25 @@ std::optional<Journal> parseJournal(const Bytes& text) {
     const QByteArray body = text.left(commitLine);
     if ("commit " + sha256(body).toHex() + '\n' != text.mid(commitLine))
         return std::nullopt;
+    const QStringList allowed = site.journaledNames();
     Journal journal;
     const QList<QByteArray> lines = body.mid(JournalHead.size()).split('\n');
     for (qsizetype i = 0; i + 1 < lines.size(); ++i) { // the last piece is empty
         const QList<QByteArray> fields = lines[i].split(' ');
-        bool fileOk = false, sizeOk = false;
-        const int file = fields.size() == 4 ? fields[1].toInt(&fileOk) : -1;
-        const qint64 size = fields.size() == 4 ? fields[2].toLongLong(&sizeOk) : -1;
-        const QByteArray hash = fields.size() == 4 ? QByteArray::fromHex(fields[3]) : QByteArray();
-        if (fields.size() != 4 || fields[0] != "file" || !fileOk || file < 0 ||
-            file >= StoreFileCount || !sizeOk || size < 0 || hash.size() != 32 ||
-            hash.toHex() != fields[3] || journal.count(file))
+        if (fields.size() != 4 || fields[0] != "file")
             return std::nullopt;
-        journal[file] = {size, hash};
+        QString name = QString::fromUtf8(fields[1]);
+        bool number = false;
+        const int file = fields[1].toInt(&number);
+        if (number && file >= 0 && file < StoreFileCount && fields[1] == QByteArray::number(file))
+            name = site.fileName(file); // an earlier version's journal
+        bool sizeOk = false;
+        const qint64 size = fields[2].toLongLong(&sizeOk);
+        const QByteArray hash = QByteArray::fromHex(fields[3]);
+        if (!allowed.contains(name) || !sizeOk || size < 0 || hash.size() != 32 ||
+            hash.toHex() != fields[3] || journal.count(name))
+            return std::nullopt;
+        journal[name] = {size, hash};
     }
     return journal;
 }
@@ -96,65 +104,84 @@ bool matches(const FileContent& content, const JournalEntry& entry) {
     return content.status == FileContent::Read && journalEntryOf(content.bytes) == entry;
 }
 
+void noteFailure(QString* reason, const QString& name) {
+    if (reason)
+        *reason = name + QStringLiteral(": ") + lastFileError();
+}
+
 // Puts every new file the journal names in its place; a file already in
 // place (an earlier attempt got that far) is passed over.
-bool finishCommit(const StoreSite& site, const Journal& journal) {
-    for (const auto& [file, entry] : journal) {
-        const FileContent staged = readFileContent(site.stagedPath(file));
-        if (matches(staged, entry)) {
-            if (!renameFile(site.stagedPath(file), site.filePath(file)))
+bool finishCommit(const StoreSite& site, const Journal& journal, QString* reason) {
+    for (const auto& [name, entry] : journal) {
+        const QString staged = site.stagedPathOf(name);
+        const FileContent content = readFileContent(staged);
+        if (matches(content, entry)) {
+            if (!renameFile(staged, site.path(name))) {
+                noteFailure(reason, name);
                 return false;
+            }
             continue;
         }
-        if (staged.status == FileContent::Failed ||
-            !matches(readFileContent(site.filePath(file)), entry))
-            return false; // neither the new file nor its result: leave it all as it is
+        if (content.status == FileContent::Failed ||
+            !matches(readFileContent(site.path(name)), entry)) {
+            if (reason)
+                *reason = name + QStringLiteral(": neither the new file nor its result is there");
+            return false; // leave it all as it is
+        }
     }
     return true;
 }
 
 } // namespace
 
-bool settleStore(const StoreSite& site) {
+bool storeNeedsSettling(const StoreSite& site) {
+    if (!site.valid())
+        return false;
+    if (pathTaken(site.journalPath()))
+        return true;
+    for (const QString& name : site.journaledNames())
+        if (pathTaken(site.stagedPathOf(name)))
+            return true;
+    return false;
+}
+
+bool settleStore(const StoreSite& site, QString* reason) {
     if (!site.valid())
         return false;
     if (!QFileInfo(site.dir).isDir())
         return true; // no store yet
-    FolderLock lock(site.dir, true);
-    if (!lock.held())
-        return false;
     const FileContent journal = readFileContent(site.journalPath());
-    if (journal.status == FileContent::Failed)
+    if (journal.status == FileContent::Failed) {
+        if (reason)
+            *reason = QStringLiteral("pool.journal: ") + systemErrorText(journal.error);
         return false;
+    }
     bool changed = false;
     if (journal.status == FileContent::Read) {
-        if (const auto committed = parseJournal(journal.bytes)) {
-            if (!finishCommit(site, *committed) || !syncFolder(site.dir))
+        if (const auto committed = parseJournal(journal.bytes, site)) {
+            if (!finishCommit(site, *committed, reason))
                 return false;
             changed = true;
         }
     }
-    for (int file = 0; file < StoreFileCount; ++file) {
-        if (!pathTaken(site.stagedPath(file)))
+    for (const QString& name : site.journaledNames()) {
+        if (!pathTaken(site.stagedPathOf(name)))
             continue;
-        if (!deleteFile(site.stagedPath(file)))
+        if (!deleteFile(site.stagedPathOf(name))) {
+            noteFailure(reason, name + QStringLiteral(".new"));
             return false;
+        }
         changed = true;
     }
-    if (journal.status == FileContent::Read) {
-        if (!deleteFile(site.journalPath()))
-            return false;
+    if (journal.status == FileContent::Read && !deleteFile(site.journalPath())) {
+        noteFailure(reason, QStringLiteral("pool.journal"));
+        return false;
     }
-    return !changed || syncFolder(site.dir);
-}
-
-bool settleStoreIfNeeded(const StoreSite& site) {
-    if (updatesUnderWay > 0 || !site.valid())
-        return true;
-    bool pending = pathTaken(site.journalPath());
-    for (int file = 0; file < StoreFileCount && !pending; ++file)
-        pending = pathTaken(site.stagedPath(file));
-    return !pending || settleStore(site);
+    if (changed && !syncFolder(site.dir)) {
+        noteFailure(reason, site.dir);
+        return false;
+    }
+    return true;
 }
 
 StoreFileState readStoreFileState(const StoreSite& site, int file) {
@@ -192,78 +219,170 @@ bool keepCopy(const QString& path, const Bytes& content) {
             return true; // kept already
         backup = path + QStringLiteral(".bak.") + QString::number(n);
     }
-    return writeFileDurably(backup, content) == 1;
+    return writeFileDurably(backup, content) == 1 && syncFolder(QFileInfo(path).path()) == 1;
 }
 
 namespace {
 
 // Drops what an update that could not commit left: its new files and its
 // journal. The old files were never touched.
-void dropUpdate(const StoreSite& site) {
+void dropUpdate(const StoreSite& site, const StoreWrites& writes) {
     deleteFile(site.journalPath());
-    for (int file = 0; file < StoreFileCount; ++file)
-        deleteFile(site.stagedPath(file));
+    for (const auto& [name, content] : writes)
+        deleteFile(site.stagedPathOf(name));
     syncFolder(site.dir);
+}
+
+UpdateResult unwritten(const QString& name) {
+    return {UpdateResult::Unwritten, name, lastFileError()};
 }
 
 } // namespace
 
-UpdateResult updateStore(const StoreChange& change, unsigned files, KeepCopies copies, bool pump) {
-    ProgramEndGuard guard; // the end of the program waits for the files
-    const StoreSite site = currentStoreSite();
-    if (!site.valid() || updatesUnderWay > 0)
-        return UpdateResult::Unwritten;
-    UpdateScope scope;
-    FolderLock lock(site.dir, true);
-    if (!lock.held())
-        return UpdateResult::Unwritten;
-    if (!settleStore(site))
-        return UpdateResult::Unreadable;
-
-    std::array<StoreFileState, StoreFileCount> states;
-    StoreTexts old;
-    for (int file = 0; file < StoreFileCount; ++file) {
-        states[size_t(file)] = readStoreFileState(site, file);
-        if (states[size_t(file)].status == StoreFileState::Unreadable)
-            // A folder in a file's place could never be replaced: the save fails.
-            return states[size_t(file)].error == EISDIR ? UpdateResult::Unwritten
-                                                        : UpdateResult::Unreadable;
-        old[size_t(file)] = states[size_t(file)].text;
-    }
-    const StoreTexts texts = change(old);
-
-    for (int file = 0; file < StoreFileCount; ++file) {
-        const StoreFileState& state = states[size_t(file)];
-        const bool keep =
-            inMask(files, file) &&
-            (state.status == StoreFileState::NotEnvelope ||
-             (copies == KeepCopies::OfEveryFile && state.status != StoreFileState::Missing));
-        if (keep && !keepCopy(site.filePath(file), state.content))
-            return UpdateResult::Unwritten;
-    }
-
+UpdateResult commitStoreWrites(const StoreSite& site, const StoreWrites& writes) {
     Journal journal;
-    for (int file = 0; file < StoreFileCount; ++file) {
-        if (!inMask(files, file))
-            continue;
-        const Bytes content = encryptData(texts[size_t(file)], site.key);
-        if (!writeFileDurably(site.stagedPath(file), content)) {
-            dropUpdate(site);
-            return UpdateResult::Unwritten;
+    for (const auto& [name, content] : writes) {
+        if (!writeFileDurably(site.stagedPathOf(name), content)) {
+            const UpdateResult failed = unwritten(name + QStringLiteral(".new"));
+            dropUpdate(site, writes);
+            return failed;
         }
-        journal[file] = journalEntryOf(content);
-        if (pump)
-            processEvents();
+        journal[name] = journalEntryOf(content);
     }
     if (!syncFolder(site.dir) || !writeFileDurably(site.journalPath(), journalText(journal)) ||
         !syncFolder(site.dir)) {
-        dropUpdate(site);
-        return UpdateResult::Unwritten;
+        const UpdateResult failed = unwritten(QStringLiteral("pool.journal"));
+        dropUpdate(site, writes);
+        return failed;
     }
     // Committed: from here on the new pool stands, even if the renames are
-    // cut off and finished by the next access.
-    settleStore(site);
-    return UpdateResult::Written;
+    // cut off or fail; the next access finishes them. A failure is tried
+    // once more before it is reported.
+    QString reason;
+    if (settleStore(site, &reason) || settleStore(site, &reason))
+        return UpdateResult::Written;
+    return {UpdateResult::Unfinished, reason.section(QStringLiteral(": "), 0, 0),
+            reason.section(QStringLiteral(": "), 1)};
+}
+
+namespace {
+
+// The lock and the settling that every update starts with; an empty optional
+// when the update may go on.
+std::optional<UpdateResult> prepareUpdate(const StoreSite& site, const FolderLock& lock) {
+    if (!lock.held())
+        return lock.busy() ? UpdateResult(UpdateResult::Busy)
+                           : UpdateResult(UpdateResult::Unwritten, site.dir);
+    QString reason;
+    if (!settleStore(site, &reason))
+        return UpdateResult(UpdateResult::Unreadable, reason.section(QStringLiteral(": "), 0, 0),
+                            reason.section(QStringLiteral(": "), 1));
+    return std::nullopt;
+}
+
+// The store files as they are, or the first one that stops an update.
+std::optional<UpdateResult> readForUpdate(const StoreSite& site, UpdateKind kind,
+                                          std::array<StoreFileState, StoreFileCount>& states) {
+    for (int file = 0; file < StoreFileCount; ++file) {
+        StoreFileState& state = states[size_t(file)];
+        state = readStoreFileState(site, file);
+        if (state.status == StoreFileState::Unreadable)
+            // A folder in a file's place could never be replaced: the save fails.
+            return UpdateResult(state.error == EISDIR ? UpdateResult::Unwritten
+                                                      : UpdateResult::Unreadable,
+                                site.fileName(file), systemErrorText(state.error));
+        if (state.status == StoreFileState::NotEnvelope && kind != UpdateKind::Replacement)
+            return UpdateResult(UpdateResult::Unreadable, site.fileName(file), ForeignFileReason);
+    }
+    return std::nullopt;
+}
+
+// install.id, where the folder has none yet.
+void addInstallationId(const StoreSite& site, StoreWrites& writes) {
+    if (site.keepsId && !pathTaken(site.path(InstallationIdFile)))
+        writes[InstallationIdFile] = site.key.mid(7);
+}
+
+// The content a backup file gets for a store file as it is: its bytes, or
+// the envelope of the empty text for a missing file.
+Bytes backupContent(const StoreSite& site, const StoreFileState& state) {
+    return state.status == StoreFileState::Missing ? encryptData({}, site.key) : state.content;
+}
+
+} // namespace
+
+UpdateResult updateStore(const StoreChange& change, unsigned files, UpdateKind kind) {
+    ProgramEndGuard guard; // the end of the program waits for the files
+    const StoreSite site = currentStoreSite();
+    if (!site.valid())
+        return UpdateResult::Unwritten;
+    FolderLock lock(site.dir, true);
+    if (const auto stop = prepareUpdate(site, lock))
+        return *stop;
+    std::array<StoreFileState, StoreFileCount> states;
+    if (const auto stop = readForUpdate(site, kind, states))
+        return *stop;
+    StoreTexts old;
+    for (int file = 0; file < StoreFileCount; ++file)
+        old[size_t(file)] = states[size_t(file)].text;
+    const StoreTexts texts = change(old);
+
+    StoreWrites writes;
+    for (int file = 0; file < StoreFileCount; ++file) {
+        const StoreFileState& state = states[size_t(file)];
+        if (kind != UpdateKind::Change) {
+            if (state.status == StoreFileState::NotEnvelope &&
+                !keepCopy(site.filePath(file), state.content))
+                return unwritten(site.fileName(file) + QStringLiteral(".bak"));
+            writes[site.backupName(file)] = backupContent(site, state);
+        }
+        if (inMask(files, file))
+            writes[site.fileName(file)] = encryptData(texts[size_t(file)], site.key);
+    }
+    addInstallationId(site, writes);
+    return commitStoreWrites(site, writes);
+}
+
+UpdateResult swapWithBackup() {
+    ProgramEndGuard guard;
+    const StoreSite site = currentStoreSite();
+    if (!site.valid())
+        return UpdateResult::Unwritten;
+    FolderLock lock(site.dir, true);
+    if (const auto stop = prepareUpdate(site, lock))
+        return *stop;
+    std::array<StoreFileState, StoreFileCount> states;
+    if (const auto stop = readForUpdate(site, UpdateKind::Replacement, states))
+        return *stop;
+    StoreWrites writes;
+    bool present = false;
+    for (int file = 0; file < StoreFileCount; ++file) {
+        const FileContent backup = readFileContent(site.backupPath(file));
+        if (backup.status == FileContent::Failed)
+            return {UpdateResult::Unreadable, site.backupName(file), systemErrorText(backup.error)};
+        present = present || backup.status == FileContent::Read;
+        writes[site.fileName(file)] =
+            backup.status == FileContent::Read ? backup.bytes : encryptData({}, site.key);
+        writes[site.backupName(file)] = backupContent(site, states[size_t(file)]);
+    }
+    if (!present)
+        return {UpdateResult::Unwritten, site.backupName(0), QStringLiteral("no backup set")};
+    addInstallationId(site, writes);
+    return commitStoreWrites(site, writes);
+}
+
+BackupSet backupSet() {
+    BackupSet set;
+    const StoreSite site = currentStoreSite();
+    if (!site.valid())
+        return set;
+    FolderLock lock(site.dir, false);
+    for (int file = 0; file < StoreFileCount; ++file)
+        set.present = set.present || pathTaken(site.backupPath(file));
+    const FileContent positions = readFileContent(site.backupPath(1));
+    if (positions.status == FileContent::Read)
+        set.draws = int(openEnvelope(positions.bytes, site.key).value_or(Text()).size());
+    return set;
 }
 
 } // namespace zv::store

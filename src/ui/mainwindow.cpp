@@ -100,6 +100,10 @@ void MainWindow::buildMenus() {
     item(analysis, "号码走势图", openTrendWindow);
     item(analysis, "历史回测", openBacktestWindow);
 
+    QMenu* pool = bar->addMenu(QStringLiteral("号库"));
+    pool->setObjectName(QStringLiteral("号库"));
+    item(pool, "恢复上一个号库", pool::restorePreviousPool);
+
     m_shortcutMenu = new QMenu(this);
     m_shortcutMenu->setObjectName(QStringLiteral("ShortcutMenu"));
     item(m_shortcutMenu, "软件升级", help::checkForUpdateFromMenu);
