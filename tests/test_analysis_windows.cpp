@@ -217,6 +217,16 @@ void AnalysisWindowsTest::trendOfAnEmptyPool() {
     window = openFromMenu("号码走势图", "TrendWindow");
     QCOMPARE(in<QTableView>(window, "走势表")->model()->rowCount(), 5);
     QVERIFY(!in<QLabel>(window, "走势提示")->isVisible());
+    // A pool that cannot be read is said to be so, not shown as empty.
+    delete window;
+    QCOMPARE(writeFile(store::storeFilePath(4), "foreign bytes"), 1);
+    window = openFromMenu("号码走势图", "TrendWindow");
+    QVERIFY(in<QLabel>(window, "走势提示")->isVisible());
+    QVERIFY2(in<QLabel>(window, "走势提示")->text().startsWith(QStringLiteral("号库文件读取失败")),
+             qPrintable(in<QLabel>(window, "走势提示")->text()));
+    delete window;
+    window = openFromMenu("历史回测", "BacktestWindow");
+    QVERIFY(in<QLabel>(window, "回测概要")->text().startsWith(QStringLiteral("号库文件读取失败")));
 }
 
 void AnalysisWindowsTest::backtestFigures() {

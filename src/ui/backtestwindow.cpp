@@ -3,6 +3,7 @@
 #include "base/chartviews.h"
 #include "base/controls.h"
 #include "store/historystore.h"
+#include "store/messages.h"
 #include "ui/framedwindow.h"
 
 #include <QGuiApplication>
@@ -130,7 +131,8 @@ BacktestWindow::BacktestWindow(QWidget* parent) : QWidget(parent) {
 
     // The store is read once, here; the replay runs on a thread of its own
     // and the window takes its figures when it is done.
-    const store::StoreTexts texts = store::readStoreTexts(store::PositionFiles);
+    const store::PoolRead read = store::readPool();
+    const store::StoreTexts texts = read.texts;
     const int n = textLength(texts[1]);
     const bool enough = n >= engine::MinimumBacktestPool;
     for (QWidget* w : {static_cast<QWidget*>(legend), static_cast<QWidget*>(m_hits),
@@ -138,7 +140,8 @@ BacktestWindow::BacktestWindow(QWidget* parent) : QWidget(parent) {
         w->setVisible(enough);
     if (!enough) {
         m_progress->hide();
-        m_summary->setText(fromGbk(engine::shortBacktestPoolMessage()));
+        m_summary->setText(fromGbk(read.ok() ? engine::shortBacktestPoolMessage()
+                                             : store::readErrorMessage(read)));
         m_finished = true;
         return;
     }

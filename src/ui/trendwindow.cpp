@@ -3,6 +3,7 @@
 #include "base/controls.h"
 #include "pool/draws.h"
 #include "store/historystore.h"
+#include "store/messages.h"
 #include "ui/framedwindow.h"
 
 #include <QComboBox>
@@ -165,7 +166,8 @@ TrendWindow::TrendWindow(QWidget* parent) : QWidget(parent) {
     makeSideWindow(this);
 
     // The store is read once, here; the window changes nothing.
-    m_texts = store::readStoreTexts();
+    const store::PoolRead read = store::readPool();
+    m_texts = read.texts;
     m_periods = periodsOf(m_texts);
     m_omission = engine::omissionTable(m_texts);
 
@@ -212,7 +214,9 @@ TrendWindow::TrendWindow(QWidget* parent) : QWidget(parent) {
     m_message = new QLabel(this);
     m_message->setObjectName(QStringLiteral("走势提示"));
     m_message->setAlignment(Qt::AlignCenter);
-    m_message->setText(QStringLiteral("号库中还没有号码。"));
+    m_message->setWordWrap(true);
+    m_message->setText(read.ok() ? QStringLiteral("号库中还没有号码。")
+                                 : fromGbk(store::readErrorMessage(read)));
     layout->addWidget(m_message, 1);
     const bool empty = m_omission.poolSize == 0;
     m_message->setVisible(empty);
