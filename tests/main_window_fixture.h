@@ -7,6 +7,7 @@
 #include "app/startup.h"
 #include "base/controls.h"
 #include "base/files.h"
+#include "base/game.h"
 #include "base/globals.h"
 #include "base/gui.h"
 #include "base/program.h"
@@ -14,6 +15,7 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -25,6 +27,10 @@ template <typename W = QWidget> W* in(QWidget* window, const char* name) {
 class MainWindowFixture {
 public:
     MainWindowFixture() {
+        // The settings (the chosen game) of a fresh user, in a folder of the test's own.
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                           storeDir.filePath("settings"));
+        zv::CurrentGame = zv::Game::Classic;
         zv::setRunDirectory(storeDir.path());
         zv::setProgramEndAction([this](int code) { endCodes.append(code); });
         zv::resetProgramEnd();
@@ -42,6 +48,7 @@ public:
         zv::resetProgramEnd();
         zv::setProgramEndAction({});
         zv::setRunDirectory({});
+        zv::CurrentGame = zv::Game::Classic;
     }
 
     template <typename W = QWidget> W* get(const char* name) const {

@@ -131,7 +131,8 @@ void CliTest::importChecksTheWholeFile_data() {
     QTest::newRow("good, CRLF and BOM")
         << QByteArray("\xEF\xBB\xBFperiod,digits\r\n15001,1234567\r\n") << 0;
     QTest::newRow("as many draws") << QByteArray("period,digits\n10001,1111111\n") << 0;
-    QTest::newRow("no header") << QByteArray("15001,1234567\n") << 1;
+    QTest::newRow("no header: the first line is a draw") << QByteArray("15001,1234567\n") << 0;
+    QTest::newRow("no header, a bad first line") << QByteArray("15001,123456\n") << 1;
     QTest::newRow("empty file") << QByteArray() << 1;
     QTest::newRow("short period on line 3")
         << QByteArray("period,digits\n15001,1234567\n1502,1234567\n") << 3;
@@ -356,10 +357,10 @@ void CliTest::standardStreams() {
 void CliTest::help() {
     const CliRun r = runCli({"--help"});
     QCOMPARE(r.status, 0);
-    QVERIFY(r.out.startsWith("Usage: zanvelo-cli [--dir DIR] COMMAND"));
+    QVERIFY(r.out.startsWith("Usage: zanvelo-cli [--dir DIR] [--game classic|new] COMMAND"));
     QVERIFY(r.err.isEmpty());
     for (const char* command : {"list", "add", "remove-last", "fetch", "export", "import",
-                                "restore", "recommend", "check", "repair"})
+                                "restore", "recommend", "ticket", "check", "repair"})
         QVERIFY2(r.out.contains(QString("\n  ") + command + " "), command);
     const CliRun version = runCli({"--version"});
     QCOMPARE(version.status, 0);

@@ -3,6 +3,7 @@
 #include "engine/analysis.h"
 #include "engine_fixtures.h"
 
+#include <QFile>
 #include <QTest>
 
 using namespace zv;
@@ -46,6 +47,11 @@ private slots:
     void selection_data();
     void selection();
     void oddPoolIsNeverGrey();
+    void classicResultsUnchanged();
+    void valueCodes();
+    void backNumberTiers_data();
+    void backNumberTiers();
+    void backNumberRarityAndSelection();
 };
 
 void EngineTest::workedExample() {
@@ -259,6 +265,128 @@ void EngineTest::oddPoolIsNeverGrey() {
     const Selection s = selectRecommendation(Text(29, '1') + "aaa", 32, {}, {});
     QCOMPARE(s.halfBalance, 3);
     QCOMPARE(s.halfBias, -1);
+}
+
+void EngineTest::classicResultsUnchanged() {
+    // Results of the digit engine as it was before it took an alphabet size,
+    // recorded on 400 random positions (skewed, with foreign characters and
+    // short texts): with A = 10 every one of them is unchanged.
+    QFile data(QStringLiteral(ZV_TEST_DATA "/classic-engine.txt"));
+    QVERIFY(data.open(QIODevice::ReadOnly));
+    int checked = 0;
+    while (!data.atEnd()) {
+        const QByteArray line = data.readLine().trimmed();
+        if (line.startsWith('#'))
+            continue;
+        const QList<QByteArray> fields = line.split('|');
+        QCOMPARE(fields.size(), 7);
+        const QList<QByteArray> input = fields[0].trimmed().split(' ');
+        const int n = input[0].toInt();
+        const Text position = input.value(1);
+        const PositionAnalysis a = analysePosition(position, n, DigitAlphabet);
+        const QByteArray where = QByteArray::number(checked + 1);
+        QCOMPARE(tierList(a.tiers), fields[1].trimmed().split(';'));
+        QVERIFY2(a.rarity.rareList == fields[2].trimmed(), where);
+        QVERIFY2(a.rarity.rareRank == fields[3].trimmed(), where);
+        QVERIFY2(a.rarity.dimensionList == fields[4].trimmed(), where);
+        QVERIFY2(a.selection.selectedText == fields[5].mid(1, fields[5].size() - 2), where);
+        QCOMPARE(QByteArray(a.selection.colour == CellColour::Green ? "G" : "Y"),
+                 fields[6].trimmed());
+        ++checked;
+    }
+    QCOMPARE(checked, 400);
+}
+
+void EngineTest::valueCodes() {
+    // The store keeps a value as one character: 0 to 9, then A to E.
+    for (int v = 0; v < 15; ++v) {
+        QCOMPARE(codeValue(valueCode(v), 15), v);
+        QCOMPARE(codeValue(valueCode(v), 10), v < 10 ? v : -1);
+    }
+    QCOMPARE(valueCode(12), 'C');
+    QCOMPARE(codeValue('a', 15), -1);
+    QCOMPARE(codeValue('F', 15), -1);
+    QCOMPARE(parityValue('x', 15), 0);
+    // The scan order 1, 2, ..., A - 1, 0.
+    QByteArray order;
+    for (int i = 0; i < 15; ++i)
+        order += scanDigit(i, 15);
+    QCOMPARE(order, QByteArray("123456789ABCDE0"));
+}
+
+void EngineTest::backNumberTiers_data() {
+    // With A = 15: cold when 15 x total < N, recently rare when 15 x recent <= 30.
+    QTest::addColumn<int>("n");
+    QTest::addColumn<DigitCounts>("total");
+    QTest::addColumn<DigitCounts>("recent");
+    QTest::addColumn<QList<QByteArray>>("expected");
+    QTest::addColumn<QByteArray>("coldList");
+    //                   values 1  2  3  4  5  6  7  8  9 10 11 12 13 14  0
+    QTest::newRow("cold and rare at 10 to 14, a tie between 14 and 0")
+        << 60 << inScanOrder({5, 5, 5, 5, 5, 5, 5, 5, 5, 3, 2, 3, 3, 1, 1})
+        << inScanOrder({3, 3, 3, 3, 3, 3, 3, 3, 3, 1, 0, 2, 2, 0, 0})
+        << QList<QByteArray>{"B", "E", "0ACD", "", "", ""} << QByteArray("E0BACD");
+    QTest::newRow("exactly N/15 is not cold; recent 2 is rare, 3 is not")
+        << 45 << inScanOrder({3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3})
+        << inScanOrder({2, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 2})
+        << QList<QByteArray>{"", "", "", "1", "0", ""} << QByteArray();
+    QTest::newRow("cold but not recently rare goes to ⑥")
+        << 150 << inScanOrder({12, 12, 12, 12, 12, 12, 12, 12, 12, 9, 8, 10, 10, 9, 8})
+        << inScanOrder({2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 3, 2, 3, 2, 3})
+        << QList<QByteArray>{"A", "E", "", "1", "23456789C", "B0"} << QByteArray("B0AE");
+}
+
+void EngineTest::backNumberTiers() {
+    QFETCH(int, n);
+    QFETCH(DigitCounts, total);
+    QFETCH(DigitCounts, recent);
+    QFETCH(QList<QByteArray>, expected);
+    QFETCH(QByteArray, coldList);
+    Counts counts;
+    counts.alphabet = 15;
+    counts.total = total;
+    counts.recent = recent;
+    const Tiers t = buildTiers(counts, n);
+    QCOMPARE(tierList(t), expected);
+    QCOMPARE(t.coldList, coldList);
+}
+
+void EngineTest::backNumberRarityAndSelection() {
+    // The counts of a back-number text: values 10 to 14 are counted, a
+    // character beyond E is foreign.
+    const Counts c = countDigits("ABCDE0F9A", 9, 15);
+    QCOMPARE(c.total, inScanOrder({0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 1, 1, 1, 1, 1}));
+    // Rarity in a sample of the last 30: a value sampled twice is not rare;
+    // the others, 10 to 14 among them, are, in scan order.
+    Text t;
+    for (int i = 0; i < 30; ++i)
+        t += "1A"[i % 2];
+    const Rarity r = buildRarity(t, 30, "1ABCDE0", 15);
+    QCOMPARE(r.rareList, Text("23456789BCDE0"));
+    QCOMPARE(r.rareRank, Text("23456789BCDE0"));
+    QCOMPARE(r.dimensionList, Text("BCDE0"));
+    // Parity and half classes of 10 to 14: 10 even, odd half (10 div 2 = 5);
+    // 11 odd, odd half; 12 even, even half; 13 odd, even half; 14 even, odd half.
+    Tiers tiers;
+    tiers.tier[2] = "ABCDE";
+    Rarity rarity;
+    rarity.rareRank = "ABCDE";
+    rarity.dimensionList = "ABCDE";
+    // The last four 11, 13, 1, 2 (three odd): keep even values; the last three
+    // 13, 1, 2 of half classes even, even, odd: prefer an odd half class.
+    const Selection even = selectRecommendation(Text(30, '3') + "BD12", 34, tiers, rarity, 15);
+    QCOMPARE(even.parityBias, 1);
+    QCOMPARE(even.halfBias, -1);
+    QCOMPARE(even.candidates, Text("ACE"));
+    QCOMPARE(even.selectedText, Text("A CE")); // 10 leads
+    QCOMPARE(even.colour, CellColour::Green);
+    // The last four 4, 2, 3, 6 (three even): keep odd values; the last three
+    // of odd half class: prefer an even half class, which 13 has and 11 not.
+    const Selection odd = selectRecommendation(Text(30, '3') + "4236", 34, tiers, rarity, 15);
+    QCOMPARE(odd.parityBias, -1);
+    QCOMPARE(odd.halfBias, 1);
+    QCOMPARE(odd.candidates, Text("BD"));
+    QCOMPARE(odd.selectedText, Text("D B"));
 }
 
 QTEST_GUILESS_MAIN(EngineTest)

@@ -210,12 +210,18 @@ void MainWindowTest::menus() {
     QStringList titles;
     for (QAction* a : bar->actions())
         titles << a->text();
-    QCOMPARE(titles, (QStringList{"升级更新", "软件帮助", "统计分析", "号库"}));
+    QCOMPARE(titles, (QStringList{"升级更新", "软件帮助", "统计分析", "彩种", "号库"}));
     QCOMPARE(actionTexts(bar->actions()[0]->menu()),
              (QStringList{"检查更新", "-", "Korvane科技官方网站"}));
     QCOMPARE(actionTexts(bar->actions()[1]->menu()), (QStringList{"使用说明", "-", "关于我们"}));
-    QCOMPARE(actionTexts(bar->actions()[2]->menu()), (QStringList{"号码走势图", "历史回测"}));
-    QCOMPARE(actionTexts(bar->actions()[3]->menu()), (QStringList{"恢复上一个号库"}));
+    QCOMPARE(actionTexts(bar->actions()[2]->menu()),
+             (QStringList{"号码走势图", "历史回测", "对奖"}));
+    QCOMPARE(actionTexts(bar->actions()[3]->menu()),
+             (QStringList{"七星彩（2004–2020 旧规则）!", "七星彩（2020 起 新规则）!"}));
+    const QList<QAction*> games = bar->actions()[3]->menu()->actions();
+    QVERIFY(games[0]->isCheckable() && games[0]->isChecked());
+    QVERIFY(games[1]->isCheckable() && !games[1]->isChecked());
+    QCOMPARE(actionTexts(bar->actions()[4]->menu()), (QStringList{"恢复上一个号库"}));
     QCOMPARE(actionTexts(m_fixture->window->shortcutMenu()),
              (QStringList{"软件升级", "Korvane科技官网", "-", "帮助", "关于"}));
 

@@ -105,7 +105,7 @@ void StatisticsTest::trendRowsGiveEachDrawsOmission() {
     // the foreign "a" draws nothing.
     const QList<TrendRow> rows = trendRows("1a3311");
     QCOMPARE(rows.size(), 6);
-    const char drawn[] = {'1', '\0', '3', '3', '1', '1'};
+    const int drawn[] = {1, -1, 3, 3, 1, 1};
     const int ones[] = {0, 1, 2, 3, 0, 0};
     const int threes[] = {1, 2, 0, 0, 1, 2};
     for (int r = 0; r < 6; ++r) {
@@ -227,7 +227,7 @@ void StatisticsTest::replayStoppedAndItsSeries() {
     // first 42 draws: the replay never looks ahead.
     const store::StoreTexts texts = samePositions(WorkedExample);
     QList<int> seen;
-    const Backtest stopped = backtest(texts, [&](int done) {
+    const Backtest stopped = backtest(texts, Game::Classic, [&](int done) {
         seen.append(done);
         return done < 12;
     });

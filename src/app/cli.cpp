@@ -1,6 +1,7 @@
 #include "app/cli.h"
 
 #include "base/files.h"
+#include "base/game.h"
 #include "base/globals.h"
 #include "base/net.h"
 #include "base/number.h"
@@ -22,10 +23,14 @@ namespace zv::app {
 
 namespace {
 
-const char* const Usage = R"(Usage: zanvelo-cli [--dir DIR] COMMAND [ARGUMENTS]
+const char* const Usage = R"(Usage: zanvelo-cli [--dir DIR] [--game classic|new] COMMAND [ARGUMENTS]
 
 Works on the number pool of Zanvelo, the same store and key as the desktop
-program. --dir DIR picks the store folder. By default it is the program's own
+program. --game picks the game: classic (the default: 七星彩 until period
+20099, seven digits) or new (since period 20100: six front digits and a back
+number 0 to 14, written 12345612 for 123456+12); each has a pool of its own,
+the new game's in the folder "new" of the store folder. --dir DIR picks the
+store folder. By default it is the program's own
 folder for a portable copy, and the user's data folder (~/.local/share/zanvelo)
 for an installed one; `check` says which one is in use.
 Output is UTF-8; the exit status is 0 on success. A pool file that is there
@@ -36,14 +41,17 @@ with status 1 and change nothing.
 
 Commands:
   list                    the stored draws, newest first
-  add PERIOD DIGITS       adds a draw as the newest (5-digit period, 7 digits)
+  add PERIOD NUMBER       adds a draw as the newest (5-digit period, 7 digits;
+                          new game: 6 front digits and the back number)
   remove-last             removes the newest draw
   fetch [--service URL] [--force]
                           rebuilds the pool from the results service
-  export FILE             writes the pool as CSV (period,digits; oldest first);
-                          FILE may be - for standard output
-  import FILE [--force]   replaces the pool by a CSV file of that form, checked
-                          whole before anything is written; - reads standard input
+  export FILE             writes the pool as CSV (period,digits; new game:
+                          period,front,back; oldest first); FILE may be - for
+                          standard output
+  import FILE [--force]   replaces the pool by a CSV file of that form (the
+                          header line may be left out), checked whole before
+                          anything is written; - reads standard input
   restore [--force]       brings back the pool that the last fetch, import or
                           repair replaced (the backup set, N.dll.prev); the pool
                           it replaces becomes the backup set in turn
@@ -57,6 +65,8 @@ Commands:
                           the 31st on predicted from those before it, its hits
                           beside chance and the prizes of its tickets (exit
                           status 3 below 31 draws)
+  ticket NUMBER [--json]  checks a ticket against every draw of the pool: the
+                          prizes it would have won (对奖)
   check                   each store file's state and whether all eight agree
                           (exit status 1 when they do not)
   repair                  cuts the store files to the draws that all of them
@@ -117,7 +127,7 @@ struct Cli {
         const auto texts = readPool(&status);
         if (!texts)
             return status;
-        const engine::Recommendation r = engine::recommend(*texts);
+        const engine::Recommendation r = engine::recommend(*texts, CurrentGame);
         if (r.positions.isEmpty()) {
             err << fromGbk(engine::shortPoolMessage()) << '\n';
             return 3;
@@ -137,7 +147,7 @@ struct Cli {
         const auto texts = readPool(&status);
         if (!texts)
             return status;
-        const engine::OmissionTable table = engine::omissionTable(*texts);
+        const engine::OmissionTable table = engine::omissionTable(*texts, CurrentGame);
         if (json)
             out << QString::fromUtf8(engine::omissionJson(table)) << '\n';
         else
@@ -153,7 +163,7 @@ struct Cli {
         const auto texts = readPool(&status);
         if (!texts)
             return status;
-        const engine::Backtest b = engine::backtest(*texts);
+        const engine::Backtest b = engine::backtest(*texts, CurrentGame);
         if (b.tickets == 0) {
             err << fromGbk(engine::shortBacktestPoolMessage()) << '\n';
             return 3;
@@ -172,18 +182,18 @@ struct Cli {
         const auto texts = readPool(&status);
         if (!texts)
             return status;
-        pool::buildPoolRows(*texts, [&](const Text& row) { out << fromGbk(row) << '\n'; });
+        pool::buildPoolRows(*texts, CurrentGame,
+                            [&](const Text& row) { out << fromGbk(row) << '\n'; });
         return 0;
     }
 
     int add(const QStringList& args) {
         if (args.size() != 2)
-            return usage(QStringLiteral("add takes a period and the seven digits"));
-        const Text period = gbk(args[0]);
-        const Text digits = gbk(args[1]);
-        if (!pool::isWellFormedEntry(period, digits))
-            return failGbk(pool::entryErrorMessage());
-        if (const auto result = store::appendDraw({period, digits});
+            return usage(QStringLiteral("add takes a period and the number"));
+        const pool::Entry entry = pool::parseEntry(gbk(args[0]), gbk(args[1]), CurrentGame);
+        if (!entry.error.isEmpty())
+            return failGbk(entry.error);
+        if (const auto result = store::appendDraw(entry.draw);
             result != store::UpdateResult::Written)
             return failGbk(store::updateErrorMessage(result));
         out << fromGbk(pool::addedMessage()) << '\n';
@@ -226,6 +236,8 @@ struct Cli {
         if (!parseCommand(QStringLiteral("fetch"), args, {serviceOption, forceOption}, parser,
                           QStringLiteral("--service URL and --force"), &status))
             return status;
+        if (CurrentGame != Game::Classic)
+            return usage(QStringLiteral("fetch reads the classic game's yearly pages only"));
         Text service = resultsService();
         if (parser.isSet(serviceOption)) {
             service = parser.value(serviceOption).toUtf8();
@@ -275,7 +287,7 @@ struct Cli {
         const auto texts = readPool(&status);
         if (!texts)
             return status;
-        const QByteArray csv = pool::exportCsv(*texts);
+        const QByteArray csv = pool::exportCsv(*texts, CurrentGame);
         if (args[0] == QLatin1String("-")) {
             // Every write, the flush and the close are checked: a full disk
             // or a closed pipe is a failure, not an export.
@@ -311,6 +323,30 @@ struct Cli {
             break;
         }
         return QStringLiteral("%1 draw%2").arg(draws).arg(draws == 1 ? "" : "s");
+    }
+
+    int ticket(const QStringList& arguments) {
+        QCommandLineParser parser;
+        parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsOptions);
+        const QCommandLineOption jsonOption(QStringLiteral("json"));
+        parser.addOption(jsonOption);
+        if (!parser.parse(QStringList{QStringLiteral("ticket")} + arguments) ||
+            parser.positionalArguments().size() != 1)
+            return usage(QStringLiteral("ticket takes a number and --json"));
+        const ParsedNumber number = parseNumber(gbk(parser.positionalArguments()[0]), CurrentGame);
+        if (number.problem != NumberProblem::None)
+            return failGbk(
+                pool::parseEntry("00000", gbk(parser.positionalArguments()[0]), CurrentGame).error);
+        int status = 0;
+        const auto texts = readPool(&status);
+        if (!texts)
+            return status;
+        const engine::TicketCheck check = engine::checkTicket(*texts, number.codes, CurrentGame);
+        if (parser.isSet(jsonOption))
+            out << QString::fromUtf8(engine::ticketJson(check)) << '\n';
+        else
+            out << engine::ticketText(check);
+        return 0;
     }
 
     // What check advises for a pool whose files do not agree.
@@ -418,7 +454,7 @@ struct Cli {
                             QStringLiteral("; the pool is unchanged"));
             csv = content.bytes;
         }
-        const pool::CsvImport parsed = pool::importCsv(csv);
+        const pool::CsvImport parsed = pool::importCsv(csv, CurrentGame);
         if (parsed.badLine)
             return fail(QStringLiteral("line %1: %2; the pool is unchanged")
                             .arg(parsed.badLine)
@@ -437,10 +473,11 @@ int runCli(const QStringList& arguments, QTextStream& out, QTextStream& err) {
     QCommandLineParser parser;
     parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
     const QCommandLineOption dirOption(QStringLiteral("dir"), QString(), QStringLiteral("DIR"));
+    const QCommandLineOption gameOption(QStringLiteral("game"), QString(), QStringLiteral("GAME"));
     const QCommandLineOption helpOption(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     const QCommandLineOption versionOption(
         QStringList{QStringLiteral("v"), QStringLiteral("version")});
-    parser.addOptions({dirOption, helpOption, versionOption});
+    parser.addOptions({dirOption, gameOption, helpOption, versionOption});
     if (!parser.parse(QStringList{QStringLiteral("zanvelo-cli")} + arguments)) {
         const QStringList unknown = parser.unknownOptionNames();
         if (!unknown.isEmpty())
@@ -448,7 +485,7 @@ int runCli(const QStringList& arguments, QTextStream& out, QTextStream& err) {
                 QStringLiteral("unknown option ") +
                 (unknown.first().size() > 1 ? QStringLiteral("--") : QStringLiteral("-")) +
                 unknown.first());
-        return cli.fail(QStringLiteral("--dir needs a folder"), 2);
+        return cli.fail(QStringLiteral("--dir needs a folder and --game a game"), 2);
     }
     if (parser.isSet(helpOption)) {
         out << Usage;
@@ -460,6 +497,11 @@ int runCli(const QStringList& arguments, QTextStream& out, QTextStream& err) {
         return 0;
     }
     const QString dir = parser.value(dirOption);
+    const std::optional<Game> game =
+        parser.isSet(gameOption) ? gameFromKey(parser.value(gameOption)) : Game::Classic;
+    if (!game)
+        return cli.usage(QStringLiteral("--game takes classic or new"));
+    CurrentGame = *game;
     QStringList args = parser.positionalArguments();
     if (args.isEmpty())
         return cli.usage(QStringLiteral("no command given"));
@@ -492,6 +534,8 @@ int runCli(const QStringList& arguments, QTextStream& out, QTextStream& err) {
         return cli.repair(args);
     if (command == QLatin1String("restore"))
         return cli.restore(args);
+    if (command == QLatin1String("ticket"))
+        return cli.ticket(args);
     return cli.usage(QStringLiteral("unknown command ") + command);
 }
 

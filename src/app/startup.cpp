@@ -12,6 +12,7 @@
 #include "help/links.h"
 #include "pool/entry.h"
 #include "store/historystore.h"
+#include "ui/gamechoice.h"
 #include "ui/mainwindow.h"
 #include "ui/secondary.h"
 
@@ -31,6 +32,9 @@ void prepareToolkit() {
 
 void setUpApplication() {
     useWindowInteraction();
+    // Where the settings (the chosen game) are kept.
+    QCoreApplication::setOrganizationName(QStringLiteral("Korvane"));
+    QCoreApplication::setApplicationName(QStringLiteral("Zanvelo"));
     installFontSubstitutions();
     // The system's default GUI font of the layout: 宋体 at 12 pixels.
     QFont font(QStringLiteral("宋体"));
@@ -48,6 +52,7 @@ void runStartup() {
     // another computer or kept over a new system reads as before.
     DataFileExtension = ".dll";
     InstallationId = store::establishInstallationId(storeDirectory());
+    CurrentGame = ui::savedGame();
     ui::showShowcaseWindow();
     auto* window = new ui::MainWindow({setUpMainWindow, endProgram});
     window->show();
@@ -61,7 +66,7 @@ void runStartup() {
 void setUpMainWindow() {
     setWindowOuterSize(648, 328);
     setSkinStyle(1);
-    setWindowCaption(ProductName + " v" + versionText());
+    ui::showGame(); // the caption, and the rest as the game has it
     DataFileExtension = ".dll";
     pool::refreshPoolDisplay();
 }

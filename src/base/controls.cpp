@@ -1,6 +1,7 @@
 #include "base/controls.h"
 
 #include <QHash>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPalette>
 #include <QPointer>
@@ -57,6 +58,14 @@ QWidget* findControl(const QString& windowName, const QString& controlName) {
 
 QWidget* control(const QString& name) {
     return findControl(MainWindowName, name);
+}
+
+void setControlMaxLength(const QString& name, int length) {
+    if (auto* edit = qobject_cast<QLineEdit*>(control(name))) {
+        edit->setProperty("entryLimit", length);
+        if (edit->text().size() > length)
+            edit->setText(edit->text().left(length));
+    }
 }
 
 Text controlText(const QString& name) {

@@ -38,6 +38,9 @@ void setControlTextColour(const QString& name, const QColor& colour);
 QColor controlTextColour(const QString& name);
 void setControlEnabled(const QString& name, bool enabled);
 void setControlFocus(const QString& name);
+// The longest text an entry box takes (its input rule reads the property
+// "entryLimit"); a longer text is cut to it.
+void setControlMaxLength(const QString& name, int length);
 
 void listClear(const QString& name);
 void listAppend(const QString& name, const Text& row);

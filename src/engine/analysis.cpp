@@ -11,8 +11,6 @@ namespace zv::engine {
 
 namespace {
 
-constexpr char ScanDigits[] = "1234567890";
-
 // The analysis calls the pump after its steps; over long texts it does so
 // once a block of characters, which keeps the inner loops tight.
 constexpr int PumpBlock = 4096;
@@ -22,69 +20,102 @@ inline void step(const Pump& pump) {
         pump();
 }
 
-// Scan-order index + 1 of every byte: 1..10 for the digits 1..9, 0; 0 for
-// anything else (which matches no digit).
-constexpr std::array<unsigned char, 256> ScanSlot = [] {
-    std::array<unsigned char, 256> slot{};
-    for (int d = 1; d <= 9; ++d)
-        slot[size_t('0' + d)] = static_cast<unsigned char>(d);
-    slot[size_t('0')] = 10;
-    return slot;
-}();
+constexpr char Codes[] = "0123456789ABCDE";
 
-inline int slotOf(char c) {
-    return ScanSlot[static_cast<unsigned char>(c)];
+// What the analysis needs to know of an alphabet of A values, made once per A.
+struct Alphabet {
+    int size = DigitAlphabet;
+    // The scan-order characters: 1, 2, ..., A - 1, 0.
+    std::array<char, MaxAlphabet> scan{};
+    // Scan-order index + 1 of every byte: 1..A for its values; 0 for anything
+    // else (which matches no value).
+    std::array<unsigned char, 256> slot{};
+    // The bit of each byte's scan-order index; 0 for anything but a value.
+    std::array<unsigned, 256> bit{};
+    // Which scan-order indices hold odd values.
+    unsigned oddMask = 0;
+    unsigned allMask = 0;
+};
+
+Alphabet makeAlphabet(int size) {
+    Alphabet a;
+    a.size = size;
+    for (int index = 0; index < size; ++index) {
+        const int value = (index + 1) % size;
+        const char code = Codes[value];
+        a.scan[size_t(index)] = code;
+        a.slot[static_cast<unsigned char>(code)] = static_cast<unsigned char>(index + 1);
+        a.bit[static_cast<unsigned char>(code)] = 1u << index;
+        if (value % 2 == 1)
+            a.oddMask |= 1u << index;
+    }
+    a.allMask = (1u << size) - 1;
+    return a;
 }
 
-// Counts the digits among data[begin, end) into bins 0 (no digit) to 10.
+const Alphabet& alphabetOf(int size) {
+    static const std::array<Alphabet, MaxAlphabet + 1> alphabets = [] {
+        std::array<Alphabet, MaxAlphabet + 1> all{};
+        for (int a = 2; a <= MaxAlphabet; ++a)
+            all[size_t(a)] = makeAlphabet(a);
+        return all;
+    }();
+    return alphabets[size_t(std::clamp(size, 2, MaxAlphabet))];
+}
+
+// Counts the values among data[begin, end) into bins 0 (no value) to A.
 #if defined(__SSE2__)
-// Sixteen bytes at a time: each digit has a lane of byte counters, emptied
+// Sixteen bytes at a time: each value has a lane of byte counters, emptied
 // into the bins before they can overflow.
-void countRun(const char* data, int begin, int end, std::array<int, 11>& bins) {
+void countRun(const Alphabet& alphabet, const char* data, int begin, int end,
+              std::array<int, MaxAlphabet + 1>& bins) {
     int i = begin;
-    int digits = 0;
+    int counted = 0;
+    const int values = alphabet.size;
     while (end - i >= 16) {
-        __m128i lanes[10];
-        for (__m128i& lane : lanes)
-            lane = _mm_setzero_si128();
+        __m128i lanes[MaxAlphabet];
+        for (int v = 0; v < values; ++v)
+            lanes[v] = _mm_setzero_si128();
         const int chunks = std::min((end - i) / 16, 255);
         for (int c = 0; c < chunks; ++c, i += 16) {
             const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
-            for (int d = 0; d < 10; ++d)
-                lanes[d] =
-                    _mm_sub_epi8(lanes[d], _mm_cmpeq_epi8(bytes, _mm_set1_epi8(char('0' + d))));
+            for (int v = 0; v < values; ++v)
+                lanes[v] = _mm_sub_epi8(lanes[v], _mm_cmpeq_epi8(bytes, _mm_set1_epi8(Codes[v])));
         }
-        for (int d = 0; d < 10; ++d) {
-            const __m128i sums = _mm_sad_epu8(lanes[d], _mm_setzero_si128());
+        for (int v = 0; v < values; ++v) {
+            const __m128i sums = _mm_sad_epu8(lanes[v], _mm_setzero_si128());
             const int count = _mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4);
-            bins[size_t(slotOf(char('0' + d)))] += count;
-            digits += count;
+            bins[alphabet.slot[static_cast<unsigned char>(Codes[v])]] += count;
+            counted += count;
         }
     }
-    bins[0] += (i - begin) - digits;
+    bins[0] += (i - begin) - counted;
     for (; i < end; ++i)
-        ++bins[size_t(slotOf(data[i]))];
+        ++bins[alphabet.slot[static_cast<unsigned char>(data[i])]];
 }
 #else
-void countRun(const char* data, int begin, int end, std::array<int, 11>& bins) {
+void countRun(const Alphabet& alphabet, const char* data, int begin, int end,
+              std::array<int, MaxAlphabet + 1>& bins) {
     for (int i = begin; i < end; ++i)
-        ++bins[size_t(slotOf(data[i]))];
+        ++bins[alphabet.slot[static_cast<unsigned char>(data[i])]];
 }
 #endif
 
-void countSlots(const char* data, int begin, int end, std::array<int, 11>& bins, const Pump& pump) {
+void countSlots(const Alphabet& alphabet, const char* data, int begin, int end,
+                std::array<int, MaxAlphabet + 1>& bins, const Pump& pump) {
     for (int block = begin; block < end; block += PumpBlock) {
-        countRun(data, block, std::min(end, block + PumpBlock), bins);
+        countRun(alphabet, data, block, std::min(end, block + PumpBlock), bins);
         step(pump);
     }
 }
 
-// The scan-order indices of the digits whose value passes keep, ascending by
-// value, ties in scan order (a stable insertion sort of ten).
+// The scan-order indices of the values whose count passes keep, ascending by
+// count, ties in scan order (a stable insertion sort of at most fifteen).
 template <typename Keep>
-int orderByValue(const DigitCounts& values, Keep keep, std::array<int, 10>& order) {
+int orderByValue(const DigitCounts& values, int size, Keep keep,
+                 std::array<int, MaxAlphabet>& order) {
     int count = 0;
-    for (int d = 0; d < 10; ++d) {
+    for (int d = 0; d < size; ++d) {
         if (!keep(values[size_t(d)]))
             continue;
         int at = count++;
@@ -97,30 +128,19 @@ int orderByValue(const DigitCounts& values, Keep keep, std::array<int, 10>& orde
     return count;
 }
 
-// A set of digits by scan-order index.
+// A set of values by scan-order index.
 using DigitMask = unsigned;
 
-// The bit of each byte's scan-order index; 0 for anything but a digit.
-constexpr std::array<DigitMask, 256> DigitBit = [] {
-    std::array<DigitMask, 256> bits{};
-    for (int c = 0; c < 256; ++c)
-        bits[size_t(c)] = ScanSlot[size_t(c)] ? 1u << (ScanSlot[size_t(c)] - 1) : 0;
-    return bits;
-}();
 inline DigitMask bit(int index) {
     return 1u << index;
 }
-inline int indexOf(char digit) {
-    return slotOf(digit) - 1;
-}
 
-// The value of a character for the parity tests: its digit, 0 for anything
+// The value of a character for the parity tests: its value, 0 for anything
 // else and for a position beyond the end of the text.
-int valueAt(const Text& t, int position) {
+int valueAt(const Text& t, int position, int alphabet) {
     if (position < 1 || position > t.size())
         return 0;
-    const char c = t[position - 1];
-    return c < '0' || c > '9' ? 0 : c - '0';
+    return parityValue(t[position - 1], alphabet);
 }
 
 bool evenParity(int v) {
@@ -132,18 +152,25 @@ bool evenHalf(int v) {
 
 } // namespace
 
-char scanDigit(int index) {
-    return ScanDigits[index];
+int codeValue(char c, int alphabet) {
+    const int slot = alphabetOf(alphabet).slot[static_cast<unsigned char>(c)];
+    return slot == 0 ? -1 : slot % alphabet;
 }
 
-Counts countDigits(const Text& position, int n, const Pump& pump) {
+char scanDigit(int index, int alphabet) {
+    return alphabetOf(alphabet).scan[size_t(index)];
+}
+
+Counts countDigits(const Text& position, int n, int alphabetSize, const Pump& pump) {
+    const Alphabet& alphabet = alphabetOf(alphabetSize);
     Counts counts;
+    counts.alphabet = alphabet.size;
     const int length = textLength(position);
-    std::array<int, 11> total{}, recent{};
-    countSlots(position.constData(), 0, std::min(std::max(n, 0), length), total, pump);
-    countSlots(position.constData(), std::max(0, length - 30), length, recent, pump);
-    std::copy(total.begin() + 1, total.end(), counts.total.begin());
-    std::copy(recent.begin() + 1, recent.end(), counts.recent.begin());
+    std::array<int, MaxAlphabet + 1> total{}, recent{};
+    countSlots(alphabet, position.constData(), 0, std::min(std::max(n, 0), length), total, pump);
+    countSlots(alphabet, position.constData(), std::max(0, length - 30), length, recent, pump);
+    std::copy(total.begin() + 1, total.begin() + 1 + alphabet.size, counts.total.begin());
+    std::copy(recent.begin() + 1, recent.begin() + 1 + alphabet.size, counts.recent.begin());
     return counts;
 }
 
@@ -160,26 +187,28 @@ Text Tiers::priorityList() const {
 
 Tiers buildTiers(const Counts& counts, int n, const Pump& pump) {
     Tiers tiers;
+    const Alphabet& alphabet = alphabetOf(counts.alphabet);
+    const int size = alphabet.size;
     // The tiers as lists of scan-order indices, turned into texts at the end.
-    std::array<int, 10> cold{};
+    std::array<int, MaxAlphabet> cold{};
     int coldCount = 0;
     DigitMask coldMask = 0;
 
-    // 1. The cold digits, ascending total count, ties in scan order.
+    // 1. The cold values, ascending total count, ties in scan order.
     coldCount = orderByValue(
-        counts.total, [n](int v) { return 10 * v < n; }, cold);
+        counts.total, size, [n, size](int v) { return size * v < n; }, cold);
     for (int i = 0; i < coldCount; ++i)
         coldMask |= bit(cold[size_t(i)]);
     step(pump);
 
-    // 2. The recently rare digits, fewest recent appearances first.
+    // 2. The recently rare values, fewest recent appearances first.
     int first = -1, fourth = -1;
-    std::array<int, 10> third{}, fifth{};
+    std::array<int, MaxAlphabet> third{}, fifth{};
     int thirdCount = 0, fifthCount = 0;
     DigitMask thirdMask = 0;
-    std::array<int, 10> rare{};
+    std::array<int, MaxAlphabet> rare{};
     const int rareCount = orderByValue(
-        counts.recent, [](int v) { return v < 4; }, rare);
+        counts.recent, size, [size](int v) { return size * v <= 30; }, rare);
     for (int i = 0; i < rareCount; ++i) {
         const int d = rare[size_t(i)];
         if (coldMask & bit(d)) {
@@ -206,23 +235,23 @@ Tiers buildTiers(const Counts& counts, int n, const Pump& pump) {
             break;
         }
     }
-    auto textOf = [](const int* indices, int count, DigitMask skip) {
-        char digits[10];
+    auto textOf = [&alphabet](const int* indices, int count, DigitMask skip) {
+        char digits[MaxAlphabet];
         int length = 0;
         for (int i = 0; i < count; ++i)
             if (!(skip & bit(indices[i])))
-                digits[length++] = scanDigit(indices[i]);
+                digits[length++] = alphabet.scan[size_t(indices[i])];
         return ShortText(digits, length);
     };
     const DigitMask secondMask = second >= 0 ? bit(second) : 0;
     tiers.coldList = textOf(cold.data(), coldCount, 0);
     if (first >= 0)
-        tiers.tier[0] = ShortText(&ScanDigits[first], 1);
+        tiers.tier[0] = ShortText(&alphabet.scan[size_t(first)], 1);
     if (second >= 0)
-        tiers.tier[1] = ShortText(&ScanDigits[second], 1);
+        tiers.tier[1] = ShortText(&alphabet.scan[size_t(second)], 1);
     tiers.tier[2] = textOf(third.data(), thirdCount, secondMask);
     if (fourth >= 0)
-        tiers.tier[3] = ShortText(&ScanDigits[fourth], 1);
+        tiers.tier[3] = ShortText(&alphabet.scan[size_t(fourth)], 1);
     tiers.tier[4] = textOf(fifth.data(), fifthCount, 0);
     tiers.tier[5] = textOf(cold.data(), coldCount, taken | secondMask);
     return tiers;
@@ -231,18 +260,19 @@ Tiers buildTiers(const Counts& counts, int n, const Pump& pump) {
 namespace {
 
 Rarity rarityOf(const Text& position, int n, const char* priorityList, qsizetype priorityLength,
-                const Pump& pump) {
+                const Alphabet& alphabet, const Pump& pump) {
     Rarity rarity;
+    const int size = alphabet.size;
     const int windows = std::max(n, 0) / 30;
     const int length = textLength(position);
     const char* data = position.constData();
     DigitCounts rareTimes{};
     // The rare list, on the stack for the usual pools (up to 64 windows).
-    char small[640];
+    char small[64 * MaxAlphabet];
     std::vector<char> large;
     char* rare = small;
     if (windows > 64) {
-        large.resize(size_t(10) * size_t(windows));
+        large.resize(size_t(size) * size_t(windows));
         rare = large.data();
     }
     qsizetype rareLength = 0;
@@ -250,11 +280,11 @@ Rarity rarityOf(const Text& position, int n, const char* priorityList, qsizetype
         // Window k: the last 30k characters; its samples at 1, k, 2k, ..., 29k.
         const long long windowStart = std::max(0LL, (long long)length - 30LL * k); // 0-based
         const long long windowLength = length - windowStart;
-        // Which digits the samples hold once, and which twice or more: a digit
+        // Which values the samples hold once, and which twice or more: a value
         // is rare in the window unless it is sampled twice.
         DigitMask once = 0, twice = 0;
         auto sample = [&](char c) {
-            const DigitMask b = DigitBit[static_cast<unsigned char>(c)];
+            const DigitMask b = alphabet.bit[static_cast<unsigned char>(c)];
             twice |= once & b;
             once |= b;
         };
@@ -273,10 +303,11 @@ Rarity rarityOf(const Text& position, int n, const char* priorityList, qsizetype
                     sample(window[at - 1]);
             }
         }
-        // The rare digits of this window, in scan order.
-        for (DigitMask rareDigits = ~twice & 0x3FFu; rareDigits; rareDigits &= rareDigits - 1) {
+        // The rare values of this window, in scan order.
+        for (DigitMask rareDigits = ~twice & alphabet.allMask; rareDigits;
+             rareDigits &= rareDigits - 1) {
             const int d = std::countr_zero(rareDigits);
-            rare[rareLength++] = ScanDigits[d];
+            rare[rareLength++] = alphabet.scan[size_t(d)];
             ++rareTimes[size_t(d)];
         }
         step(pump);
@@ -284,16 +315,16 @@ Rarity rarityOf(const Text& position, int n, const char* priorityList, qsizetype
     rarity.rareList = RareList(rare, rareLength);
 
     // The rank: most often rare first, ties in scan order; never-rare digits stay out.
-    DigitCounts negatedTimes;
-    for (size_t d = 0; d < 10; ++d)
+    DigitCounts negatedTimes{};
+    for (size_t d = 0; d < size_t(size); ++d)
         negatedTimes[d] = -rareTimes[d];
-    std::array<int, 10> ranked{};
+    std::array<int, MaxAlphabet> ranked{};
     const int rankLength = orderByValue(
-        negatedTimes, [](int v) { return v <= -1; }, ranked);
+        negatedTimes, size, [](int v) { return v <= -1; }, ranked);
     DigitMask rankMask = 0;
-    char rank[10];
+    char rank[MaxAlphabet];
     for (int i = 0; i < rankLength; ++i) {
-        rank[i] = scanDigit(ranked[size_t(i)]);
+        rank[i] = alphabet.scan[size_t(ranked[size_t(i)])];
         rankMask |= bit(ranked[size_t(i)]);
     }
     rarity.rareRank = ShortText(rank, rankLength);
@@ -304,8 +335,7 @@ Rarity rarityOf(const Text& position, int n, const char* priorityList, qsizetype
         const char c = priorityList[i];
         if (i == 0 && rankLength > 0 && c == rank[0])
             continue;
-        const int d = indexOf(c);
-        if (d >= 0 && (rankMask & bit(d)))
+        if (alphabet.bit[static_cast<unsigned char>(c)] & rankMask)
             dimension[dimensionLength++] = c;
     }
     rarity.dimensionList = ShortText(dimension, dimensionLength);
@@ -315,25 +345,30 @@ Rarity rarityOf(const Text& position, int n, const char* priorityList, qsizetype
 
 } // namespace
 
-Rarity buildRarity(const Text& position, int n, const Text& priorityList, const Pump& pump) {
-    return rarityOf(position, n, priorityList.constData(), priorityList.size(), pump);
+Rarity buildRarity(const Text& position, int n, const Text& priorityList, int alphabet,
+                   const Pump& pump) {
+    return rarityOf(position, n, priorityList.constData(), priorityList.size(),
+                    alphabetOf(alphabet), pump);
 }
 
 Selection selectRecommendation(const Text& position, int n, const Tiers& tiers,
-                               const Rarity& rarity, const Pump& pump) {
-    return selectRecommendation(position, n, countDigits(position, n, pump), tiers, rarity, pump);
+                               const Rarity& rarity, int alphabet, const Pump& pump) {
+    return selectRecommendation(position, n, countDigits(position, n, alphabet, pump), tiers,
+                                rarity, pump);
 }
 
 Selection selectRecommendation(const Text& position, int n, const Counts& counts,
                                const Tiers& tiers, const Rarity& rarity, const Pump& pump) {
     Selection s;
+    const Alphabet& alphabet = alphabetOf(counts.alphabet);
+    const int size = alphabet.size;
     // Over characters 1..N: +1 for every even value, -1 for every odd one;
     // foreign characters and positions beyond the end count as 0, even. The
-    // odd values are the odd digits among the total counts (1, 3, 5, 7, 9 sit
-    // at the even scan-order indices).
+    // odd values are counted among the total counts.
     int odd = 0;
-    for (int d = 0; d < 10; d += 2)
-        odd += counts.total[size_t(d)];
+    for (int d = 0; d < size; ++d)
+        if (alphabet.oddMask & bit(d))
+            odd += counts.total[size_t(d)];
     s.parityBalance = std::max(n, 0) - 2 * odd;
 
     // The last four and the last three characters (fewer in a shorter text:
@@ -341,9 +376,9 @@ Selection selectRecommendation(const Text& position, int n, const Counts& counts
     const int length = textLength(position);
     const int four = std::max(0, length - 4), three = std::max(0, length - 3);
     for (int i = 1; i <= 4; ++i)
-        s.recentParityBalance += evenParity(valueAt(position, four + i)) ? 1 : -1;
+        s.recentParityBalance += evenParity(valueAt(position, four + i, size)) ? 1 : -1;
     for (int i = 1; i <= 3; ++i)
-        s.halfBalance += evenHalf(valueAt(position, three + i)) ? 1 : -1;
+        s.halfBalance += evenHalf(valueAt(position, three + i, size)) ? 1 : -1;
 
     // The less frequent parity of the last four draws, else of the whole history.
     if (s.recentParityBalance < 0)
@@ -360,7 +395,7 @@ Selection selectRecommendation(const Text& position, int n, const Counts& counts
     int count = 0;
     if (s.parityBias != 0) {
         for (char c : rarity.dimensionList)
-            if (count < 64 && evenParity(c - '0') == (s.parityBias > 0))
+            if (count < 64 && evenParity(parityValue(c, size)) == (s.parityBias > 0))
                 candidates[count++] = c;
     }
     s.candidates = ShortText(candidates, count);
@@ -371,7 +406,7 @@ Selection selectRecommendation(const Text& position, int n, const Counts& counts
     s.selectedText = s.candidates;
     for (int i = 0; i < count; ++i) {
         const char c = candidates[i];
-        if (firstLeads || evenHalf(c - '0') == (s.halfBias > 0)) {
+        if (firstLeads || evenHalf(parityValue(c, size)) == (s.halfBias > 0)) {
             // The lead, one space, the other candidates (① leads with all of them).
             char text[72];
             int length = 0;
@@ -399,13 +434,13 @@ Selection selectRecommendation(const Text& position, int n, const Counts& counts
     return s;
 }
 
-void countCharacter(DigitCounts& totals, char c) {
-    if (const int slot = slotOf(c))
+void countCharacter(DigitCounts& totals, char c, int alphabet) {
+    if (const int slot = alphabetOf(alphabet).slot[static_cast<unsigned char>(c)])
         ++totals[size_t(slot - 1)];
 }
 
-PositionAnalysis analysePosition(const Text& position, int n, const Pump& pump) {
-    return analysePosition(position, n, countDigits(position, n, pump), pump);
+PositionAnalysis analysePosition(const Text& position, int n, int alphabet, const Pump& pump) {
+    return analysePosition(position, n, countDigits(position, n, alphabet, pump), pump);
 }
 
 PositionAnalysis analysePosition(const Text& position, int n, const Counts& counts,
@@ -420,7 +455,7 @@ PositionAnalysis analysePosition(const Text& position, int n, const Counts& coun
         for (char c : t)
             if (priorityLength < 64)
                 priority[priorityLength++] = c;
-    a.rarity = rarityOf(position, n, priority, priorityLength, pump);
+    a.rarity = rarityOf(position, n, priority, priorityLength, alphabetOf(counts.alphabet), pump);
     a.selection = selectRecommendation(position, n, a.counts, a.tiers, a.rarity, pump);
     return a;
 }

@@ -1,8 +1,17 @@
-// The analysis of one digit position: counts, priority tiers, rarity rank,
+// The analysis of one position: counts, priority tiers, rarity rank,
 // three-dimension list, parity forecast and the selected recommendation.
-// Plain functions from a position text and N to values; no windows.
+// Plain functions from a position text, N and the position's alphabet size A
+// (its values 0 to A - 1) to values; no windows.
+//
+// A position text holds one character a draw, the value as the store keeps
+// it: 0 to 9, then A to E for 10 to 14 (the back number of the game since
+// 2020, A = 15). Every result text (a tier, a list, the selection) is made of
+// the same characters. With A = 10 the texts are digits and the rules are the
+// classic ones: the scan order 1, 2, ..., 9, 0; a value is cold when
+// A x totalCount < N and recently rare when A x recentCount <= 30.
 #pragma once
 
+#include "base/game.h"
 #include "base/text.h"
 
 #include <algorithm>
@@ -13,6 +22,17 @@
 namespace zv::engine {
 
 inline constexpr int MinimumPool = 30;
+inline constexpr int DigitAlphabet = 10;
+inline constexpr int MaxAlphabet = 15;
+
+// The value of a character (base/game.h: 0-9, A-E) in an alphabet of A
+// values: -1 for any other character.
+int codeValue(char c, int alphabet = DigitAlphabet);
+// The value a character stands for in the parity tests: its value, 0 for
+// anything else.
+inline int parityValue(char c, int alphabet = DigitAlphabet) {
+    return std::max(codeValue(c, alphabet), 0);
+}
 
 // A short text of the analysis, kept in place rather than allocated: a tier,
 // a list of digits, the selected recommendation (at most 15 bytes; the
@@ -86,16 +106,19 @@ private:
 // Called after the steps of the loops, so that a window stays responsive.
 using Pump = std::function<void()>;
 
-// Per digit, in the scan order 1, 2, ..., 9, 0 (index 0 is digit 1, index 9 digit 0).
-using DigitCounts = std::array<int, 10>;
-// The digit of a scan-order index.
-char scanDigit(int index);
+// Per value, in the scan order 1, 2, ..., A - 1, 0 (index 0 is value 1, index
+// A - 1 value 0); the places beyond A stay 0.
+using DigitCounts = std::array<int, MaxAlphabet>;
+// The character of the value at a scan-order index.
+char scanDigit(int index, int alphabet = DigitAlphabet);
 
 struct Counts {
+    int alphabet = DigitAlphabet;
     DigitCounts total{};  // among characters 1..N
     DigitCounts recent{}; // among the last 30 characters
 };
-Counts countDigits(const Text& position, int n, const Pump& pump = {});
+Counts countDigits(const Text& position, int n, int alphabet = DigitAlphabet,
+                   const Pump& pump = {});
 
 struct Tiers {
     std::array<ShortText, 6> tier; // ① to ⑥
@@ -109,7 +132,8 @@ struct Rarity {
     ShortText rareRank;
     ShortText dimensionList;
 };
-Rarity buildRarity(const Text& position, int n, const Text& priorityList, const Pump& pump = {});
+Rarity buildRarity(const Text& position, int n, const Text& priorityList,
+                   int alphabet = DigitAlphabet, const Pump& pump = {});
 
 enum class CellColour { Green, Grey };
 inline constexpr const char* GreenColour = "#008000";
@@ -126,7 +150,8 @@ struct Selection {
     CellColour colour = CellColour::Green;
 };
 Selection selectRecommendation(const Text& position, int n, const Tiers& tiers,
-                               const Rarity& rarity, const Pump& pump = {});
+                               const Rarity& rarity, int alphabet = DigitAlphabet,
+                               const Pump& pump = {});
 // The same with the position's counts already made.
 Selection selectRecommendation(const Text& position, int n, const Counts& counts,
                                const Tiers& tiers, const Rarity& rarity, const Pump& pump = {});
@@ -138,13 +163,14 @@ struct PositionAnalysis {
     Rarity rarity;
     Selection selection;
 };
-PositionAnalysis analysePosition(const Text& position, int n, const Pump& pump = {});
+PositionAnalysis analysePosition(const Text& position, int n, int alphabet = DigitAlphabet,
+                                 const Pump& pump = {});
 // The same with the position's counts already made (countDigits(position, n)),
 // for a caller that carries them from one history to the next.
 PositionAnalysis analysePosition(const Text& position, int n, const Counts& counts,
                                  const Pump& pump = {});
 // Counts one more character into totals as countDigits counts it (a foreign
-// character counts for no digit).
-void countCharacter(DigitCounts& totals, char c);
+// character counts for no value).
+void countCharacter(DigitCounts& totals, char c, int alphabet = DigitAlphabet);
 
 } // namespace zv::engine

@@ -55,26 +55,37 @@ void runRecommendation() {
         messageBox(shortPoolMessage(), MbIconInformation, shortPoolCaption());
     } else {
         ThrottledPump throttled;
-        const Recommendation r = recommend(read.texts, [&throttled] { throttled(); });
-        for (int p = 1; p <= 7; ++p) {
+        const Recommendation r = recommend(read.texts, CurrentGame, [&throttled] { throttled(); });
+        for (int p = 1; p <= PositionCount; ++p) {
             const PositionAnalysis& a = r.positions[p - 1];
+            const int alphabet = positionAlphabet(CurrentGame, p);
             for (int tier = 0; tier < 6; ++tier)
-                setControlText(tierCell(tier, p), a.tiers.tier[size_t(tier)]);
+                setControlText(tierCell(tier, p),
+                               gbk(valuesText(a.tiers.tier[size_t(tier)], alphabet)));
             setControlTextColour(cell("推荐号", p),
                                  QColor(QString::fromLatin1(colourName(a.selection.colour))));
-            setControlText(cell("推荐号", p + 7), a.rarity.dimensionList);
-            setControlText(cell("推荐号", p), a.selection.selectedText);
-            // The recommended number: the first character of each 精选推荐 cell so far.
+            setControlText(cell("推荐号", p + 7),
+                           gbk(valuesText(a.rarity.dimensionList, alphabet)));
+            setControlText(cell("推荐号", p), gbk(selectionText(a.selection, alphabet)));
+            // The recommended number: the first character of each 精选推荐 cell
+            // so far (the new game's back number whole, after "+").
             Text recommended;
-            for (int q = 1; q <= 7; ++q)
-                recommended += textLeft(controlText(cell("推荐号", q)), 1);
+            if (CurrentGame == Game::Classic) {
+                for (int q = 1; q <= PositionCount; ++q)
+                    recommended += textLeft(controlText(cell("推荐号", q)), 1);
+            } else {
+                Recommendation sofar = r;
+                sofar.positions = r.positions.mid(0, p);
+                recommended = numberText(recommendedCodes(sofar), CurrentGame);
+            }
             setControlText(QStringLiteral("推荐号码框"), recommended);
             processEvents();
         }
     }
 
     // 7. The random number, after a run and after the message alike.
-    setControlText(QStringLiteral("随机号码框"), randomNumber());
+    setControlText(QStringLiteral("随机号码框"),
+                   numberText(randomNumber(CurrentGame), CurrentGame));
 }
 
 } // namespace zv::engine

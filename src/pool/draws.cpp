@@ -80,6 +80,27 @@ bool isWellFormedEntry(const Text& period, const Text& digits) {
            allAsciiDigits(digits);
 }
 
+Entry parseEntry(const Text& period, const Text& number, Game game) {
+    Entry entry;
+    const ParsedNumber parsed = parseNumber(number, game);
+    const bool periodOk = textLength(period) == 5 && allAsciiDigits(period);
+    if (periodOk && parsed.problem == NumberProblem::None) {
+        entry.draw = {period, parsed.codes};
+        return entry;
+    }
+    if (game == Game::Classic || !periodOk || parsed.problem == NumberProblem::Shape)
+        entry.error =
+            game == Game::Classic
+                ? entryErrorMessage()
+                : gbk("期数或号码输入不正确：新规则请输入5位期号，号码为6位前区号码紧接后区"
+                      "号码0至14（123456+12输入12345612）。请检查后重试！");
+    else if (parsed.problem == NumberProblem::LeadingZero)
+        entry.error = gbk("后区号码不正确：两位数的后区号码不以0开头（05请输入5）。请检查后重试！");
+    else
+        entry.error = gbk("后区号码不正确：后区号码为0至14。请检查后重试！");
+    return entry;
+}
+
 Text poolSizeCaption(int size) {
     return gbk("号库数量：") + toText(size);
 }
@@ -92,8 +113,8 @@ Text lastDrawCaptionHead(const Text& period) {
     return gbk("上期号码(") + period + gbk("期)：");
 }
 
-Text listRowText(const Text& period, const Text& digits) {
-    return gbk("第") + period + gbk("期  ") + digits;
+Text listRowText(const Text& period, const Text& digits, Game game) {
+    return gbk("第") + period + gbk("期  ") + numberText(digits, game);
 }
 
 namespace {
@@ -145,25 +166,37 @@ void walkDraws(const store::StoreTexts& texts,
     }
 }
 
-void buildPoolRows(const store::StoreTexts& texts, const std::function<void(const Text&)>& row,
-                   const std::function<bool()>& step) {
+void buildPoolRows(const store::StoreTexts& texts, Game game,
+                   const std::function<void(const Text&)>& row, const std::function<bool()>& step) {
     walkDraws(
-        texts, [&](const Text& period, const Text& digits) { row(listRowText(period, digits)); },
+        texts,
+        [&](const Text& period, const Text& digits) { row(listRowText(period, digits, game)); },
         step);
 }
 
-QByteArray exportCsv(const store::StoreTexts& texts) {
+namespace {
+
+QByteArray csvHeader(Game game) {
+    return game == Game::Classic ? "period,digits" : "period,front,back";
+}
+
+} // namespace
+
+QByteArray exportCsv(const store::StoreTexts& texts, Game game) {
     QList<QByteArray> lines;
     walkDraws(texts, [&](const Text& period, const Text& digits) {
-        lines.prepend(period + ',' + digits); // oldest first
+        // Oldest first; the new game's number as front,back.
+        Text number = numberText(digits, game);
+        number.replace('+', ',');
+        lines.prepend(period + ',' + number);
     });
-    QByteArray csv = "period,digits\n";
+    QByteArray csv = csvHeader(game) + '\n';
     for (const QByteArray& line : lines)
         csv += line + '\n';
     return csv;
 }
 
-CsvImport importCsv(const QByteArray& csv) {
+CsvImport importCsv(const QByteArray& csv, Game game) {
     CsvImport result;
     QList<QByteArray> lines = csv.split('\n');
     if (!lines.isEmpty() && lines.last().isEmpty())
@@ -181,22 +214,33 @@ CsvImport importCsv(const QByteArray& csv) {
         if (i == 0) {
             if (line.startsWith("\xEF\xBB\xBF"))
                 line.remove(0, 3);
-            if (line.trimmed() != "period,digits")
-                return fail(1, QStringLiteral("the first line must be the header period,digits"));
-            continue;
+            if (line.trimmed() == csvHeader(game))
+                continue;
+            // No header: the first line is a draw.
         }
         const QList<QByteArray> fields = line.split(',');
-        if (fields.size() != 2)
-            return fail(i + 1, QStringLiteral("expected two fields, period,digits"));
-        const QByteArray period = fields[0].trimmed();
-        const QByteArray digits = fields[1].trimmed();
-        if (!isWellFormedEntry(period, digits))
-            return fail(i + 1,
-                        QStringLiteral("expected a period of 5 digits and a draw of 7 digits"));
-        result.draws.append({period, digits});
+        if (game == Game::Classic) {
+            if (fields.size() != 2)
+                return fail(i + 1, QStringLiteral("expected two fields, period,digits"));
+            const QByteArray period = fields[0].trimmed();
+            const QByteArray digits = fields[1].trimmed();
+            if (!isWellFormedEntry(period, digits))
+                return fail(i + 1,
+                            QStringLiteral("expected a period of 5 digits and a draw of 7 digits"));
+            result.draws.append({period, digits});
+            continue;
+        }
+        const QByteArray period = fields.value(0).trimmed();
+        const QByteArray front = fields.value(1).trimmed();
+        const int back = parseBackNumber(fields.value(2).trimmed());
+        if (fields.size() != 3 || front.size() != 6 || back < 0 ||
+            !isWellFormedEntry(period, front + '0'))
+            return fail(i + 1, QStringLiteral("expected period,front,back: a period of 5 digits, "
+                                              "6 front digits and a back number 0 to 14"));
+        result.draws.append({period, front + valueCode(back)});
     }
     if (lines.isEmpty())
-        return fail(1, QStringLiteral("the first line must be the header period,digits"));
+        return fail(1, QStringLiteral("the file is empty"));
     return result;
 }
 

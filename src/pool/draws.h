@@ -2,6 +2,7 @@
 // window's handlers and by zanvelo-cli.
 #pragma once
 
+#include "base/game.h"
 #include "base/text.h"
 #include "store/historystore.h"
 #include "store/messages.h"
@@ -34,13 +35,24 @@ Text noBackupMessage(); // 没有可以恢复的号库备份。
 // A period of exactly 5 ASCII digits and a draw of exactly 7.
 bool isWellFormedEntry(const Text& period, const Text& digits);
 
+// An entry as typed into the period box and the number box (or given to
+// zanvelo-cli add). The classic game takes seven digits; the new game the six
+// front digits followed by the back number 0 to 14, 7 or 8 characters
+// (1234567 is 123456 and 7, 12345612 is 123456 and 12), kept as six digits
+// and the back number's character (0-9, A-E).
+struct Entry {
+    store::DrawRecord draw; // when error is empty
+    Text error;             // the message of a refused entry
+};
+Entry parseEntry(const Text& period, const Text& number, Game game);
+
 // "号库数量：" and the pool size; "号库数量：无法读取" for a pool that cannot be read.
 Text poolSizeCaption(int size);
 Text unreadablePoolCaption();
 // "上期号码(" + period + "期)：" (the digits follow).
 Text lastDrawCaptionHead(const Text& period);
-// "第" + period + "期  " + digits.
-Text listRowText(const Text& period, const Text& digits);
+// "第" + period + "期  " + the number (numberText).
+Text listRowText(const Text& period, const Text& digits, Game game = Game::Classic);
 
 // Visits the stored draws newest first, field by field as the list filling
 // does: after each field and after each draw `step` runs and may stop the walk
@@ -52,19 +64,23 @@ void walkDraws(const store::StoreTexts& texts,
 // Builds the rows of the pool list, newest first, from the store texts, field
 // by field as the list filling does: after each field and after each row
 // `step` runs and may stop the filling by returning false. `row` gets each row.
-void buildPoolRows(const store::StoreTexts& texts, const std::function<void(const Text&)>& row,
+void buildPoolRows(const store::StoreTexts& texts, Game game,
+                   const std::function<void(const Text&)>& row,
                    const std::function<bool()>& step = {});
 
-// The pool as CSV: the header line period,digits, one draw a line, oldest first.
-QByteArray exportCsv(const store::StoreTexts& texts);
-// Reads a whole CSV file; on the first bad line gives its number (from 1) and
-// no draws.
+// The pool as CSV, oldest first: the header period,digits and lines such as
+// 15066,1234567 for the classic game; period,front,back and 20101,369543,12
+// for the new one.
+QByteArray exportCsv(const store::StoreTexts& texts, Game game = Game::Classic);
+// Reads a whole CSV file of that form; the header line may be left out (the
+// first line is then a draw). On the first bad line gives its number (from 1)
+// and no draws.
 struct CsvImport {
     QList<store::DrawRecord> draws;
     int badLine = 0; // 0 when the file is good
     QString problem;
 };
-CsvImport importCsv(const QByteArray& csv);
+CsvImport importCsv(const QByteArray& csv, Game game = Game::Classic);
 // The store texts of a list of draws, oldest first.
 store::StoreTexts textsOfDraws(const QList<store::DrawRecord>& draws);
 

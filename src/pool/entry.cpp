@@ -34,7 +34,11 @@ void showPoolDisplay(const store::PoolRead& read) {
     setControlText(LastDrawLabel, caption);
     processEvents();
     for (int k = 1; k < store::StoreFileCount; ++k) {
-        caption += textRight(read.texts[size_t(k)], 1);
+        const Text last = textRight(read.texts[size_t(k)], 1);
+        // The new game's back number: "+" and its value (142695+12).
+        caption += CurrentGame == Game::Classic || k < PositionCount
+                       ? last
+                       : numberText(Text(PositionCount - 1, ' ') + last, CurrentGame).trimmed();
         setControlText(LastDrawLabel, caption);
         processEvents();
     }
@@ -56,17 +60,15 @@ void periodBoxChanged() {
 }
 
 void confirmEntry() {
-    const Text digits = controlText(NumberBox);
-    const Text period = controlText(PeriodBox);
-    if (!isWellFormedEntry(period, digits)) {
-        messageBox(entryErrorMessage(), MbIconStop, errorCaption());
+    const Entry entry = parseEntry(controlText(PeriodBox), controlText(NumberBox), CurrentGame);
+    if (!entry.error.isEmpty()) {
+        messageBox(entry.error, MbIconStop, errorCaption());
         return;
     }
     StoreAction action;
     if (!action.started())
         return; // another change of the pool is under way
-    if (const auto result = store::appendDraw({period, digits});
-        result != store::UpdateResult::Written) {
+    if (const auto result = store::appendDraw(entry.draw); result != store::UpdateResult::Written) {
         messageBox(store::updateErrorMessage(result), MbIconStop, errorCaption());
         refreshPoolDisplay();
         return;
@@ -100,7 +102,8 @@ void fillPoolList() {
     int index = 0;
     ThrottledPump pump;
     buildPoolRows(
-        store::readPool().texts, [&](const Text& row) { listInsert(PoolList, index++, row); },
+        store::readPool().texts, CurrentGame,
+        [&](const Text& row) { listInsert(PoolList, index++, row); },
         [&] {
             pump();
             // Narrowed (or widened anew) meanwhile: this filling is over.

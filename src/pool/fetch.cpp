@@ -20,6 +20,12 @@ const QString PoolList = QStringLiteral("列表框1");
 } // namespace
 
 void fetchPastDraws() {
+    if (CurrentGame != Game::Classic) {
+        // The service's yearly pages list seven digits a draw: the classic game.
+        messageBox(gbk("自动获取只适用于旧规则的号码：新规则的号码请用“号库 → 更新到最新一期”。"),
+                   MbIconInformation, errorCaption());
+        return;
+    }
     StoreAction action;
     if (!action.started())
         return;

@@ -47,10 +47,14 @@ Text establishInstallationId(const QString& dir) {
     // Only an id that opens the files is kept: a machine id that could not
     // be read this once (and so another derived id) must not make the pool
     // foreign for good.
+    StoreSite inner = site; // the new game's pool
+    inner.dir += QLatin1Char('/') + gameFolder(Game::New);
     bool opens = false;
-    for (int file = 0; file < StoreFileCount && !opens; ++file) {
-        const StoreFileState state = readStoreFileState(site, file);
-        opens = state.status == StoreFileState::Readable && !state.content.isEmpty();
+    for (const StoreSite& pool : {site, inner}) {
+        for (int file = 0; file < StoreFileCount && !opens; ++file) {
+            const StoreFileState state = readStoreFileState(pool, file);
+            opens = state.status == StoreFileState::Readable && !state.content.isEmpty();
+        }
     }
     if (opens && QFileInfo(dir).isWritable()) {
         FolderLock lock(dir, true);

@@ -1,11 +1,13 @@
 #include "store/journal.h"
 
 #include "base/files.h"
+#include "base/game.h"
 #include "base/globals.h"
 #include "base/program.h"
 #include "store/cipher.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFileInfo>
 #include <cerrno>
 
@@ -50,8 +52,24 @@ QStringList StoreSite::journaledNames() const {
     return names;
 }
 
+QString gameFolder(Game game) {
+    return game == Game::New ? QStringLiteral("new") : QString();
+}
+
+StoreSite storeSiteOf(Game game) {
+    StoreSite site{storeDirectory(), QString::fromLatin1(DataFileExtension),
+                   "Borquet" + InstallationId};
+    if (game != Game::Classic) {
+        // The pool of the new game: a store of its own in a folder inside the
+        // classic one, under the same key; install.id stays in the outer folder.
+        site.dir += QLatin1Char('/') + gameFolder(game);
+        site.keepsId = false;
+    }
+    return site;
+}
+
 StoreSite currentStoreSite() {
-    return {storeDirectory(), QString::fromLatin1(DataFileExtension), "Borquet" + InstallationId};
+    return storeSiteOf(CurrentGame);
 }
 
 JournalEntry journalEntryOf(const Bytes& content) {
@@ -311,11 +329,36 @@ Bytes backupContent(const StoreSite& site, const StoreFileState& state) {
 
 } // namespace
 
+namespace {
+
+// The folder of the new game's pool is made with its first update, inside a
+// store folder that is there; that folder's install.id, which names the key
+// of both pools, is kept first (a commit of its own there).
+void prepareGameFolder(const StoreSite& site) {
+    if (site.keepsId)
+        return;
+    StoreSite outer = site;
+    outer.dir = QFileInfo(site.dir).path();
+    outer.keepsId = true;
+    if (!QFileInfo(outer.dir).isDir())
+        return;
+    if (!QFileInfo(site.dir).exists())
+        QDir().mkdir(site.dir);
+    if (pathTaken(outer.path(InstallationIdFile)))
+        return;
+    FolderLock lock(outer.dir, true);
+    if (lock.held() && settleStore(outer) && !pathTaken(outer.path(InstallationIdFile)))
+        commitStoreWrites(outer, {{InstallationIdFile, site.key.mid(7)}});
+}
+
+} // namespace
+
 UpdateResult updateStore(const StoreChange& change, unsigned files, UpdateKind kind) {
     ProgramEndGuard guard; // the end of the program waits for the files
     const StoreSite site = currentStoreSite();
     if (!site.valid())
         return UpdateResult::Unwritten;
+    prepareGameFolder(site);
     FolderLock lock(site.dir, true);
     if (const auto stop = prepareUpdate(site, lock))
         return *stop;

@@ -14,6 +14,7 @@
 // and install.id. All of them land together or not at all.
 #pragma once
 
+#include "base/game.h"
 #include "base/text.h"
 
 #include <QString>
@@ -56,6 +57,10 @@ struct StoreSite {
     QStringList journaledNames() const;
 };
 
+// The store of a game: the classic pool in the store folder, the new game's
+// in its folder "new" inside it; currentStoreSite is that of CurrentGame.
+QString gameFolder(Game game);
+StoreSite storeSiteOf(Game game);
 StoreSite currentStoreSite();
 
 // What a journal commits: the new content of some of the files, each named by

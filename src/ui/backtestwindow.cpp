@@ -105,7 +105,7 @@ BacktestWindow::BacktestWindow(QWidget* parent) : QWidget(parent) {
     m_hits = figureTable(this, "命中表", 7, FigureNames, 8, 2);
     QStringList rows;
     for (int p = 1; p <= 7; ++p)
-        rows << engine::positionName(p);
+        rows << engine::positionName(p, CurrentGame);
     m_hits->setVerticalHeaderLabels(rows);
     layout->addWidget(m_hits);
     m_prizes = figureTable(this, "奖级表", 1, PrizeNames, 9, 1);
@@ -151,8 +151,9 @@ BacktestWindow::BacktestWindow(QWidget* parent) : QWidget(parent) {
     m_progressTimer->setInterval(50);
     connect(m_progressTimer, &QTimer::timeout, this, &BacktestWindow::showProgress);
     m_progressTimer->start();
-    m_worker = QThread::create([this, texts] {
-        const engine::Backtest b = engine::backtest(texts, [this](int done) {
+    const Game game = CurrentGame;
+    m_worker = QThread::create([this, texts, game] {
+        const engine::Backtest b = engine::backtest(texts, game, [this](int done) {
             m_done.store(done, std::memory_order_relaxed);
             return !m_stop.load(std::memory_order_relaxed);
         });

@@ -47,8 +47,10 @@ QWidget* create(const ControlRow& row, QWidget* parent) {
         edit->setAlignment(row.align == AlignCentre ? Qt::AlignCenter
                                                     : Qt::AlignLeft | Qt::AlignVCenter);
         edit->setReadOnly(row.behaviour & ReadOnly);
-        if (row.behaviour & (Digits5 | Digits7))
-            edit->setValidator(new EntryValidator(row.behaviour & Digits5 ? 5 : 7, edit));
+        if (row.behaviour & (Digits5 | Digits7)) {
+            edit->setProperty(EntryLimitProperty, row.behaviour & Digits5 ? 5 : 7);
+            edit->setValidator(new EntryValidator(edit));
+        }
         edit->setTextMargins(0, 0, 0, 0);
         return edit;
     }

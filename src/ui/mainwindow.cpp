@@ -5,11 +5,13 @@
 #include "pool/entry.h"
 #include "pool/fetch.h"
 #include "ui/framedwindow.h"
+#include "ui/gamechoice.h"
 #include "ui/mainwindow_layout.h"
 #include "ui/secondary.h"
 #include "ui/widgets.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -99,6 +101,19 @@ void MainWindow::buildMenus() {
     analysis->setObjectName(QStringLiteral("统计分析"));
     item(analysis, "号码走势图", openTrendWindow);
     item(analysis, "历史回测", openBacktestWindow);
+    item(analysis, "对奖", openTicketWindow);
+
+    QMenu* games = bar->addMenu(QStringLiteral("彩种"));
+    games->setObjectName(QStringLiteral("彩种"));
+    auto* choice = new QActionGroup(this);
+    for (const auto& [text, game] : {std::pair{"七星彩（2004–2020 旧规则）", Game::Classic},
+                                     {"七星彩（2020 起 新规则）", Game::New}}) {
+        QAction* action = games->addAction(QString::fromUtf8(text));
+        action->setCheckable(true);
+        action->setChecked(game == CurrentGame);
+        choice->addAction(action);
+        connect(action, &QAction::triggered, this, [game = game] { chooseGame(game); });
+    }
 
     QMenu* pool = bar->addMenu(QStringLiteral("号库"));
     pool->setObjectName(QStringLiteral("号库"));
@@ -123,6 +138,13 @@ void MainWindow::bindEvents() {
     onLeftPress(this, "透明标签2", help::openContactLink);
     connect(child<QLineEdit>(this, "编辑框2"), &QLineEdit::textChanged, this,
             [] { pool::periodBoxChanged(); });
+    // Row 7 holds the new game's back number: two digits must fit its cells.
+    for (int i = 0; i < BackNumberCellCount; ++i) {
+        auto* cell = child<QLineEdit>(this, backNumberCells()[i]);
+        const int design = cell->font().pixelSize();
+        connect(cell, &QLineEdit::textChanged, this,
+                [cell, design] { fitBackNumberCell(cell, design); });
+    }
     child<QLineEdit>(this, "编辑框1")->installEventFilter(this);
 
     // Right-clicks: the window's background and the two group boxes here,

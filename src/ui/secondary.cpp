@@ -5,6 +5,7 @@
 #include "ui/backtestwindow.h"
 #include "ui/helpwindow.h"
 #include "ui/showcasewindow.h"
+#include "ui/ticketwindow.h"
 #include "ui/trendwindow.h"
 
 namespace zv::ui {
@@ -53,6 +54,28 @@ void openTrendWindow() {
 void openBacktestWindow() {
     if (!raiseOpenWindow(QStringLiteral("BacktestWindow")))
         showActive(new BacktestWindow);
+}
+
+void openTicketWindow() {
+    if (!raiseOpenWindow(QStringLiteral("TicketWindow")))
+        showActive(new TicketWindow);
+}
+
+void reopenAnalysisWindows() {
+    const std::pair<const char*, void (*)()> windows[] = {{"TrendWindow", openTrendWindow},
+                                                          {"BacktestWindow", openBacktestWindow},
+                                                          {"TicketWindow", openTicketWindow}};
+    for (const auto& [name, open] : windows) {
+        QWidget* window = findWindow(QString::fromLatin1(name));
+        if (!window || !window->isVisible())
+            continue;
+        const QRect geometry = window->geometry();
+        window->close();
+        delete window; // deleted on close later; gone from the registry now
+        open();
+        if (QWidget* again = findWindow(QString::fromLatin1(name)))
+            again->setGeometry(geometry);
+    }
 }
 
 void openAboutWindow() {

@@ -11,6 +11,11 @@ void openAboutWindow();
 // second request brings the open one forward.
 void openTrendWindow();
 void openBacktestWindow();
+// Opens TicketWindow (对奖), not modal.
+void openTicketWindow();
+// The analysis windows that are open, read anew from the current game's pool
+// (closed and opened again where they were).
+void reopenAnalysisWindows();
 // Shows ShowcaseWindow modally and returns when it is closed.
 void showShowcaseWindow();
 

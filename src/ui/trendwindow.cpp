@@ -1,12 +1,14 @@
 #include "ui/trendwindow.h"
 
 #include "base/controls.h"
+#include "base/game.h"
 #include "pool/draws.h"
 #include "store/historystore.h"
 #include "store/messages.h"
 #include "ui/framedwindow.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPainter>
@@ -39,12 +41,20 @@ QStringList periodsOf(const store::StoreTexts& texts) {
     return periods;
 }
 
-void fixColumns(QTableView* view) {
+// The footer's figure of a value: 出现次数, 平均遗漏, 最大遗漏 or 当前遗漏.
+QString footerFigure(const engine::Omission& o, int row) {
+    return row == 0   ? QString::number(o.count)
+           : row == 1 ? QString::number(o.average, 'f', 2)
+           : row == 2 ? QString::number(o.max)
+                      : QString::number(o.current);
+}
+
+void fixColumns(QTableView* view, int values, int valueWidth) {
     view->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     view->horizontalHeader()->setMinimumSectionSize(1);
     view->setColumnWidth(0, PeriodWidth);
-    for (int c = 1; c <= 10; ++c)
-        view->setColumnWidth(c, DigitWidth);
+    for (int c = 1; c <= values; ++c)
+        view->setColumnWidth(c, valueWidth);
     view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     view->verticalHeader()->setMinimumSectionSize(1);
     view->verticalHeader()->setDefaultSectionSize(RowHeight);
@@ -56,17 +66,19 @@ void fixColumns(QTableView* view) {
 
 } // namespace
 
-void TrendModel::setRows(const QStringList& periods, const QList<engine::TrendRow>& rows) {
+void TrendModel::setRows(const QStringList& periods, const QList<engine::TrendRow>& rows,
+                         int alphabet) {
     beginResetModel();
     m_periods = periods;
     m_rows = rows;
+    m_alphabet = alphabet;
     endResetModel();
 }
 
 int TrendModel::ballColumn(int row) const {
-    if (row < 0 || row >= m_rows.size() || !m_rows[row].drawn)
+    if (row < 0 || row >= m_rows.size() || m_rows[row].drawn < 0)
         return -1;
-    return 1 + (m_rows[row].drawn - '0');
+    return 1 + m_rows[row].drawn;
 }
 
 int TrendModel::rowCount(const QModelIndex& parent) const {
@@ -74,7 +86,7 @@ int TrendModel::rowCount(const QModelIndex& parent) const {
 }
 
 int TrendModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : 11;
+    return parent.isValid() ? 0 : 1 + m_alphabet;
 }
 
 QVariant TrendModel::data(const QModelIndex& index, int role) const {
@@ -91,7 +103,7 @@ QVariant TrendModel::data(const QModelIndex& index, int role) const {
     if (column == 0)
         return index.row() < m_periods.size() ? m_periods[index.row()] : QString();
     if (column == ballColumn(index.row()))
-        return QString(QLatin1Char(row.drawn));
+        return QString::number(row.drawn);
     return row.omission[size_t(column - 1)];
 }
 
@@ -166,10 +178,24 @@ TrendWindow::TrendWindow(QWidget* parent) : QWidget(parent) {
     makeSideWindow(this);
 
     // The store is read once, here; the window changes nothing.
+    m_game = CurrentGame;
     const store::PoolRead read = store::readPool();
     m_texts = read.texts;
     m_periods = periodsOf(m_texts);
-    m_omission = engine::omissionTable(m_texts);
+    m_omission = engine::omissionTable(m_texts, m_game);
+    int values = 0;
+    for (int p = 1; p <= PositionCount; ++p)
+        values = std::max(values, positionAlphabet(m_game, p));
+    // Every footer figure is shown whole: the columns are as wide as the widest.
+    QFontMetrics metrics(font());
+    m_valueWidth = DigitWidth;
+    for (int p = 0; p < PositionCount; ++p)
+        for (int d = 0; d < positionAlphabet(m_game, p + 1); ++d)
+            for (int r = 0; r < 4; ++r)
+                m_valueWidth =
+                    std::max(m_valueWidth, metrics.horizontalAdvance(footerFigure(
+                                               m_omission.positions[size_t(p)][size_t(d)], r)) +
+                                               12);
 
     auto* layout = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
@@ -177,7 +203,7 @@ TrendWindow::TrendWindow(QWidget* parent) : QWidget(parent) {
     m_chooser = new QComboBox(this);
     m_chooser->setObjectName(QStringLiteral("位置选择"));
     for (int p = 1; p <= 7; ++p)
-        m_chooser->addItem(engine::positionName(p));
+        m_chooser->addItem(engine::positionName(p, m_game));
     auto* poolSize = new QLabel(QStringLiteral("号库数量：%1").arg(m_omission.poolSize), this);
     poolSize->setObjectName(QStringLiteral("走势号库数量"));
     top->addWidget(caption);
@@ -194,16 +220,17 @@ TrendWindow::TrendWindow(QWidget* parent) : QWidget(parent) {
     m_view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    fixColumns(m_view);
+    m_model->setRows({}, {}, values);
+    fixColumns(m_view, values, m_valueWidth);
     // The keys scroll the rows (arrows, Page Up and Down, Home and End).
     m_view->setFocusPolicy(Qt::StrongFocus);
     setFocusProxy(m_view);
     layout->addWidget(m_view, 1);
 
     // The figures of the whole pool, in the columns of the rows above.
-    m_footer = new QTableWidget(4, 11, this);
+    m_footer = new QTableWidget(4, 1 + values, this);
     m_footer->setObjectName(QStringLiteral("遗漏统计表"));
-    fixColumns(m_footer);
+    fixColumns(m_footer, values, m_valueWidth);
     m_footer->horizontalHeader()->hide();
     m_footer->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_footer->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -227,7 +254,7 @@ TrendWindow::TrendWindow(QWidget* parent) : QWidget(parent) {
             [this](int index) { showPosition(index + 1); });
 
     showPosition(1);
-    const int width = PeriodWidth + 10 * DigitWidth +
+    const int width = PeriodWidth + values * m_valueWidth +
                       m_view->verticalScrollBar()->sizeHint().width() + 2 * m_view->frameWidth() +
                       layout->contentsMargins().left() + layout->contentsMargins().right();
     resize(width, 640);
@@ -246,19 +273,21 @@ void TrendWindow::showPosition(int position) {
     // A shorter position text (a torn pool) leaves its missing draws without a ball.
     Text text = textLeft(m_texts[size_t(position)], n);
     text.append(Text(n - text.size(), ' '));
-    m_model->setRows(m_periods, engine::trendRows(text));
+    const int alphabet = positionAlphabet(m_game, position);
+    m_model->setRows(m_periods, engine::trendRows(text, alphabet), alphabet);
+    // The columns of the other positions' values (the back number's 10 to 14)
+    // stay empty and out of the way.
+    for (int c = 1; c < m_footer->columnCount(); ++c) {
+        m_view->setColumnWidth(c, m_valueWidth);
+        m_footer->setColumnHidden(c, c > alphabet);
+    }
     const auto& digits = m_omission.positions[size_t(position - 1)];
     for (int r = 0; r < 4; ++r) {
         auto* name = new QTableWidgetItem(QString::fromUtf8(FooterNames[r]));
         name->setTextAlignment(Qt::AlignCenter);
         m_footer->setItem(r, 0, name);
-        for (int d = 0; d < 10; ++d) {
-            const engine::Omission& o = digits[size_t(d)];
-            const QString figure = r == 0   ? QString::number(o.count)
-                                   : r == 1 ? QString::number(o.average, 'f', 2)
-                                   : r == 2 ? QString::number(o.max)
-                                            : QString::number(o.current);
-            auto* item = new QTableWidgetItem(figure);
+        for (int d = 0; d < alphabet; ++d) {
+            auto* item = new QTableWidgetItem(footerFigure(digits[size_t(d)], r));
             item->setTextAlignment(Qt::AlignCenter);
             m_footer->setItem(r, d + 1, item);
         }

@@ -2,6 +2,7 @@
 // digit drawn on a ball and every other digit's omission at that draw.
 #pragma once
 
+#include "base/game.h"
 #include "base/text.h"
 #include "engine/statistics.h"
 
@@ -16,16 +17,17 @@ class QTableWidget;
 
 namespace zv::ui {
 
-// The rows of one position: column 0 the period, columns 1 to 10 the digits
-// 0 to 9. DisplayRole gives the period, the digit drawn or the omission;
-// DrawnRole whether the cell holds the digit drawn.
+// The rows of one position: column 0 the period, columns 1 to A the values
+// 0 to A - 1 (10 digits, or the 15 back numbers of the new game). DisplayRole gives the period, the
+// digit drawn or the omission; DrawnRole whether the cell holds the digit drawn.
 class TrendModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     static constexpr int DrawnRole = Qt::UserRole + 1;
     using QAbstractTableModel::QAbstractTableModel;
 
-    void setRows(const QStringList& periods, const QList<engine::TrendRow>& rows);
+    void setRows(const QStringList& periods, const QList<engine::TrendRow>& rows,
+                 int alphabet = engine::DigitAlphabet);
     // The column of the ball in the row, or -1 when the row has none.
     int ballColumn(int row) const;
 
@@ -37,6 +39,7 @@ public:
 private:
     QStringList m_periods;
     QList<engine::TrendRow> m_rows;
+    int m_alphabet = engine::DigitAlphabet;
 };
 
 // Balls for the digits drawn, omissions in grey.
@@ -69,6 +72,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    Game m_game = Game::Classic;
+    int m_valueWidth = 0;
     store::StoreTexts m_texts;
     QStringList m_periods;
     engine::OmissionTable m_omission;

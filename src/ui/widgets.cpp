@@ -81,8 +81,7 @@ bool WindowDragger::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
-EntryValidator::EntryValidator(int maxLength, QObject* parent)
-    : QValidator(parent), m_maxLength(maxLength) {}
+EntryValidator::EntryValidator(QLineEdit* box) : QValidator(box), m_box(box) {}
 
 QValidator::State EntryValidator::validate(QString& input, int& pos) const {
     QString kept;
@@ -95,14 +94,15 @@ QValidator::State EntryValidator::validate(QString& input, int& pos) const {
         else if (i < pos)
             --keptPos;
     }
-    const int excess = int(kept.size()) - m_maxLength;
+    const int maxLength = m_box->property(EntryLimitProperty).toInt();
+    const int excess = int(kept.size()) - maxLength;
     if (excess > 0) {
         // The characters just inserted stand before the cursor.
         const int from = std::max(0, keptPos - excess);
         kept.remove(from, keptPos - from);
         keptPos = from;
-        if (kept.size() > m_maxLength)
-            kept.truncate(m_maxLength);
+        if (kept.size() > maxLength)
+            kept.truncate(maxLength);
     }
     input = kept;
     pos = std::min(keptPos, int(kept.size()));

@@ -1,11 +1,14 @@
 // Small widgets of the program's windows.
 #pragma once
 
+#include <QLineEdit>
 #include <QStyledItemDelegate>
 #include <QValidator>
 #include <QWidget>
 
 namespace zv::ui {
+
+inline constexpr const char* EntryLimitProperty = "entryLimit";
 
 // A label without a background that catches the mouse presses over the
 // controls it covers. Its text, when it has one, is drawn with a drop shadow:
@@ -37,17 +40,17 @@ private:
     bool m_wordWrap = false;
 };
 
-// The input rule of the entry boxes: only digits and "-", at most maxLength
-// characters. Whatever comes in (typing, pasting, an input method) is held to
-// it: other characters are dropped, and characters beyond the limit are cut
-// from the end of what was just inserted.
+// The input rule of the entry boxes: only digits and "-", at most as many
+// characters as the box's property EntryLimitProperty says. Whatever comes in (typing, pasting, an
+// input method) is held to it: other characters are dropped, and characters beyond the limit are
+// cut from the end of what was just inserted.
 class EntryValidator : public QValidator {
 public:
-    EntryValidator(int maxLength, QObject* parent);
+    explicit EntryValidator(QLineEdit* box);
     State validate(QString& input, int& pos) const override;
 
 private:
-    int m_maxLength;
+    QLineEdit* m_box;
 };
 
 // Moves a window while the left button drags one of the widgets it watches.

@@ -1,0 +1,28 @@
+// The ticket check (对奖): what a ticket would have won against every draw of
+// the pool, each prize level beside what chance gives.
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+class QLineEdit;
+class QTableWidget;
+
+namespace zv::ui {
+
+class TicketWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit TicketWindow(QWidget* parent = nullptr);
+
+private:
+    // 对奖按钮, or Enter in the number box: checks the ticket typed.
+    void checkTypedTicket();
+
+    QLineEdit* m_number = nullptr;
+    QLabel* m_newest = nullptr;
+    QTableWidget* m_prizes = nullptr;
+    QLabel* m_total = nullptr;
+};
+
+} // namespace zv::ui

@@ -1,0 +1,426 @@
+// The two games: the classic 七星彩 and the one drawn since period 20100 (six
+// front digits and a back number 0 to 14). Entry, CSV, the prize rules, the
+// chance figures and the ticket check; zanvelo-cli --game new on the real
+// history; and in the window, 彩种 with its two pools and the back number's
+// cells.
+#include "cli_run.h"
+#include "main_window_fixture.h"
+
+#include "base/files.h"
+#include "engine/recommendation.h"
+#include "engine/statistics.h"
+#include "pool/draws.h"
+#include "pool/entry.h"
+#include "store/historystore.h"
+#include "ui/gamechoice.h"
+#include "ui/trendwindow.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFontMetrics>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTableView>
+#include <QTableWidget>
+
+using namespace zv;
+
+namespace {
+
+const QString NewHistory = QStringLiteral(ZV_HISTORY "/qxc-2020-now.csv");
+const QString ClassicHistory = QStringLiteral(ZV_HISTORY "/qxc-2004-2020.csv");
+
+std::array<char, 7> drawOf(const char* codes) {
+    std::array<char, 7> d{};
+    for (size_t p = 0; p < 7; ++p)
+        d[p] = codes[p];
+    return d;
+}
+
+QMap<QString, QByteArray> filesIn(const QString& dir) {
+    QMap<QString, QByteArray> files;
+    for (const QString& name : QDir(dir).entryList(QDir::Files))
+        files[name] = readFile(dir + '/' + name);
+    return files;
+}
+
+} // namespace
+
+class GamesTest : public QObject {
+    Q_OBJECT
+private slots:
+    void entry_data();
+    void entry();
+    void newGameCsv();
+    void prizes_data();
+    void prizes();
+    void chanceFigures();
+    void ticketCheck();
+    void cliOnTheRealHistory();
+    void switchGamesFromTheMenu();
+    void newGameRecommendationInTheWindow();
+    void trendFootersShowEveryFigureWhole();
+
+private:
+    void chooseFromMenu(MainWindowFixture& fixture, const char* item);
+};
+
+void GamesTest::entry_data() {
+    QTest::addColumn<int>("game");
+    QTest::addColumn<QByteArray>("number");
+    QTest::addColumn<QByteArray>("codes"); // empty when refused
+    QTest::addColumn<QString>("message");  // the start of the message when refused
+    const int classic = int(Game::Classic), fresh = int(Game::New);
+    const QString shape = QStringLiteral("期数或号码输入不正确：新规则请输入5位期号");
+    QTest::newRow("new: back 7") << fresh << QByteArray("1234567") << QByteArray("1234567")
+                                 << QString();
+    QTest::newRow("new: back 12") << fresh << QByteArray("12345612") << QByteArray("123456C")
+                                  << QString();
+    QTest::newRow("new: back 10") << fresh << QByteArray("12345610") << QByteArray("123456A")
+                                  << QString();
+    QTest::newRow("new: back 14") << fresh << QByteArray("12345614") << QByteArray("123456E")
+                                  << QString();
+    QTest::newRow("new: back 0") << fresh << QByteArray("0000000") << QByteArray("0000000")
+                                 << QString();
+    QTest::newRow("new: back 15") << fresh << QByteArray("12345615") << QByteArray()
+                                  << QStringLiteral("后区号码不正确：后区号码为0至14");
+    QTest::newRow("new: back 99") << fresh << QByteArray("12345699") << QByteArray()
+                                  << QStringLiteral("后区号码不正确：后区号码为0至14");
+    QTest::newRow("new: leading zero 05")
+        << fresh << QByteArray("12345605") << QByteArray()
+        << QStringLiteral("后区号码不正确：两位数的后区号码不以0开头");
+    QTest::newRow("new: leading zero 00")
+        << fresh << QByteArray("12345600") << QByteArray()
+        << QStringLiteral("后区号码不正确：两位数的后区号码不以0开头");
+    QTest::newRow("new: six characters") << fresh << QByteArray("123456") << QByteArray() << shape;
+    QTest::newRow("new: nine characters")
+        << fresh << QByteArray("123456121") << QByteArray() << shape;
+    QTest::newRow("new: a dash") << fresh << QByteArray("12345-12") << QByteArray() << shape;
+    QTest::newRow("new: a letter") << fresh << QByteArray("1234561a") << QByteArray() << shape;
+    QTest::newRow("classic: seven digits")
+        << classic << QByteArray("1234567") << QByteArray("1234567") << QString();
+    QTest::newRow("classic: eight digits")
+        << classic << QByteArray("12345612") << QByteArray()
+        << QStringLiteral("期数或号码输入不正确：请检查后重试！");
+}
+
+void GamesTest::entry() {
+    QFETCH(int, game);
+    QFETCH(QByteArray, number);
+    QFETCH(QByteArray, codes);
+    QFETCH(QString, message);
+    const pool::Entry entry = pool::parseEntry("20101", number, Game(game));
+    QCOMPARE(entry.draw.digits, codes);
+    QVERIFY2(fromGbk(entry.error).startsWith(message) && entry.error.isEmpty() == message.isEmpty(),
+             qPrintable(fromGbk(entry.error)));
+    // A period of other than five digits is refused in both games.
+    QVERIFY(!pool::parseEntry("2010", number, Game(game)).error.isEmpty());
+}
+
+void GamesTest::newGameCsv() {
+    store::StoreTexts texts;
+    store::appendDrawTo(texts, {"20100", "5600217"});
+    store::appendDrawTo(texts, {"20101", "369543C"});
+    const QByteArray csv = pool::exportCsv(texts, Game::New);
+    QCOMPARE(csv, QByteArray("period,front,back\n20100,560021,7\n20101,369543,12\n"));
+    const pool::CsvImport back = pool::importCsv(csv, Game::New);
+    QCOMPARE(back.badLine, 0);
+    QCOMPARE(pool::textsOfDraws(back.draws), texts);
+    // Without its header the first line is a draw.
+    QCOMPARE(pool::importCsv("20101,369543,12\n", Game::New).draws.size(), 1);
+    for (const char* bad : {"20101,369543,15", "20101,36954,12", "20101,369543,05", "20101,369543",
+                            "2010,369543,1", "20101,3695431"}) {
+        const pool::CsvImport refused =
+            pool::importCsv(QByteArray("period,front,back\n") + bad + '\n', Game::New);
+        QVERIFY2(refused.badLine == 2 && refused.draws.isEmpty(), bad);
+    }
+    // The classic header is not the new game's, and the other way round.
+    QCOMPARE(pool::importCsv("period,digits\n15066,1234567\n", Game::New).badLine, 1);
+    QCOMPARE(pool::importCsv(csv, Game::Classic).badLine, 1);
+}
+
+void GamesTest::prizes_data() {
+    QTest::addColumn<int>("game");
+    QTest::addColumn<QByteArray>("ticket");
+    QTest::addColumn<QByteArray>("drawn");
+    QTest::addColumn<int>("rank");
+    const int classic = int(Game::Classic), fresh = int(Game::New);
+    // The classic game: the longest run of consecutive matching positions.
+    QTest::newRow("classic 7") << classic << QByteArray("1234567") << QByteArray("1234567") << 1;
+    QTest::newRow("classic 6") << classic << QByteArray("1234567") << QByteArray("0234567") << 2;
+    QTest::newRow("classic 5") << classic << QByteArray("1234567") << QByteArray("1234599") << 3;
+    QTest::newRow("classic 4") << classic << QByteArray("1234567") << QByteArray("9234599") << 4;
+    QTest::newRow("classic 3+3") << classic << QByteArray("1234567") << QByteArray("1239567") << 5;
+    QTest::newRow("classic 2") << classic << QByteArray("1234567") << QByteArray("1299997") << 6;
+    QTest::newRow("classic 1+1+1")
+        << classic << QByteArray("1234567") << QByteArray("1929597") << 0;
+    // The new game: matching front positions anywhere, and the back number.
+    QTest::newRow("6+1") << fresh << QByteArray("1234567") << QByteArray("1234567") << 1;
+    QTest::newRow("6+0") << fresh << QByteArray("1234567") << QByteArray("1234568") << 2;
+    QTest::newRow("5+1") << fresh << QByteArray("1234567") << QByteArray("1234507") << 3;
+    QTest::newRow("5+0") << fresh << QByteArray("1234567") << QByteArray("1234500") << 4;
+    QTest::newRow("4+1, not consecutive")
+        << fresh << QByteArray("1234567") << QByteArray("1200567") << 4;
+    QTest::newRow("4+0") << fresh << QByteArray("1234567") << QByteArray("1234999") << 5;
+    QTest::newRow("3+1, not consecutive")
+        << fresh << QByteArray("1234567") << QByteArray("1030507") << 5;
+    QTest::newRow("3+0") << fresh << QByteArray("1234567") << QByteArray("9294960") << 6;
+    QTest::newRow("2+1") << fresh << QByteArray("1234567") << QByteArray("1299997") << 6;
+    QTest::newRow("1+1") << fresh << QByteArray("1234567") << QByteArray("1999997") << 6;
+    QTest::newRow("0+1, back 12") << fresh << QByteArray("123456C") << QByteArray("999999C") << 6;
+    QTest::newRow("2+0") << fresh << QByteArray("1234567") << QByteArray("1299999") << 0;
+    QTest::newRow("0+0, back 1 against 12")
+        << fresh << QByteArray("123456C") << QByteArray("9999991") << 0;
+}
+
+void GamesTest::prizes() {
+    QFETCH(int, game);
+    QFETCH(QByteArray, ticket);
+    QFETCH(QByteArray, drawn);
+    QFETCH(int, rank);
+    QCOMPARE(engine::ticketPrize(drawOf(ticket), drawOf(drawn), Game(game)), rank);
+}
+
+void GamesTest::chanceFigures() {
+    // Exact for uniformly random tickets: classic 0.4836 yuan a ticket, the new
+    // game 0.53577 (computed by hand from the binomial counts of 1/10 and 1/15).
+    QVERIFY(qAbs(engine::chanceWinningsPerTicket(Game::Classic) - 0.48360) < 1e-5);
+    QVERIFY(qAbs(engine::chanceWinningsPerTicket(Game::New) - 0.53577) < 1e-9);
+    // The chance of 六等奖 in the new game: 0+1, 1+1, 2+1 or 3+0.
+    const double sixth = (0.531441 + 0.354294 + 0.098415) / 15 + 0.01458 * 14 / 15;
+    QVERIFY(qAbs(engine::chanceOfPrizes(Game::New)[5] - sixth) < 1e-12);
+}
+
+void GamesTest::ticketCheck() {
+    store::StoreTexts texts;
+    store::appendDrawTo(texts, {"20100", "1234567"}); // 6+1
+    store::appendDrawTo(texts, {"20101", "9999997"}); // 0+1
+    store::appendDrawTo(texts, {"20102", "1234999"}); // 4+0
+    const engine::TicketCheck check = engine::checkTicket(texts, "1234567", Game::New);
+    QCOMPARE(check.prizes[0], QList<Text>{"20100"});
+    QCOMPARE(check.prizes[4], QList<Text>{"20102"});
+    QCOMPARE(check.prizes[5], QList<Text>{"20101"});
+    QCOMPARE(check.fixedWinnings, 30 + 5);
+    QCOMPARE(check.newestPeriod, Text("20102"));
+    QCOMPARE(check.newestPrize, 5);
+    QCOMPARE(engine::ticketJson(check),
+             QByteArray("{\"ticket\": \"123456+7\", \"draws\": 3, \"prizes\": [[\"20100\"], [], "
+                        "[], [], [\"20102\"], [\"20101\"]], \"fixedWinnings\": 35, \"newest\": "
+                        "{\"period\": \"20102\", \"prize\": 5}}"));
+}
+
+void GamesTest::cliOnTheRealHistory() {
+    QTemporaryDir dir;
+    const QStringList inDir{"--dir", dir.path()};
+    const QStringList asNew = inDir + QStringList{"--game", "new"};
+    // Below 30 draws: status 3, as in the classic game.
+    QCOMPARE(runCli(asNew + QStringList{"add", "20101", "36954312"}).status, 0);
+    QCOMPARE(runCli(asNew + QStringList{"list"}).out, QStringLiteral("第20101期  369543+12\n"));
+    QCOMPARE(runCli(asNew + QStringList{"recommend", "--json"}).status, 3);
+    QCOMPARE(runCli(asNew + QStringList{"import", NewHistory}).status, 0);
+    // The classic pool is another: still empty, and left alone.
+    QCOMPARE(runCli(inDir + QStringList{"list"}).out, QString());
+    QVERIFY(QFile::exists(dir.filePath("install.id")));
+    QVERIFY(QFile::exists(dir.filePath("new/1.dll")));
+
+    const CliRun json = runCli(asNew + QStringList{"recommend", "--json"});
+    QCOMPARE(json.status, 0);
+    const QJsonObject r = QJsonDocument::fromJson(json.out.toUtf8()).object();
+    QCOMPARE(r["game"].toString(), QStringLiteral("new"));
+    QCOMPARE(r["poolSize"].toInt(), 884);
+    const QJsonArray positions = r["positions"].toArray();
+    QCOMPARE(positions.size(), 7);
+    QString front;
+    for (int p = 0; p < 7; ++p) {
+        const QJsonObject position = positions[p].toObject();
+        QCOMPARE(position["position"].toInt(), p + 1);
+        QCOMPARE(position["tiers"].toArray().size(), 6);
+        int highest = 0;
+        for (const QJsonValue& v : position["priorityList"].toArray())
+            highest = std::max(highest, v.toInt());
+        QVERIFY(highest <= (p < 6 ? 9 : 14));
+        const QJsonArray selected = position["selected"].toArray();
+        // The lead, when there is one, heads the selection.
+        if (!position["lead"].isNull())
+            QCOMPARE(position["lead"].toInt(), selected[0].toInt());
+        if (p < 6 && !selected.isEmpty())
+            front += QString::number(selected[0].toInt());
+        if (p == 6)
+            QCOMPARE(r["recommended"].toObject()["back"].toInt(-1),
+                     selected.isEmpty() ? -1 : selected[0].toInt());
+    }
+    QCOMPARE(r["recommended"].toObject()["front"].toString(), front);
+    const QJsonObject random = r["random"].toObject();
+    QVERIFY(QRegularExpression("^[0-9]{6}$").match(random["front"].toString()).hasMatch());
+    QVERIFY(random["back"].toInt(-1) >= 0 && random["back"].toInt() <= 14);
+    // The back number's omission has 15 values.
+    const QJsonObject omission =
+        QJsonDocument::fromJson(runCli(asNew + QStringList{"omission", "--json"}).out.toUtf8())
+            .object();
+    const QJsonArray backDigits = omission["positions"].toArray()[6].toObject()["digits"].toArray();
+    QCOMPARE(backDigits.size(), 15);
+    QCOMPARE(backDigits[14].toObject()["digit"].toString(), QStringLiteral("14"));
+    int counted = 0;
+    for (const QJsonValue& d : backDigits)
+        counted += d.toObject()["count"].toInt();
+    QCOMPARE(counted, 884);
+    // The backtest of the 854 targets, under the 2020 rules.
+    const QJsonObject b =
+        QJsonDocument::fromJson(runCli(asNew + QStringList{"backtest", "--json"}).out.toUtf8())
+            .object();
+    QCOMPARE(b["game"].toString(), QStringLiteral("new"));
+    QCOMPARE(b["tickets"].toInt(), 854);
+    QCOMPARE(b["stake"].toInt(), 1708);
+    QVERIFY(qAbs(b["chanceFixedWinnings"].toDouble() - 854 * 0.53577) < 1e-6);
+    const QJsonObject backFigures = b["positions"].toArray()[6].toObject()["lead"].toObject();
+    QVERIFY(qAbs(backFigures["expected"].toDouble() - backFigures["tries"].toInt() / 15.0) < 1e-6);
+    // The ticket check: a malformed ticket prints nothing, a good one its prizes.
+    const CliRun bad = runCli(asNew + QStringList{"ticket", "12345615"});
+    QCOMPARE(bad.status, 1);
+    QCOMPARE(bad.out, QString());
+    const CliRun ticket = runCli(asNew + QStringList{"ticket", "1426955", "--json"});
+    QCOMPARE(ticket.status, 0);
+    const QJsonObject t = QJsonDocument::fromJson(ticket.out.toUtf8()).object();
+    QCOMPARE(t["ticket"].toString(), QStringLiteral("142695+5"));
+    QCOMPARE(t["draws"].toInt(), 884);
+    QCOMPARE(t["newest"].toObject()["period"].toString(), QStringLiteral("26096"));
+    QCOMPARE(t["newest"].toObject()["prize"].toInt(), 1); // the newest draw itself
+    QCOMPARE(t["prizes"].toArray()[0].toArray().size(), 1);
+    // The classic game's JSON is as it was: no "game" key.
+    QCOMPARE(runCli(inDir + QStringList{"import", ClassicHistory}).status, 0);
+    QVERIFY(!runCli(inDir + QStringList{"backtest", "--json"}).out.contains("\"game\""));
+    QCOMPARE(runCli(inDir + QStringList{"--game", "old", "list"}).status, 2);
+}
+
+void GamesTest::chooseFromMenu(MainWindowFixture& fixture, const char* item) {
+    for (QAction* menu : fixture.window->menuBar()->actions())
+        if (menu->text() == QStringLiteral("彩种"))
+            for (QAction* a : menu->menu()->actions())
+                if (a->text() == QString::fromUtf8(item))
+                    a->trigger();
+}
+
+void GamesTest::switchGamesFromTheMenu() {
+    auto fixture = std::make_unique<MainWindowFixture>();
+    const QString dir = fixture->storeDir.path();
+    QTemporaryDir settings; // outlives the window
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
+    ScriptedInteraction script;
+    auto add = [&](const char* period, const char* number) {
+        fixture->get<QLineEdit>("编辑框2")->setText(QString::fromUtf8(period));
+        fixture->get<QLineEdit>("编辑框1")->setText(QString::fromUtf8(number));
+        QTest::mouseClick(fixture->get("按钮2"), Qt::LeftButton);
+        return script.messages.last().text;
+    };
+    QCOMPARE(fixture->window->windowTitle(), QStringLiteral("Zanvelo v3.2"));
+    QCOMPARE(add("15066", "1234567"), QStringLiteral("号码已成功添加！"));
+    const auto classicFiles = filesIn(dir);
+
+    chooseFromMenu(*fixture, "七星彩（2020 起 新规则）");
+    QCOMPARE(fixture->window->windowTitle(), QStringLiteral("Zanvelo v3.2 (新规则)"));
+    QCOMPARE(fixture->get<QLabel>("标签9")->text(), QStringLiteral("后区"));
+    QCOMPARE(fixture->get<QLabel>("号库显示")->text(), QStringLiteral("号库数量：0"));
+    // Eight characters now fit the number box: a back number of two digits.
+    QCOMPARE(add("20101", "36954312"), QStringLiteral("号码已成功添加！"));
+    QCOMPARE(fixture->get<QLabel>("上期号码")->text(),
+             QStringLiteral("上期号码(20101期)：369543+12"));
+    QCOMPARE(add("20102", "95333315"),
+             QStringLiteral("后区号码不正确：后区号码为0至14。请检查后重试！"));
+    QTest::mouseClick(fixture->get("按钮5"), Qt::LeftButton);
+    QCOMPARE(fixture->get<QListWidget>("列表框1")->item(0)->text(),
+             QStringLiteral("第20101期  369543+12"));
+    QCOMPARE(filesIn(dir), classicFiles); // the classic pool is untouched
+    const auto newFiles = filesIn(dir + "/new");
+
+    chooseFromMenu(*fixture, "七星彩（2004–2020 旧规则）");
+    QCOMPARE(fixture->window->windowTitle(), QStringLiteral("Zanvelo v3.2"));
+    QCOMPARE(fixture->get<QLabel>("标签9")->text(), QStringLiteral("第七位："));
+    QCOMPARE(fixture->get<QListWidget>("列表框1")->item(0)->text(),
+             QStringLiteral("第15066期  1234567"));
+    QCOMPARE(add("15067", "7654321"), QStringLiteral("号码已成功添加！"));
+    QCOMPARE(filesIn(dir + "/new"), newFiles); // and the new one by the classic game
+    QCOMPARE(fixture->get<QLabel>("号库显示")->text(), QStringLiteral("号库数量：2"));
+
+    // The choice is remembered: the next start opens the new game.
+    chooseFromMenu(*fixture, "七星彩（2020 起 新规则）");
+    fixture.reset();
+    QCOMPARE(ui::savedGame(), Game::New);
+}
+
+void GamesTest::newGameRecommendationInTheWindow() {
+    MainWindowFixture fixture;
+    CurrentGame = Game::New;
+    const pool::CsvImport history = pool::importCsv(readFile(NewHistory), Game::New);
+    QCOMPARE(store::writeStoreTexts(pool::textsOfDraws(history.draws)),
+             store::UpdateResult::Written);
+    ui::showGame();
+    ScriptedInteraction script;
+    QTest::mouseClick(fixture.get("按钮1"), Qt::LeftButton);
+    QVERIFY(script.messages.isEmpty());
+    // The same computation as zanvelo-cli recommend: its recommended number.
+    const engine::Recommendation r =
+        engine::recommend(pool::textsOfDraws(history.draws), Game::New);
+    const QString recommended = fixture.get<QLineEdit>("推荐号码框")->text();
+    QCOMPARE(recommended, QString::fromLatin1(numberText(engine::recommendedCodes(r), Game::New)));
+    QVERIFY(QRegularExpression("^[0-9]{0,6}\\+([0-9]|1[0-4])?$").match(recommended).hasMatch());
+    QVERIFY(QRegularExpression("^[0-9]{6}\\+([0-9]|1[0-4])$")
+                .match(fixture.get<QLineEdit>("随机号码框")->text())
+                .hasMatch());
+    // Row 7: values apart, and nothing cut off at two digits.
+    const int back = 6;
+    QCOMPARE(fixture.get<QLineEdit>("号57")->text(),
+             engine::valuesText(r.positions[back].tiers.tier[5], 15));
+    QCOMPARE(fixture.get<QLineEdit>("推荐号7")->text(),
+             engine::selectionText(r.positions[back].selection, 15));
+    for (const char* name : {"号7", "号17", "号27", "号37", "号47", "号57", "推荐号7"}) {
+        auto* cell = fixture.get<QLineEdit>(name);
+        QVERIFY2(QFontMetrics(cell->font()).horizontalAdvance(cell->text()) <= cell->width() - 4,
+                 name);
+    }
+    // A cell of two digits in a 21-pixel column.
+    fixture.get<QLineEdit>("号7")->setText(QStringLiteral("14"));
+    QVERIFY(fixture.get<QLineEdit>("号7")->font().pixelSize() < 21);
+    // Back in the classic game the cells keep their own font.
+    ui::chooseGame(Game::Classic);
+    QCOMPARE(fixture.get<QLineEdit>("号7")->font().pixelSize(), 21);
+    QCOMPARE(fixture.get<QLineEdit>("推荐号7")->font().pixelSize(), 21);
+}
+
+void GamesTest::trendFootersShowEveryFigureWhole() {
+    MainWindowFixture fixture;
+    for (const Game game : {Game::Classic, Game::New}) {
+        CurrentGame = game;
+        const pool::CsvImport history =
+            pool::importCsv(readFile(game == Game::New ? NewHistory : ClassicHistory), game);
+        QCOMPARE(store::writeStoreTexts(pool::textsOfDraws(history.draws)),
+                 store::UpdateResult::Written);
+        ui::TrendWindow window;
+        window.show();
+        auto* footer = window.findChild<QTableWidget*>(QStringLiteral("遗漏统计表"));
+        for (int position = 1; position <= 7; ++position) {
+            window.showPosition(position);
+            const int values = positionAlphabet(game, position);
+            QCOMPARE(
+                window.findChild<QTableView*>(QStringLiteral("走势表"))->model()->columnCount(),
+                1 + values);
+            for (int r = 0; r < 4; ++r)
+                for (int c = 1; c <= values; ++c) {
+                    const QString figure = footer->item(r, c)->text();
+                    QVERIFY2(QFontMetrics(footer->font()).horizontalAdvance(figure) + 6 <=
+                                 footer->columnWidth(c),
+                             qPrintable(figure));
+                }
+        }
+        QCOMPARE(footer->isColumnHidden(15), false); // the back number's 14
+    }
+}
+
+QTEST_MAIN(GamesTest)
+#include "test_games.moc"
