@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Whole-process timings of zanvelo-cli with hyperfine: recommend --json over
-# pools of 280, 3,300 and 100,000 draws, and list over 100,000.
+# pools of 280, 3,300 and 100,000 draws, list over 100,000, and backtest
+# --json over 3,300 draws of each game.
 #
 #   tools/bench_cli.sh [RUNS]      (default 30)
 #
@@ -31,9 +32,28 @@ make_pool() {
 }
 for n in 280 3300 100000; do make_pool "$n"; done
 
+# A pool of the new game: N draws, six front digits and a back number 0-14.
+make_new_pool() {
+  local n=$1 dir=$work/new-$1
+  mkdir -p "$dir"
+  awk -v n="$n" 'BEGIN {
+    print "period,front,back"; s = 54321
+    for (i = 0; i < n; i++) {
+      d = ""
+      for (k = 0; k < 6; k++) { s = (s * 1103515245 + 12345) % 2147483648; d = d int(s / 65536) % 10 }
+      s = (s * 1103515245 + 12345) % 2147483648
+      printf "%05d,%s,%d\n", 20100 + i, d, int(s / 65536) % 15
+    }
+  }' >"$work/new-$n.csv"
+  "$cli" --dir "$dir" --game new import "$work/new-$n.csv" >/dev/null
+}
+make_new_pool 3300
+
 hyperfine --shell=none --warmup 3 --runs "$runs" --export-markdown "$work/results.md" \
   -n "recommend --json, N = 280" "$cli --dir $work/pool-280 recommend --json" \
   -n "recommend --json, N = 3,300" "$cli --dir $work/pool-3300 recommend --json" \
   -n "recommend --json, N = 100,000" "$cli --dir $work/pool-100000 recommend --json" \
-  -n "list, N = 100,000" "$cli --dir $work/pool-100000 list" >/dev/null
+  -n "list, N = 100,000" "$cli --dir $work/pool-100000 list" \
+  -n "backtest --json, N = 3,300" "$cli --dir $work/pool-3300 backtest --json" \
+  -n "--game new backtest --json, N = 3,300" "$cli --dir $work/new-3300 --game new backtest --json" >/dev/null
 cat "$work/results.md"

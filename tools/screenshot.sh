@@ -3,6 +3,8 @@
 # display: tools/screenshot.sh [OUTPUT.png] [STORE-FOLDER]
 # With SHOT_RECOMMEND=1 it clicks 推荐号码 first. SHOT_TREND=FILE.png and
 # SHOT_BACKTEST=FILE.png also take the windows that 统计分析's two items open.
+# SHOT_GAME=new starts it in the game since 2020 (the store folder's "new"
+# pool), as a user who chose it from 彩种.
 # Needs a built program (./run or ./test builds it), Xvfb, xdotool and
 # ImageMagick's import.
 set -euo pipefail
@@ -14,7 +16,11 @@ command -v import >/dev/null || { echo "needs ImageMagick (apt-get install image
 work=$(mktemp -d)
 trap 'kill ${app:-} ${xvfb:-} 2>/dev/null; rm -rf "$work"' EXIT
 cp "$program" "$work/"
-[ -n "$store" ] && cp "$store"/*.dll "$work/" 2>/dev/null || true
+[ -n "$store" ] && cp -r "$store"/. "$work/" 2>/dev/null || true
+# The settings of a user of its own: the game chosen.
+export XDG_CONFIG_HOME=$work/config
+mkdir -p "$XDG_CONFIG_HOME/Korvane"
+printf '[General]\ngame=%s\n' "${SHOT_GAME:-classic}" >"$XDG_CONFIG_HOME/Korvane/Zanvelo.conf"
 display=:$((100 + RANDOM % 400))
 Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 & xvfb=$!
 sleep 1
@@ -25,7 +31,7 @@ showcase=$(timeout 60 xdotool search --sync --name '^Zanvelov3\.2$' | head -n 1)
 sleep 1
 [ "${SHOT_SHOWCASE:-}" ] && import -window "$showcase" "$SHOT_SHOWCASE"
 timeout 5 xdotool windowfocus --sync "$showcase"; xdotool key Escape
-window=$(timeout 60 xdotool search --sync --name '^Zanvelo v3\.2$' | head -n 1)
+window=$(timeout 60 xdotool search --sync --name '^Zanvelo v3\.2( \(新规则\))?$' | head -n 1)
 sleep 1.5
 if [ -n "${SHOT_RECOMMEND:-}" ]; then
   # 按钮1 lies at (449 + 33, 8 + 16) below the menu bar, 118 x 32.
