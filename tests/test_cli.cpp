@@ -384,7 +384,8 @@ void CliTest::badCommandLines_data() {
     QTest::newRow("fetch without its address")
         << QStringList{"fetch", "--service"} << "fetch takes only --service URL and --force";
     QTest::newRow("import without a file")
-        << QStringList{"import", "--force"} << "import takes a file name (or -) and --force";
+        << QStringList{"import", "--force"}
+        << "import takes a file name (or -) or --builtin, and --force";
     QTest::newRow("list with arguments") << QStringList{"list", "x"} << "list takes no arguments";
 }
 

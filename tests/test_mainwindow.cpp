@@ -221,7 +221,8 @@ void MainWindowTest::menus() {
     const QList<QAction*> games = bar->actions()[3]->menu()->actions();
     QVERIFY(games[0]->isCheckable() && games[0]->isChecked());
     QVERIFY(games[1]->isCheckable() && !games[1]->isChecked());
-    QCOMPARE(actionTexts(bar->actions()[4]->menu()), (QStringList{"恢复上一个号库"}));
+    QCOMPARE(actionTexts(bar->actions()[4]->menu()),
+             (QStringList{"更新到最新一期", "载入内置历史号码", "-", "恢复上一个号库"}));
     QCOMPARE(actionTexts(m_fixture->window->shortcutMenu()),
              (QStringList{"软件升级", "Korvane科技官网", "-", "帮助", "关于"}));
 

@@ -517,7 +517,7 @@ void PoolGuiTest::replacementAsksAndCanBeRestored() {
     QAction* restore = nullptr;
     for (QAction* menu : m_window->window->menuBar()->actions())
         if (menu->text() == QStringLiteral("号库"))
-            restore = menu->menu()->actions().value(0);
+            restore = menu->menu()->actions().value(3);
     QVERIFY(restore);
     QCOMPARE(restore->text(), QStringLiteral("恢复上一个号库"));
     const int shown = int(script.messages.size());

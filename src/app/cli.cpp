@@ -9,6 +9,7 @@
 #include "engine/statistics.h"
 #include "pool/draws.h"
 #include "pool/pagewalk.h"
+#include "pool/update.h"
 #include "store/historystore.h"
 
 #include <QCommandLineParser>
@@ -52,6 +53,15 @@ Commands:
   import FILE [--force]   replaces the pool by a CSV file of that form (the
                           header line may be left out), checked whole before
                           anything is written; - reads standard input
+  import --builtin [--force]
+                          replaces the pool by the game's built-in history
+                          (every draw from 04101, or from 20100 for the new game)
+  update [--source official|500|all] [--base URL]
+                          appends the draws newer than the pool's newest from
+                          the public results sources (all: both), each checked
+                          before anything is stored; --base replaces the
+                          sources' base address (an empty pool gets the whole
+                          history they list)
   restore [--force]       brings back the pool that the last fetch, import or
                           repair replaced (the backup set, N.dll.prev); the pool
                           it replaces becomes the backup set in turn
@@ -325,6 +335,44 @@ struct Cli {
         return QStringLiteral("%1 draw%2").arg(draws).arg(draws == 1 ? "" : "s");
     }
 
+    int update(const QStringList& args) {
+        QCommandLineParser parser;
+        const QCommandLineOption sourceOption(QStringLiteral("source"), QString(),
+                                              QStringLiteral("SOURCE"), QStringLiteral("all"));
+        const QCommandLineOption baseOption(QStringLiteral("base"), QString(),
+                                            QStringLiteral("URL"));
+        int status = 0;
+        if (!parseCommand(QStringLiteral("update"), args, {sourceOption, baseOption}, parser,
+                          QStringLiteral("--source official|500|all and --base URL"), &status))
+            return status;
+        Text base = parser.value(baseOption).toUtf8();
+        while (base.endsWith('/'))
+            base.chop(1);
+        const auto sources = pool::sourcesFor(parser.value(sourceOption), base);
+        if (!sources)
+            return usage(QStringLiteral("--source takes official, 500 or all"));
+        const auto texts = readPool(&status);
+        if (!texts)
+            return status;
+        const pool::UpdatePlan plan = pool::planUpdate(
+            *texts, CurrentGame, *sources, [](const Text& address) { return fetchUrl(address); });
+        for (const QString& note : plan.notes)
+            err << "zanvelo-cli: " << note << '\n';
+        if (!plan.refusal.isEmpty())
+            return failGbk(pool::updateRefusedMessage(plan.refusal));
+        if (plan.added.isEmpty()) {
+            out << fromGbk(pool::upToDateMessage(plan.newest)) << '\n';
+            return 0;
+        }
+        if (const auto result = store::appendDraws(plan.added);
+            result != store::UpdateResult::Written)
+            return failGbk(store::updateErrorMessage(result));
+        for (const store::DrawRecord& draw : plan.added)
+            out << fromGbk(pool::listRowText(draw.period, draw.digits, CurrentGame)) << '\n';
+        out << fromGbk(pool::updatedMessage(int(plan.added.size()), plan.newest)) << '\n';
+        return 0;
+    }
+
     int ticket(const QStringList& arguments) {
         QCommandLineParser parser;
         parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsOptions);
@@ -434,20 +482,26 @@ struct Cli {
         QCommandLineParser parser;
         parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsOptions);
         const QCommandLineOption forceOption(QStringLiteral("force"));
-        parser.addOption(forceOption);
+        const QCommandLineOption builtinOption(QStringLiteral("builtin"));
+        parser.addOptions({forceOption, builtinOption});
+        const bool builtin = parser.parse(QStringList{QStringLiteral("import")} + arguments) &&
+                             parser.isSet(builtinOption);
         if (!parser.parse(QStringList{QStringLiteral("import")} + arguments) ||
-            parser.positionalArguments().size() != 1)
-            return usage(QStringLiteral("import takes a file name (or -) and --force"));
+            parser.positionalArguments().size() != (builtin ? 0 : 1))
+            return usage(
+                QStringLiteral("import takes a file name (or -) or --builtin, and --force"));
         const QStringList args = parser.positionalArguments();
         QByteArray csv;
-        if (args[0] == QLatin1String("-")) {
+        if (builtin) {
+            csv = pool::builtinHistory(CurrentGame);
+        } else if (args[0] == QLatin1String("-")) {
             QFile file;
             if (!file.open(stdin, QIODevice::ReadOnly))
                 return fail(QStringLiteral("could not read standard input"));
             csv = file.readAll();
             if (file.error() != QFileDevice::NoError)
                 return fail(QStringLiteral("could not read standard input; the pool is unchanged"));
-        } else {
+        } else if (!builtin) {
             const FileContent content = readFileContent(args[0]);
             if (content.status != FileContent::Read)
                 return fail(QStringLiteral("could not read ") + args[0] +
@@ -536,6 +590,8 @@ int runCli(const QStringList& arguments, QTextStream& out, QTextStream& err) {
         return cli.restore(args);
     if (command == QLatin1String("ticket"))
         return cli.ticket(args);
+    if (command == QLatin1String("update"))
+        return cli.update(args);
     return cli.usage(QStringLiteral("unknown command ") + command);
 }
 

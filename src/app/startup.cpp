@@ -11,6 +11,7 @@
 #include "help/document.h"
 #include "help/links.h"
 #include "pool/entry.h"
+#include "pool/sources.h"
 #include "store/historystore.h"
 #include "ui/gamechoice.h"
 #include "ui/mainwindow.h"
@@ -58,6 +59,7 @@ void runStartup() {
     window->show();
     setUpMainWindow();
     pool::reportUnreadablePool();
+    pool::offerBuiltinHistory();
     help::requestProductPage();
     VersionText = bytesToText(fetchUrl(help::versionFileAddress()));
     help::checkForUpdate();

@@ -24,6 +24,10 @@ Text resultsService();
 // server on loopback); an empty text brings back the built-in one.
 void overrideMakerSite(const Text& address);
 void overrideResultsService(const Text& address);
+// One base address for both public results sources (the update), in place of
+// their own; empty (the default) for their own.
+Text resultsSourcesBase();
+void overrideResultsSources(const Text& address);
 
 // Sets the values that start-up gives the product globals (name, version, site).
 void setProductGlobals();

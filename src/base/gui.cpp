@@ -19,7 +19,26 @@ public:
     void openUrl(const Text& url) override {
         QDesktopServices::openUrl(QUrl::fromEncoded(url, QUrl::TolerantMode));
     }
+    void offer(const Text& text, const Text& caption, std::function<void()> accepted) override;
 };
+
+void RealInteraction::offer(const Text& text, const Text& caption, std::function<void()> accepted) {
+    // Beside the windows, not over them: a user who does not want it closes
+    // it, or goes on without it.
+    auto* box = new QMessageBox(QMessageBox::Information, fromGbk(caption), fromGbk(text),
+                                QMessageBox::Yes | QMessageBox::No);
+    box->setObjectName(QStringLiteral("OfferBox"));
+    box->setTextFormat(Qt::PlainText);
+    box->setWindowModality(Qt::NonModal);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setAttribute(Qt::WA_ShowWithoutActivating);
+    box->setDefaultButton(QMessageBox::No);
+    QObject::connect(box, &QMessageBox::finished, box, [accepted](int result) {
+        if (result == QMessageBox::Yes && accepted)
+            accepted();
+    });
+    box->show();
+}
 
 QMessageBox::Icon iconOf(int flags) {
     switch (flags & 0xF0) {

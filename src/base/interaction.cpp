@@ -71,6 +71,26 @@ void ScriptedInteraction::openUrl(const Text& url) {
     openedUrls.append(fromGbk(url));
 }
 
+void ScriptedInteraction::offer(const Text& text, const Text& caption,
+                                std::function<void()> accepted) {
+    const ShownMessage shown{fromGbk(text), MbYesNo | MbIconInformation, fromGbk(caption)};
+    messages.append(shown);
+    if (m_whileShown)
+        m_whileShown(shown);
+    int answer = AnswerNo;
+    if (!m_answers.empty()) {
+        answer = m_answers.front();
+        m_answers.pop_front();
+    }
+    if (answer == AnswerYes && accepted)
+        accepted();
+}
+
+void offer(const Text& text, const Text& caption, std::function<void()> accepted) {
+    if (!programEnding())
+        interaction().offer(text, caption, std::move(accepted));
+}
+
 int messageBox(const Text& text, int flags, const Text& caption) {
     // Once the program is ending no new box appears; the box counts as dismissed.
     if (programEnding())

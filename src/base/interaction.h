@@ -43,6 +43,14 @@ public:
     virtual ~Interaction() = default;
     virtual int messageBox(const Text& text, int flags, const Text& caption) = 0;
     virtual void openUrl(const Text& url) = 0;
+    // A question that never blocks: shown beside the windows (Yes and No),
+    // which stay usable; accepted runs when the user says Yes, and nothing
+    // when the user says No or closes it.
+    virtual void offer(const Text& text, const Text& caption, std::function<void()> accepted) {
+        Q_UNUSED(text);
+        Q_UNUSED(caption);
+        Q_UNUSED(accepted);
+    }
 };
 
 // The installed interaction (the real one unless a script is installed).
@@ -79,6 +87,9 @@ public:
 
     int messageBox(const Text& text, int flags, const Text& caption) override;
     void openUrl(const Text& url) override;
+    // Recorded among the messages (flags MbYesNo | MbIconInformation); the
+    // next answer, when it is Yes, accepts it at once.
+    void offer(const Text& text, const Text& caption, std::function<void()> accepted) override;
 
     QList<ShownMessage> messages;
     QStringList openedUrls;
@@ -91,6 +102,8 @@ private:
 
 // Shows a modal box with plain text and returns the button pressed.
 int messageBox(const Text& text, int flags, const Text& caption);
+// A question that does not block (Interaction::offer).
+void offer(const Text& text, const Text& caption, std::function<void()> accepted);
 // The first button of a box with these flags.
 int firstButton(int flags);
 // The answer when a box is dismissed without choosing (Esc or the close box).

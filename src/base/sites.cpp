@@ -3,6 +3,12 @@
 #include "base/globals.h"
 #include "zanvelo_config.h"
 
+// The public results sources' own addresses (pool/update.h), unless the build
+// points both elsewhere (the start-up test's program: its loopback server).
+#ifndef ZANVELO_RESULTS_SOURCES
+#define ZANVELO_RESULTS_SOURCES ""
+#endif
+
 namespace zv {
 
 namespace {
@@ -11,6 +17,10 @@ Text& makerSiteOverride() {
     return address;
 }
 Text& resultsServiceOverride() {
+    static Text address;
+    return address;
+}
+Text& resultsSourcesOverride() {
     static Text address;
     return address;
 }
@@ -31,6 +41,15 @@ void overrideMakerSite(const Text& address) {
 
 void overrideResultsService(const Text& address) {
     resultsServiceOverride() = address;
+}
+
+Text resultsSourcesBase() {
+    return resultsSourcesOverride().isEmpty() ? Text(ZANVELO_RESULTS_SOURCES)
+                                              : resultsSourcesOverride();
+}
+
+void overrideResultsSources(const Text& address) {
+    resultsSourcesOverride() = address;
 }
 
 } // namespace zv

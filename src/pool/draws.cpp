@@ -39,6 +39,29 @@ Text restoredMessage(int draws) {
             .arg(draws));
 }
 
+Text updateRefusedMessage(const QString& why) {
+    return gbk(QStringLiteral("无法更新：%1。号库未作任何改动。").arg(why));
+}
+
+Text upToDateMessage(const Text& newest) {
+    return newest.isEmpty() ? gbk("来源中没有这个彩种的号码，号库未作任何改动。")
+                            : gbk("号库已是最新：最新一期为第") + newest + gbk("期。");
+}
+
+Text updatedMessage(int added, const Text& newest) {
+    return gbk(QStringLiteral("号库已更新：新增%1期号码，最新一期为第%2期。")
+                   .arg(added)
+                   .arg(QString::fromLatin1(newest)));
+}
+
+Text builtinQuestion(int draws) {
+    return gbk(QStringLiteral("号库中还没有号码。要载入内置的%1期历史开奖号码吗？").arg(draws));
+}
+
+Text builtinLoadedMessage(int draws) {
+    return gbk(QStringLiteral("内置历史号码载入完成！共载入%1期号码。").arg(draws));
+}
+
 Text noBackupMessage() {
     return gbk("没有可以恢复的号库备份：只有导入、自动获取等替换整个号库的操作才会留下备份。");
 }

@@ -31,6 +31,13 @@ QString shrinkRefusal(const QString& command, int newDraws, int poolDraws);
 Text restoreMenuItem(); // 恢复上一个号库
 Text restoredMessage(int draws); // 已恢复上一个号库：共N期号码。原号库已保存为备份，可再次恢复。
 Text noBackupMessage(); // 没有可以恢复的号库备份。
+// The update from the results sources: refused (why), up to date, done.
+Text updateRefusedMessage(const QString& why);
+Text upToDateMessage(const Text& newest);
+Text updatedMessage(int added, const Text& newest);
+// The built-in history: its question at a first start, and its message.
+Text builtinQuestion(int draws);
+Text builtinLoadedMessage(int draws);
 
 // A period of exactly 5 ASCII digits and a draw of exactly 7.
 bool isWellFormedEntry(const Text& period, const Text& digits);

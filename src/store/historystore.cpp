@@ -180,6 +180,14 @@ UpdateResult appendDraw(const DrawRecord& draw) {
     return updateStore([&](const StoreTexts& texts) { return withDrawAppended(texts, draw); });
 }
 
+UpdateResult appendDraws(const QList<DrawRecord>& draws) {
+    return updateStore([&](StoreTexts texts) {
+        for (const DrawRecord& draw : draws)
+            appendDrawTo(texts, draw);
+        return texts;
+    });
+}
+
 UpdateResult removeLastDraw() {
     return updateStore(withLastDrawRemoved);
 }

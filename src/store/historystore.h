@@ -6,6 +6,7 @@
 #include "base/text.h"
 #include "store/journal.h"
 
+#include <QList>
 #include <QString>
 #include <array>
 #include <optional>
@@ -67,8 +68,9 @@ UpdateResult writeStoreTexts(const StoreTexts& texts);
 // file is no error (1).
 int deleteStoreFile(int file);
 
-// Appends the draw as the newest.
+// Appends the draw as the newest; the draws, oldest first, in one update.
 UpdateResult appendDraw(const DrawRecord& draw);
+UpdateResult appendDraws(const QList<DrawRecord>& draws);
 // Drops the newest draw.
 UpdateResult removeLastDraw();
 

@@ -3,6 +3,7 @@
 #include "base/controls.h"
 #include "base/globals.h"
 #include "pool/entry.h"
+#include "pool/sources.h"
 #include "ui/secondary.h"
 
 #include <QFontMetrics>
@@ -64,6 +65,7 @@ void chooseGame(Game game) {
     if (windowOuterWidth() != pool::NarrowWidth)
         pool::fillPoolList();
     reopenAnalysisWindows();
+    pool::offerBuiltinHistory();
 }
 
 void fitBackNumberCell(QLineEdit* cell, int designPixelSize) {

@@ -4,6 +4,7 @@
 #include "help/links.h"
 #include "pool/entry.h"
 #include "pool/fetch.h"
+#include "pool/sources.h"
 #include "ui/framedwindow.h"
 #include "ui/gamechoice.h"
 #include "ui/mainwindow_layout.h"
@@ -117,6 +118,9 @@ void MainWindow::buildMenus() {
 
     QMenu* pool = bar->addMenu(QStringLiteral("号库"));
     pool->setObjectName(QStringLiteral("号库"));
+    item(pool, "更新到最新一期", pool::updateToNewest);
+    item(pool, "载入内置历史号码", pool::loadBuiltinHistory);
+    pool->addSeparator();
     item(pool, "恢复上一个号库", pool::restorePreviousPool);
 
     m_shortcutMenu = new QMenu(this);

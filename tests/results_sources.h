@@ -1,0 +1,118 @@
+// Stand-ins of the two public results sources on loopback, in the forms their
+// clients document: the official history service's JSON pages and the other
+// site's XML list, both newest first, served from the real history.
+#pragma once
+
+#include "loopback_server.h"
+
+#include <QFile>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <optional>
+
+class ResultsSources {
+public:
+    // A draw as both sources list it: the period and seven numbers.
+    struct Draw {
+        QByteArray period;
+        QList<QByteArray> numbers;
+    };
+
+    // Every draw of the history files of both games, newest first.
+    static QList<Draw> history(const QString& folder) {
+        QList<Draw> draws;
+        for (const char* name : {"/qxc-2004-2020.csv", "/qxc-2020-now.csv"}) {
+            QFile file(folder + name);
+            file.open(QIODevice::ReadOnly);
+            file.readLine(); // the header
+            while (!file.atEnd()) {
+                const QList<QByteArray> fields = file.readLine().trimmed().split(',');
+                Draw draw{fields[0], {}};
+                for (char digit : fields[1])
+                    draw.numbers << QByteArray(1, digit);
+                if (fields.size() == 3)
+                    draw.numbers << fields[2];
+                draws.prepend(draw);
+            }
+        }
+        return draws;
+    }
+
+    explicit ResultsSources(QList<Draw> draws) : m_draws(std::move(draws)) {
+        m_server.routes().Get("/gateway/lottery/getHistoryPageListV1.qry",
+                              [this](const httplib::Request& req, httplib::Response& res) {
+                                  std::lock_guard<std::mutex> g(m_lock);
+                                  ++officialRequests;
+                                  answerOfficial(req, res);
+                              });
+        m_server.routes().Get("/static/info/kaijiang/xml/qxc/list.xml",
+                              [this](const httplib::Request&, httplib::Response& res) {
+                                  std::lock_guard<std::mutex> g(m_lock);
+                                  ++fiveHundredRequests;
+                                  answerFiveHundred(res);
+                              });
+        m_server.start();
+    }
+
+    ~ResultsSources() { m_server.stop(); }
+
+    QByteArray base() const { return m_server.url(""); }
+
+    // What the tests change: the draws of each source, the page size the
+    // official service uses whatever is asked (0: as asked), and answers
+    // that replace the documented ones.
+    QList<Draw> officialDraws() const { return m_official.value_or(m_draws); }
+    void setOfficialDraws(QList<Draw> draws) { m_official = std::move(draws); }
+    void setFiveHundredDraws(QList<Draw> draws) { m_fiveHundred = std::move(draws); }
+    int forcedPageSize = 0;
+    QByteArray officialBody;    // served as it is when set
+    QByteArray fiveHundredBody; // served as it is when set
+    int officialRequests = 0;
+    int fiveHundredRequests = 0;
+
+private:
+    void answerOfficial(const httplib::Request& req, httplib::Response& res) {
+        if (!officialBody.isEmpty()) {
+            res.set_content(officialBody.toStdString(), "application/json");
+            return;
+        }
+        const QList<Draw> draws = m_official.value_or(m_draws);
+        const int asked = std::stoi(req.get_param_value("pageSize"));
+        const int size = forcedPageSize > 0 ? forcedPageSize : asked;
+        const int page = std::stoi(req.get_param_value("pageNo"));
+        const int pages = (int(draws.size()) + size - 1) / size;
+        QByteArray list;
+        for (int i = (page - 1) * size; i < std::min<int>(int(draws.size()), page * size); ++i) {
+            const Draw& d = draws[i];
+            list += QByteArray(list.isEmpty() ? "" : ", ") + "{\"lotteryDrawNum\": \"" + d.period +
+                    "\", \"lotteryDrawResult\": \"" + d.numbers.join(' ') +
+                    "\", \"lotteryDrawTime\": \"2026-08-21\", \"poolBalanceAfterdraw\": \"0\"}";
+        }
+        const QByteArray body =
+            "{\"success\": \"true\", \"errorCode\": \"0\", \"errorMessage\": \"处理成功\", "
+            "\"value\": {\"list\": [" +
+            list + "], \"pageNo\": " + QByteArray::number(page) +
+            ", \"pageSize\": " + QByteArray::number(size) +
+            ", \"pages\": " + QByteArray::number(pages) +
+            ", \"total\": " + QByteArray::number(draws.size()) + "}}";
+        res.set_content(body.toStdString(), "application/json");
+    }
+
+    void answerFiveHundred(httplib::Response& res) {
+        if (!fiveHundredBody.isEmpty()) {
+            res.set_content(fiveHundredBody.toStdString(), "text/xml");
+            return;
+        }
+        QByteArray body = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<xml>\n";
+        for (const Draw& d : m_fiveHundred.value_or(m_draws))
+            body += "<row expect=\"" + d.period + "\" opencode=\"" + d.numbers.join(',') +
+                    "\" opentime=\"2026-06-23 21:25:00\"/>\n";
+        res.set_content((body + "</xml>\n").toStdString(), "text/xml");
+    }
+
+    LoopbackServer m_server;
+    std::mutex m_lock;
+    QList<Draw> m_draws;
+    std::optional<QList<Draw>> m_official, m_fiveHundred;
+};

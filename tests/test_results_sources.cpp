@@ -1,0 +1,353 @@
+// The built-in history and the updates from the two public results sources,
+// against stand-ins of both on loopback: across the change of rules, an empty
+// pool filled, every refusal, one source down, pages of other sizes; and
+// 更新到最新一期 in the window.
+#include "cli_run.h"
+#include "main_window_fixture.h"
+#include "results_sources.h"
+
+#include "base/files.h"
+#include "pool/draws.h"
+#include "pool/sources.h"
+#include "pool/update.h"
+#include "store/historystore.h"
+
+#include <QAction>
+#include <QDir>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <cstdlib>
+
+using namespace zv;
+
+namespace {
+
+using Draw = ResultsSources::Draw;
+const QString HistoryFolder = QStringLiteral(ZV_HISTORY);
+
+QList<Draw> allDraws() {
+    static const QList<Draw> draws = ResultsSources::history(HistoryFolder);
+    return draws;
+}
+
+// The draws newest first from the newest down to (and with) period `to`.
+QList<Draw> drawsDownTo(const QList<Draw>& draws, const char* to) {
+    QList<Draw> kept;
+    for (const Draw& d : draws)
+        if (d.period.toInt() >= QByteArray(to).toInt())
+            kept << d;
+    return kept;
+}
+
+QList<Draw> without(QList<Draw> draws, const char* period) {
+    draws.removeIf([&](const Draw& d) { return d.period == period; });
+    return draws;
+}
+
+QList<Draw> changed(QList<Draw> draws, const char* period, int position, QByteArray value) {
+    for (Draw& d : draws)
+        if (d.period == period)
+            d.numbers[position] = value;
+    return draws;
+}
+
+QMap<QString, QByteArray> filesIn(const QString& dir) {
+    QMap<QString, QByteArray> files;
+    for (const QString& name : QDir(dir).entryList(QDir::Files))
+        files[name] = readFile(dir + '/' + name);
+    return files;
+}
+
+} // namespace
+
+class ResultsSourcesTest : public QObject {
+    Q_OBJECT
+private slots:
+    void builtinHistory();
+    void updateAcrossTheChangeOfRules();
+    void emptyPoolFilled_data();
+    void emptyPoolFilled();
+    void refusals_data();
+    void refusals();
+    void oneSourceDown();
+    void updateInTheWindow();
+    void builtinOfferedOnceAtAnEmptyStart();
+
+private:
+    // A folder with the built-in history of a game cut at a period.
+    QStringList poolUpTo(const QTemporaryDir& dir, const char* game, const char* last);
+};
+
+QStringList ResultsSourcesTest::poolUpTo(const QTemporaryDir& dir, const char* game,
+                                         const char* last) {
+    const QStringList args{"--dir", dir.path(), "--game", game};
+    QByteArray csv;
+    for (const QByteArray& line : pool::builtinHistory(*gameFromKey(game)).split('\n'))
+        if (line.startsWith("period") || (!line.isEmpty() && line.left(5).toInt() <= atoi(last)))
+            csv += line + '\n';
+    QTemporaryDir files;
+    writeFile(files.filePath("cut.csv"), csv);
+    if (runCli(args + QStringList{"import", "--force", files.filePath("cut.csv")}).status != 0)
+        qWarning("the pool could not be made");
+    return args;
+}
+
+void ResultsSourcesTest::builtinHistory() {
+    QTemporaryDir dir;
+    for (const auto& [game, count, first, last] :
+         {std::tuple{"classic", 2496, "第04101期  8558511", "第20099期  2381150"},
+          {"new", 884, "第20100期  560021+7", "第26096期  142695+5"}}) {
+        const QStringList args{"--dir", dir.path(), "--game", game};
+        const CliRun imported = runCli(args + QStringList{"import", "--builtin"});
+        QCOMPARE(imported.status, 0);
+        const QStringList rows =
+            runCli(args + QStringList{"list"}).out.split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(rows.size(), count);
+        QCOMPARE(rows.last(), QString::fromUtf8(first));
+        QCOMPARE(rows.first(), QString::fromUtf8(last));
+    }
+    // 04133 as the official history has it (another site has 1430482).
+    QVERIFY(
+        runCli({"--dir", dir.path(), "list"}).out.contains(QStringLiteral("第04133期  1340482\n")));
+    // A replacement like any other: the pool it replaces is the backup set,
+    // and a smaller pool needs --force.
+    QCOMPARE(runCli({"--dir", dir.path(), "add", "20100", "1234567"}).status, 0);
+    QCOMPARE(runCli({"--dir", dir.path(), "import", "--builtin"}).status, 1);
+    QCOMPARE(runCli({"--dir", dir.path(), "import", "--builtin", "--force"}).status, 0);
+    setRunDirectory(dir.path());
+    CurrentGame = Game::Classic;
+    QCOMPARE(store::backupSet().draws, 2497);
+    setRunDirectory({});
+}
+
+void ResultsSourcesTest::updateAcrossTheChangeOfRules() {
+    ResultsSources sources(allDraws());
+    // The classic pool up to 20090: the sources list both games, newest
+    // first; only 20091 to 20099 are the classic game's.
+    QTemporaryDir dir;
+    const QStringList classic = poolUpTo(dir, "classic", "20090");
+    const CliRun update = runCli(classic + QStringList{"update", "--base", sources.base()});
+    QCOMPARE(update.status, 0);
+    const QStringList lines = update.out.split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 10);
+    QCOMPARE(lines.first(), QStringLiteral("第20091期  2333936"));
+    QCOMPARE(lines.last(), QStringLiteral("号库已更新：新增9期号码，最新一期为第20099期。"));
+    QCOMPARE(runCli(classic + QStringList{"list"}).out.split('\n').first(),
+             QStringLiteral("第20099期  2381150"));
+    // Up to date now; the official service was asked page by page only down
+    // to the pool's newest.
+    const int pagesBefore = sources.officialRequests;
+    const CliRun again = runCli(classic + QStringList{"update", "--base", sources.base()});
+    QCOMPARE(again.status, 0);
+    QCOMPARE(again.out, QStringLiteral("号库已是最新：最新一期为第20099期。\n"));
+    QVERIFY(sources.officialRequests - pagesBefore <= 10); // 884 new draws, 100 a page, and 20099
+
+    // The new game's pool up to 20105: 20106 to 26096 come, back numbers 10
+    // to 14 among them, and the user's own corrections stay.
+    const QStringList fresh = poolUpTo(dir, "new", "20105");
+    QCOMPARE(runCli(fresh + QStringList{"remove-last"}).status, 0);
+    QCOMPARE(runCli(fresh + QStringList{"add", "20105", "1111111"}).status, 0);
+    const CliRun updated = runCli(fresh + QStringList{"update", "--base", sources.base()});
+    QCOMPARE(updated.status, 0);
+    QVERIFY(
+        updated.out.endsWith(QStringLiteral("号库已更新：新增878期号码，最新一期为第26096期。\n")));
+    const QString list = runCli(fresh + QStringList{"list"}).out;
+    QVERIFY(list.contains(QStringLiteral("第20105期  111111+1\n")));
+    QVERIFY(list.startsWith(QStringLiteral("第26096期  142695+5\n")));
+    QCOMPARE(list.count('\n'), 884);
+}
+
+void ResultsSourcesTest::emptyPoolFilled_data() {
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<int>("pageSize"); // the official service's own, 0: as asked
+    QTest::newRow("both") << "all" << 0;
+    QTest::newRow("official, as asked") << "official" << 0;
+    QTest::newRow("official, 30 a page") << "official" << 30;
+    QTest::newRow("official, 7 a page") << "official" << 7;
+    QTest::newRow("official, 1000 a page") << "official" << 1000;
+    QTest::newRow("500") << "500" << 0;
+}
+
+void ResultsSourcesTest::emptyPoolFilled() {
+    QFETCH(QString, source);
+    QFETCH(int, pageSize);
+    ResultsSources sources(allDraws());
+    sources.forcedPageSize = pageSize;
+    QTemporaryDir filled, builtin, csv;
+    for (const char* game : {"classic", "new"}) {
+        const CliRun r = runCli({"--dir", filled.path(), "--game", game, "update", "--source",
+                                 source, "--base", sources.base()});
+        QCOMPARE(r.status, 0);
+        QCOMPARE(runCli({"--dir", builtin.path(), "--game", game, "import", "--builtin"}).status,
+                 0);
+        // The whole history its game has, as the built-in one.
+        QCOMPARE(
+            runCli({"--dir", filled.path(), "--game", game, "export", csv.filePath("a")}).status,
+            0);
+        QCOMPARE(
+            runCli({"--dir", builtin.path(), "--game", game, "export", csv.filePath("b")}).status,
+            0);
+        QCOMPARE(readFile(csv.filePath("a")), pool::builtinHistory(*gameFromKey(game)));
+        QCOMPARE(readFile(csv.filePath("a")), readFile(csv.filePath("b")));
+    }
+}
+
+void ResultsSourcesTest::refusals_data() {
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QList<Draw>>("official");
+    QTest::addColumn<QList<Draw>>("fiveHundred");
+    QTest::addColumn<QByteArray>("officialBody");
+    QTest::addColumn<QString>("message");
+    const QList<Draw> all = allDraws();
+    const QList<Draw> none;
+    QList<Draw> shortPeriod = all;
+    shortPeriod[3].period = "2609";
+    QTest::newRow("a period of four digits") << "official" << shortPeriod << none << QByteArray()
+                                             << QStringLiteral("期号“2609”不是五位数字");
+    QList<Draw> badPeriod = all;
+    badPeriod[2].period = "2609X";
+    QTest::newRow("a period with a letter") << "official" << badPeriod << none << QByteArray()
+                                            << QStringLiteral("期号“2609X”不是五位数字");
+    QTest::newRow("a front position of 10")
+        << "official" << changed(all, "26094", 2, "10") << none << QByteArray()
+        << QStringLiteral("第26094期第3位的号码“10”不在0至9之间");
+    QTest::newRow("a back number of 15")
+        << "500" << none << changed(all, "26095", 6, "15") << QByteArray()
+        << QStringLiteral("第26095期的后区号码“15”不在0至14之间");
+    QTest::newRow("a period missing within the year")
+        << "official" << without(all, "26093") << none << QByteArray()
+        << QStringLiteral("第26092期之后缺少第26093期");
+    QTest::newRow("the pool's newest not listed")
+        << "500" << none << without(all, "26090") << QByteArray()
+        << QStringLiteral("500彩票网没有列出号库的最新一期第26090期");
+    QTest::newRow("an HTML page") << "official" << all << none
+                                  << QByteArray("<html><body>502 Bad Gateway</body></html>")
+                                  << QStringLiteral("中国体彩网：回答不是约定的JSON格式");
+    QTest::newRow("a body cut off")
+        << "official" << all << none
+        << QByteArray("{\"success\": \"true\", \"errorCode\": \"0\", \"value\": {\"list\": [{\"lot")
+        << QStringLiteral("中国体彩网：回答不是约定的JSON格式");
+    QTest::newRow("an error code")
+        << "official" << all << none
+        << QByteArray("{\"success\": \"false\", \"errorCode\": \"10001\", \"errorMessage\": "
+                      "\"系统繁忙\", \"value\": {}}")
+        << QStringLiteral("中国体彩网：回答了错误（errorCode 10001：系统繁忙）");
+    QTest::newRow("two sources that disagree")
+        << "all" << all << changed(all, "26094", 6, "11") << QByteArray()
+        << QStringLiteral("第26094期在中国体彩网和500彩票网不一致");
+}
+
+void ResultsSourcesTest::refusals() {
+    QFETCH(QString, source);
+    QFETCH(QList<Draw>, official);
+    QFETCH(QList<Draw>, fiveHundred);
+    QFETCH(QByteArray, officialBody);
+    QFETCH(QString, message);
+    ResultsSources sources(allDraws());
+    if (!official.isEmpty())
+        sources.setOfficialDraws(official);
+    if (!fiveHundred.isEmpty())
+        sources.setFiveHundredDraws(fiveHundred);
+    sources.officialBody = officialBody;
+    QTemporaryDir dir;
+    const QStringList args = poolUpTo(dir, "new", "26090");
+    const auto before = filesIn(dir.path() + "/new");
+    const CliRun r =
+        runCli(args + QStringList{"update", "--source", source, "--base", sources.base()});
+    QCOMPARE(r.status, 1);
+    QVERIFY2(r.err.startsWith(QStringLiteral("zanvelo-cli: 无法更新：")) && r.err.contains(message),
+             qPrintable(r.err));
+    QVERIFY(r.err.endsWith(QStringLiteral("号库未作任何改动。\n")));
+    QCOMPARE(r.out, QString());
+    QCOMPARE(filesIn(dir.path() + "/new"), before);
+}
+
+void ResultsSourcesTest::oneSourceDown() {
+    ResultsSources sources(allDraws());
+    sources.officialBody = "<html>503 Service Unavailable</html>";
+    QTemporaryDir dir;
+    const QStringList args = poolUpTo(dir, "new", "26090");
+    const CliRun r = runCli(args + QStringList{"update", "--base", sources.base()});
+    QCOMPARE(r.status, 0);
+    QVERIFY2(r.err.startsWith(QStringLiteral("zanvelo-cli: 中国体彩网：回答不是约定的JSON格式")) &&
+                 r.err.contains(QStringLiteral("已用其他来源更新")),
+             qPrintable(r.err));
+    QVERIFY(r.out.endsWith(QStringLiteral("号库已更新：新增6期号码，最新一期为第26096期。\n")));
+    // Both down: refused, nothing changed.
+    sources.fiveHundredBody = "not xml at all <";
+    QCOMPARE(runCli(args + QStringList{"remove-last"}).status, 0);
+    const CliRun both = runCli(args + QStringList{"update", "--base", sources.base()});
+    QCOMPARE(both.status, 1);
+    QVERIFY2(both.err.contains(QStringLiteral("中国体彩网：")) &&
+                 both.err.contains(QStringLiteral("500彩票网：")),
+             qPrintable(both.err));
+}
+
+void ResultsSourcesTest::updateInTheWindow() {
+    ResultsSources sources(allDraws());
+    MainWindowFixture fixture;
+    CurrentGame = Game::New;
+    const pool::CsvImport cut = pool::importCsv(pool::builtinHistory(Game::New), Game::New);
+    QCOMPARE(store::writeStoreTexts(pool::textsOfDraws(cut.draws.mid(0, 880))),
+             store::UpdateResult::Written);
+    overrideResultsSources(sources.base());
+    ScriptedInteraction script;
+    QAction* update = nullptr;
+    for (QAction* menu : fixture.window->menuBar()->actions())
+        if (menu->text() == QStringLiteral("号库"))
+            for (QAction* a : menu->menu()->actions())
+                if (a->text() == QStringLiteral("更新到最新一期"))
+                    update = a;
+    QVERIFY(update);
+    update->trigger();
+    QCOMPARE(script.messages.size(), 1);
+    QCOMPARE(script.messages[0].text,
+             QStringLiteral("号库已更新：新增4期号码，最新一期为第26096期。"));
+    QCOMPARE(fixture.get<QLabel>("号库显示")->text(), QStringLiteral("号库数量：884"));
+    QCOMPARE(fixture.get<QLabel>("上期号码")->text(),
+             QStringLiteral("上期号码(26096期)：142695+5"));
+    update->trigger();
+    QCOMPARE(script.messages.last().text, QStringLiteral("号库已是最新：最新一期为第26096期。"));
+    // A refusal says why and changes nothing.
+    sources.officialBody = "<html>no</html>";
+    sources.fiveHundredBody = "<html>no</html>";
+    update->trigger();
+    QVERIFY(script.messages.last().text.startsWith(QStringLiteral("无法更新：")));
+    QCOMPARE(script.messages.last().flags, 16);
+    overrideResultsSources({});
+}
+
+void ResultsSourcesTest::builtinOfferedOnceAtAnEmptyStart() {
+    MainWindowFixture fixture;
+    ScriptedInteraction script;
+    // Declined: nothing changes, and it is not offered again for that game.
+    script.answerNext(AnswerNo);
+    pool::offerBuiltinHistory();
+    QCOMPARE(script.messages.size(), 1);
+    QCOMPARE(script.messages[0].text,
+             QStringLiteral("号库中还没有号码。要载入内置的2496期历史开奖号码吗？"));
+    QCOMPARE(store::poolSize(), 0);
+    pool::offerBuiltinHistory();
+    QCOMPARE(script.messages.size(), 1);
+    // The other game is offered its own once; accepted, it loads.
+    CurrentGame = Game::New;
+    script.answerNext(AnswerYes);
+    pool::offerBuiltinHistory();
+    QCOMPARE(script.messages.size(), 3); // the offer, then what was loaded
+    QCOMPARE(script.messages[2].text, QStringLiteral("内置历史号码载入完成！共载入884期号码。"));
+    QCOMPARE(store::poolSize(), 884);
+    // The menu item asks before it replaces a pool that holds draws.
+    script.answerNext(AnswerCancel);
+    store::appendDraw({"26097", "1234567"});
+    for (QAction* menu : fixture.window->menuBar()->actions())
+        if (menu->text() == QStringLiteral("号库"))
+            menu->menu()->actions()[1]->trigger();
+    QCOMPARE(script.messages.last().text,
+             QStringLiteral("新号库只有884期号码，少于号库中现有的885期。替换后原号库会保存为备份，"
+                            "可以用“恢复上一个号库”找回。确定要替换吗？"));
+    QCOMPARE(store::poolSize(), 885);
+}
+
+QTEST_MAIN(ResultsSourcesTest)
+#include "test_results_sources.moc"
