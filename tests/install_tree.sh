@@ -18,7 +18,6 @@ DESTDIR=$dest cmake --install "$build" --prefix /usr >"$work/install.log" 2>&1 |
 bin=$dest/usr/bin
 for f in "$bin/zanvelo" "$bin/zanvelo-cli" \
          "$bin/$module_from_program/zanvelo-manualview.so" \
-         "$bin/$module_from_program/zanvelo-charts.so" \
          "$dest/usr/share/applications/example.korvane.zanvelo.desktop" \
          "$dest/usr/share/metainfo/example.korvane.zanvelo.metainfo.xml" \
          "$dest/usr/share/icons/hicolor/48x48/apps/zanvelo.png" \

@@ -8,13 +8,12 @@
 #include "pool/draws.h"
 #include "store/historystore.h"
 #include "ui/backtestwindow.h"
+#include "ui/linechart.h"
 #include "ui/trendwindow.h"
 
-#include <QChartView>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
-#include <QLineSeries>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
@@ -265,21 +264,30 @@ void AnalysisWindowsTest::backtestFigures() {
     QVERIFY(!in<QProgressBar>(window, "回测进度")->isVisible());
 
     // The chart: the cumulative lead hits of all positions and the chance line.
-    auto* chart = in<QChartView>(window, "命中走势图表");
+    auto* chart = dynamic_cast<ui::LineChartView*>(in<QWidget>(window, "命中走势图表"));
     QVERIFY(chart);
-    QCOMPARE(chart->chart()->series().size(), 2);
-    auto* hitLine = qobject_cast<QLineSeries*>(chart->chart()->series()[0]);
-    auto* chanceLine = qobject_cast<QLineSeries*>(chart->chart()->series()[1]);
-    QVERIFY(hitLine && chanceLine);
-    QCOMPARE(hitLine->count(), 31); // the origin and one point a target
+    QCOMPARE(chart->chart().lines.size(), 2);
+    const QList<QPointF>& hitLine = chart->chart().lines[0].points;
+    const QList<QPointF>& chanceLine = chart->chart().lines[1].points;
+    QVERIFY(chart->chart().lines[1].dashed);
+    QCOMPARE(hitLine.size(), 31); // the origin and one point a target
     int leadHits = 0, leads = 0;
     for (const engine::PositionFigures& f : b.positions) {
         leadHits += f.lead.hits;
         leads += f.lead.tries;
     }
-    QCOMPARE(hitLine->at(30), QPointF(30, leadHits));
-    QCOMPARE(chanceLine->at(30), QPointF(30, leads / 10.0));
-    QVERIFY(!window->grab().isNull());
+    QCOMPARE(hitLine.at(30), QPointF(30, leadHits));
+    QCOMPARE(chanceLine.at(30), QPointF(30, leads / 10.0));
+    // Drawn: the two lines' colours are on the chart.
+    const QImage drawn = chart->grab().toImage();
+    bool red = false, grey = false;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x) {
+            const QColor c = drawn.pixelColor(x, y);
+            red = red || c == chart->chart().lines[0].colour;
+            grey = grey || c == chart->chart().lines[1].colour;
+        }
+    QVERIFY(red && grey);
 }
 
 void AnalysisWindowsTest::backtestOfAShortPool() {
@@ -291,7 +299,7 @@ void AnalysisWindowsTest::backtestOfAShortPool() {
              QStringLiteral("号库不足：历史回测需要至少三十一期的号码。"));
     QVERIFY(!in<QWidget>(window, "命中表")->isVisible());
     QVERIFY(!in<QWidget>(window, "命中走势图")->isVisible());
-    QVERIFY(!in<QChartView>(window, "命中走势图表"));
+    QVERIFY(!in<QWidget>(window, "命中走势图表"));
 }
 
 void AnalysisWindowsTest::backtestClosedWhileReplaying() {
@@ -318,12 +326,12 @@ void AnalysisWindowsTest::backtestChartOfALongPool() {
     QVERIFY(window);
     QTRY_VERIFY_WITH_TIMEOUT(window->finished(), 60000);
     const engine::Backtest b = engine::backtest(texts);
-    auto* chart = in<QChartView>(window, "命中走势图表");
+    auto* chart = dynamic_cast<ui::LineChartView*>(in<QWidget>(window, "命中走势图表"));
     QVERIFY(chart);
-    auto* hitLine = qobject_cast<QLineSeries*>(chart->chart()->series()[0]);
-    QVERIFY(hitLine->count() <= 2001);
-    QCOMPARE(hitLine->at(1), QPointF(3, b.leadHitsSoFar[2]));
-    QCOMPARE(hitLine->at(hitLine->count() - 1), QPointF(4070, b.leadHitsSoFar.last()));
+    const QList<QPointF>& hitLine = chart->chart().lines[0].points;
+    QVERIFY(hitLine.size() <= 2001);
+    QCOMPARE(hitLine.at(1), QPointF(3, b.leadHitsSoFar[2]));
+    QCOMPARE(hitLine.last(), QPointF(4070, b.leadHitsSoFar.last()));
 }
 
 QTEST_MAIN(AnalysisWindowsTest)

@@ -1,10 +1,10 @@
 #include "ui/backtestwindow.h"
 
-#include "base/chartviews.h"
 #include "base/controls.h"
 #include "store/historystore.h"
 #include "store/messages.h"
 #include "ui/framedwindow.h"
+#include "ui/linechart.h"
 
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -62,7 +62,10 @@ QString figureCell(const engine::Figure& f) {
 
 constexpr qsizetype MaxChartPoints = 2000;
 
-LineChart leadChart(const engine::Backtest& b) {
+} // namespace
+
+
+LineChart BacktestWindow::leadChart(const engine::Backtest& b) {
     ChartLine hits{QStringLiteral("首选号码累计命中"), {}, QColor(0xd0, 0x21, 0x2b), false};
     ChartLine chance{QStringLiteral("随机期望"), {}, QColor(0x40, 0x40, 0x40), true};
     hits.points.append({0, 0});
@@ -79,8 +82,6 @@ LineChart leadChart(const engine::Backtest& b) {
     }
     return {QStringLiteral("回测期数"), QStringLiteral("命中次数"), {hits, chance}};
 }
-
-} // namespace
 
 BacktestWindow::BacktestWindow(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("BacktestWindow"));
@@ -197,16 +198,9 @@ void BacktestWindow::showBacktest(const engine::Backtest& b) {
     setCell(m_prizes, 0, 7, QStringLiteral("%1 元").arg(b.fixedWinnings));
     setCell(m_prizes, 0, 8, QStringLiteral("%1 元").arg(b.chanceFixedWinnings, 0, 'f', 2));
 
-    // Qt Charts comes with its module, loaded when the first chart shows.
-    if (ChartViews* views = chartViews()) {
-        QWidget* chart = views->createLineChart(leadChart(b), m_chart);
-        chart->setObjectName(QStringLiteral("命中走势图表"));
-        m_chart->layout()->addWidget(chart);
-    } else {
-        auto* missing = new QLabel(QStringLiteral("图表无法显示：找不到图表模块。"), m_chart);
-        missing->setAlignment(Qt::AlignCenter);
-        m_chart->layout()->addWidget(missing);
-    }
+    auto* chart = new LineChartView(leadChart(b), m_chart);
+    chart->setObjectName(QStringLiteral("命中走势图表"));
+    m_chart->layout()->addWidget(chart);
     m_finished = true;
     emit backtestShown();
 }

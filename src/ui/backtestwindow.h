@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/statistics.h"
+#include "ui/linechart.h"
 
 #include <QThread>
 #include <QWidget>
@@ -27,6 +28,11 @@ public:
 
 signals:
     void backtestShown();
+
+public:
+    // The chart of the lead hits of all positions, summed over the targets,
+    // against the chance line (at most 2,000 points a line).
+    static LineChart leadChart(const engine::Backtest& b);
 
 private:
     void showBacktest(const engine::Backtest& b);

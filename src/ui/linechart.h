@@ -1,0 +1,46 @@
+// A line chart drawn with QPainter: lines over one x axis and one y axis,
+// with round ticks and a legend of their names (the backtest's lead hits
+// against the chance line).
+#pragma once
+
+#include <QColor>
+#include <QList>
+#include <QPointF>
+#include <QString>
+#include <QWidget>
+
+namespace zv::ui {
+
+// One line of a line chart.
+struct ChartLine {
+    QString name;
+    QList<QPointF> points;
+    QColor colour;
+    bool dashed = false;
+};
+// Lines over one x axis and one y axis, with a legend of their names.
+struct LineChart {
+    QString xTitle;
+    QString yTitle;
+    QList<ChartLine> lines;
+};
+
+// The round step (1, 2 or 5 times a power of ten) nearest above rough.
+double niceStep(double rough);
+
+class LineChartView : public QWidget {
+public:
+    explicit LineChartView(LineChart chart, QWidget* parent = nullptr);
+    const LineChart& chart() const { return m_chart; }
+    QSize sizeHint() const override { return {640, 320}; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    LineChart m_chart;
+    double m_right = 1;
+    double m_top = 1;
+};
+
+} // namespace zv::ui

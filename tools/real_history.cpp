@@ -1,0 +1,78 @@
+// The backtest on the real draws: replays the recommendation on the built-in
+// history of each game and writes, for each, the table of the README's
+// section (the lead hits of each position beside chance, the prizes, the
+// winnings against the stake and against random tickets) and the picture of
+// the cumulative lead hits against the chance line.
+//
+//   QT_QPA_PLATFORM=offscreen build/tools/real_history docs > table.md
+#include "engine/statistics.h"
+#include "pool/draws.h"
+#include "pool/update.h"
+#include "ui/backtestwindow.h"
+#include "ui/linechart.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFont>
+#include <QPainter>
+#include <QTextStream>
+#include <cstdio>
+
+using namespace zv;
+
+namespace {
+
+QString figure(const engine::Figure& f) {
+    return QStringLiteral("%1 / %2 (%3)").arg(f.hits).arg(f.tries).arg(f.expected, 0, 'f', 1);
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    QFont font(QStringLiteral("Noto Sans CJK SC"));
+    font.setPixelSize(13);
+    QApplication::setFont(font);
+    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("docs");
+    QTextStream out(stdout);
+    for (const Game game : {Game::Classic, Game::New}) {
+        const pool::CsvImport history = pool::importCsv(pool::builtinHistory(game), game);
+        const store::StoreTexts texts = pool::textsOfDraws(history.draws);
+        const engine::Backtest b = engine::backtest(texts, game);
+        const QString name = game == Game::Classic ? QStringLiteral("classic") : QStringLiteral("new");
+        out << "#### " << (game == Game::Classic ? "The classic game, " : "The game since 2020, ")
+            << history.draws.first().period << " to " << history.draws.last().period << ": "
+            << b.tickets << " targets\n\n";
+        out << "| position | lead hits (chance) | hit rate | 精选推荐 hits (chance) |\n|---|---|---|---|\n";
+        int hits = 0, tries = 0;
+        double chance = 0;
+        for (int p = 0; p < 7; ++p) {
+            const engine::PositionFigures& f = b.positions[size_t(p)];
+            hits += f.lead.hits;
+            tries += f.lead.tries;
+            chance += f.lead.expected;
+            out << "| " << engine::positionName(p + 1, game) << " | " << figure(f.lead) << " | "
+                << QString::number(100.0 * f.lead.hits / std::max(1, f.lead.tries), 'f', 1)
+                << " % (chance " << (game == Game::New && p == 6 ? "6.7" : "10.0") << " %) | "
+                << figure(f.candidates) << " |\n";
+        }
+        out << "| all seven | " << hits << " / " << tries << " (" << QString::number(chance, 'f', 1)
+            << ") | | |\n\n";
+        out << "| 一等奖 | 二等奖 | 三等奖 | 四等奖 | 五等奖 | 六等奖 | stake | fixed winnings | random tickets would win |\n"
+               "|---|---|---|---|---|---|---|---|---|\n|";
+        for (int r = 0; r < 6; ++r)
+            out << ' ' << b.prizes[size_t(r)] << " |";
+        out << ' ' << b.stake << " yuan | " << b.fixedWinnings << " yuan | "
+            << QString::number(b.chanceFixedWinnings, 'f', 2) << " yuan |\n\n";
+
+        ui::LineChartView chart(ui::BacktestWindow::leadChart(b));
+        chart.resize(760, 340);
+        const QString path = QDir(folder).filePath(QStringLiteral("real-history-%1.png").arg(name));
+        if (!chart.grab().save(path)) {
+            std::fprintf(stderr, "real_history: could not write %s\n", qPrintable(path));
+            return 1;
+        }
+        out << "![" << name << "](" << path << ")\n\n";
+    }
+    return 0;
+}
