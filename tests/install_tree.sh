@@ -7,7 +7,6 @@
 # (portable: its pool beside it).
 set -u
 build=$1
-module_from_program=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failed=0
@@ -17,7 +16,6 @@ dest=$work/root
 DESTDIR=$dest cmake --install "$build" --prefix /usr >"$work/install.log" 2>&1 || { cat "$work/install.log"; fail "cmake --install failed"; }
 bin=$dest/usr/bin
 for f in "$bin/zanvelo" "$bin/zanvelo-cli" \
-         "$bin/$module_from_program/zanvelo-manualview.so" \
          "$dest/usr/share/applications/example.korvane.zanvelo.desktop" \
          "$dest/usr/share/metainfo/example.korvane.zanvelo.metainfo.xml" \
          "$dest/usr/share/icons/hicolor/48x48/apps/zanvelo.png" \

@@ -9,13 +9,14 @@
 #include "ui/secondary.h"
 #include "ui/widgets.h"
 
-#include "base/manualviews.h"
-#include "base/modules.h"
+#include "help/mhtml.h"
+#include "ui/manualview.h"
+
 #include <QDir>
 #include <QRegularExpression>
-#include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QWebEngineView>
+#include <QTextBlock>
+#include <QTextDocument>
 
 using namespace zv;
 
@@ -87,13 +88,13 @@ private slots:
 
     void documentIsSelfContained();
     void windowShowsTheManualAndLeavesNoFile();
+    void mimeHtmlReading();
     void twoOpeningsTwoNames();
     void unwritableTempFolder();
     void plantedLinkIsPassedOver();
     void layoutRuleOnMaximiseAndRestore();
     void clicksReachOnlyTheRightStrip();
     void secondRequestBringsTheOpenWindowForward();
-    void withoutTheViewModule();
     void closingTheMainWindowEndsWithHelpOpen();
 
 private:
@@ -154,43 +155,67 @@ void HelpTest::windowShowsTheManualAndLeavesNoFile() {
     auto* window = qobject_cast<ui::HelpWindow*>(findWindow("HelpWindow"));
     QVERIFY(window && window->isVisible());
     QCOMPARE(window->windowTitle(), QStringLiteral("Zanvelo 使用帮助"));
-    QCOMPARE(tempFiles(m_temp->path()).size(), 1); // written, waiting for the view
-    // The view comes from the module, which this test program is not beside:
-    // it was found in the build folder.
-    auto* view = qobject_cast<QWebEngineView*>(window->view());
-    QVERIFY(view);
-    QSignalSpy loaded(view, &QWebEngineView::loadFinished);
-    QVERIFY(loaded.wait(30'000));
-    QCOMPARE(loaded.first().first().toBool(), true);
-    QTRY_VERIFY(tempFiles(m_temp->path()).isEmpty());
+    // The view read the file whole; the file is gone already.
+    QVERIFY(tempFiles(m_temp->path()).isEmpty());
+    ui::ManualView* view = window->view();
+    QCOMPARE(view->objectName(), QStringLiteral("超文本浏览框1"));
     QCOMPARE(view->title(), QStringLiteral("Zanvelo使用帮助"));
-    // The pictures come out of the document itself (scripts do not run in a
-    // MIME HTML page): printed, the page holds every one of them.
-    QByteArray pdf;
-    view->page()->printToPdf([&](const QByteArray& data) { pdf = data; });
-    QTRY_VERIFY_WITH_TIMEOUT(!pdf.isEmpty(), 20'000);
-    QVERIFY2(pdf.count("/Subtype /Image") >= 7,
-             qPrintable(QString::number(pdf.count("/Subtype /Image"))));
+    const QString text = view->toPlainText();
+    for (const char* section :
+         {"一、打开软件", "二、输入往期号码", "三、计算下期号码", "四、如何选号"})
+        QVERIFY2(text.contains(QString::fromUtf8(section)), section);
+    // Every picture of the page comes out of the document's own parts.
+    int pictures = 0;
+    for (QTextBlock block = view->document()->begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            if (const QTextImageFormat image = it.fragment().charFormat().toImageFormat();
+                image.isValid()) {
+                const QVariant resource =
+                    view->document()->resource(QTextDocument::ImageResource, QUrl(image.name()));
+                QVERIFY2(resource.canConvert<QImage>() && !resource.value<QImage>().isNull(),
+                         qPrintable(image.name()));
+                ++pictures;
+            }
+    QVERIFY2(pictures >= 7, qPrintable(QString::number(pictures)));
+    QVERIFY(!window->grab().isNull());
+}
+
+void HelpTest::mimeHtmlReading() {
+    // Quoted-printable: soft line breaks, escaped bytes, a lone "=" kept.
+    QCOMPARE(help::decodeQuotedPrintable("a=3Db=\r\nc=E4=BD=BF=\nd=zz"),
+             QByteArray("a=bc\xE4\xBD\xBF"
+                        "d=zz"));
+    const QByteArray doc = "MIME-Version: 1.0\r\nContent-Type: multipart/related;\r\n"
+                           " boundary=\"B\"; type=\"text/html\"\r\n\r\npreamble\r\n--B\r\n"
+                           "Content-Type: text/html; charset=\"utf-8\"\r\n"
+                           "Content-Transfer-Encoding: quoted-printable\r\n"
+                           "Content-Location: http://x.invalid/a/index.htm\r\n\r\n"
+                           "<p>=E5=B8=AE</p><img src=3D\"f/p.png\">\r\n--B\r\n"
+                           "Content-Type: application/octet-stream\r\n"
+                           "Content-Transfer-Encoding: base64\r\n"
+                           "Content-Location: http://x.invalid/a/f/p.png\r\n\r\n"
+                           "aGVs\r\nbG8=\r\n--B--\r\n";
+    const help::MimeHtml m = help::parseMimeHtml(doc);
+    QCOMPARE(m.html, QStringLiteral("<p>帮</p><img src=\"f/p.png\">"));
+    QCOMPARE(m.location, QUrl("http://x.invalid/a/index.htm"));
+    QCOMPARE(m.parts.value(m.location.resolved(QUrl("f/p.png"))), QByteArray("hello"));
+    QVERIFY(!help::parseMimeHtml("<html>not a MIME document</html>").valid());
 }
 
 void HelpTest::twoOpeningsTwoNames() {
+    // Each opening writes a file of a new name (seen by the view when it opens it).
     QStringList names;
     for (int i = 0; i < 2; ++i) {
         ui::openHelpWindow();
-        names += tempFiles(m_temp->path());
-        QWidget* window = findWindow("HelpWindow");
-        window->close(); // before loading has finished: the file goes with the window
+        auto* window = qobject_cast<ui::HelpWindow*>(findWindow("HelpWindow"));
+        names += QFileInfo(window->view()->openedPath()).fileName();
+        QVERIFY(tempFiles(m_temp->path()).isEmpty());
+        window->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QTRY_VERIFY(tempFiles(m_temp->path()).isEmpty());
     }
     QCOMPARE(names.size(), 2);
     QVERIFY(names[0] != names[1]);
     QVERIFY(QRegularExpression("^[0-9a-f]+\\.tmp\\.mht$").match(names[0]).hasMatch());
-    // The end of the program removes files still waiting as well.
-    ui::openHelpWindow();
-    QCOMPARE(tempFiles(m_temp->path()).size(), 1);
-    help::removeHelpFiles();
-    QVERIFY(tempFiles(m_temp->path()).isEmpty());
 }
 
 void HelpTest::unwritableTempFolder() {
@@ -281,33 +306,10 @@ void HelpTest::secondRequestBringsTheOpenWindowForward() {
     QVERIFY(findWindow("HelpWindow")->isVisible());
 }
 
-void HelpTest::withoutTheViewModule() {
-    // No module where the program looks: the message, no window, no file.
-    QTemporaryDir empty;
-    setModuleFolders({empty.path()});
-    ScriptedInteraction script;
-    ui::openHelpWindow();
-    setModuleFolders({});
-    QCOMPARE(script.messages.size(), 1);
-    QCOMPARE(script.messages[0].text, QStringLiteral("帮助文档打开失败：请重试！"));
-    QCOMPARE(script.messages[0].flags, 16);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QWidget* window = findWindow("HelpWindow");
-    QVERIFY(!window || !window->isVisible());
-    QVERIFY(tempFiles(m_temp->path()).isEmpty());
-    // A module that is no module of ours.
-    QVERIFY(QFile::copy(ZV_BUILD_DIR "/zanvelo-cli", empty.filePath("zanvelo-manualview.so")));
-    setModuleFolders({empty.path()});
-    QVERIFY(!manualViews());
-    setModuleFolders({});
-    QVERIFY(manualViews());
-}
-
 void HelpTest::closingTheMainWindowEndsWithHelpOpen() {
     MainWindowFixture main;
     ui::openHelpWindow();
     QVERIFY(findWindow("HelpWindow")->isVisible());
-    QCOMPARE(tempFiles(m_temp->path()).size(), 1);
     QTest::keyClick(main.window.data(), Qt::Key_Escape);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCOMPARE(main.endCodes, QList<int>{0});       // the process ends with code 0

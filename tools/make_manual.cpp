@@ -137,7 +137,6 @@ void storeSamplePool(int draws) {
 } // namespace
 
 int main(int argc, char** argv) {
-    app::prepareToolkit();
     QApplication application(argc, argv);
     app::setUpApplication();
     const QString output = argc > 1 ? QString::fromLocal8Bit(argv[1])

@@ -6,7 +6,6 @@
 #include <QApplication>
 
 int main(int argc, char* argv[]) {
-    zv::app::prepareToolkit();
     QApplication application(argc, argv);
     zv::app::setUpApplication();
     zv::releaseGlobals();

@@ -23,14 +23,6 @@
 
 namespace zv::app {
 
-void prepareToolkit() {
-    // (The web engine's shared OpenGL context is made when help first opens,
-    // not here: see base/manualviews.cpp.)
-    // The web engine refuses to run its sandbox as root.
-    if (runningAsSuperUser() && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-}
-
 void setUpApplication() {
     useWindowInteraction();
     // Where the settings (the chosen game) are kept.
@@ -74,7 +66,6 @@ void setUpMainWindow() {
 }
 
 void endProgram() {
-    help::removeHelpFiles();
     releaseGlobals();
     endProcess(0);
 }

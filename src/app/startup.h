@@ -10,8 +10,6 @@ void setUpMainWindow();
 // Runs when MainWindow is destroyed: releases the globals, ends with code 0.
 void endProgram();
 
-// Prepares the toolkit before the application object exists.
-void prepareToolkit();
 // Settings of the application object shared by every window of the program.
 void setUpApplication();
 

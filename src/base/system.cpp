@@ -237,8 +237,4 @@ void* librarySymbol(void* library, const char* name) {
     return library ? ::dlsym(library, name) : nullptr;
 }
 
-bool runningAsSuperUser() {
-    return ::geteuid() == 0;
-}
-
 } // namespace zv

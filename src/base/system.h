@@ -20,7 +20,4 @@ FileCreation createFileExclusively(const QString& path, const Bytes& bytes);
 void* loadLibrary(const char* name);
 void* librarySymbol(void* library, const char* name);
 
-// Whether the program runs with the rights of the system's administrator.
-bool runningAsSuperUser();
-
 } // namespace zv

@@ -10,13 +10,10 @@ namespace zv::help {
 Bytes helpDocument();
 
 // The creation handler of HelpWindow: sets its caption, writes the document
-// to a new temporary file and points the window's HTML view at it; the file
-// is deleted once the view has loaded it, or when the window goes, whichever
-// comes first. False (after telling the user) when the file could not be
-// written; the window is then to be closed.
+// to a new temporary file and tells the window's HTML view to open it; the
+// view reads the file whole, and the file is deleted at once. False (after
+// telling the user) when the file could not be written or shown; the window
+// is then to be closed.
 bool showHelpDocument();
-
-// Deletes the temporary files of help windows still loading (the end of the program).
-void removeHelpFiles();
 
 } // namespace zv::help

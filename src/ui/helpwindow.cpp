@@ -1,9 +1,9 @@
 #include "ui/helpwindow.h"
 
 #include "base/controls.h"
-#include "base/manualviews.h"
 #include "help/document.h"
 #include "ui/framedwindow.h"
+#include "ui/manualview.h"
 #include "ui/widgets.h"
 
 #include <QEvent>
@@ -15,12 +15,9 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent) {
     makeSideWindow(this);
     resize(clientSizeOf(LaidOutSize));
 
-    // The web engine comes with the view module, loaded on the first opening.
-    if (ManualViews* views = manualViews()) {
-        m_view = views->createView(this);
-        m_view->setObjectName(QStringLiteral("超文本浏览框1"));
-        m_view->setGeometry(0, 0, 728, 440);
-    }
+    m_view = new ManualView(this);
+    m_view->setObjectName(QStringLiteral("超文本浏览框1"));
+    m_view->setGeometry(0, 0, 728, 440);
 
     // The empty label in front of the document: only the strip at its right
     // edge, where the scroll bar is, reaches the view.
@@ -42,8 +39,7 @@ QSize HelpWindow::outerSize() const {
 void HelpWindow::applyLayoutRule() {
     const QSize outer = outerSize();
     const QRect view(0, 0, outer.width() - 4, outer.height() - 36);
-    if (m_view)
-        m_view->setGeometry(view);
+    m_view->setGeometry(view);
     m_cover->setGeometry(0, 0, view.width() - 18, view.height());
 }
 

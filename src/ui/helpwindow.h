@@ -5,6 +5,7 @@
 
 namespace zv::ui {
 
+class ManualView;
 class TransparentLabel;
 
 class HelpWindow : public QWidget {
@@ -15,8 +16,8 @@ public:
 
     // False when the document could not be shown (the window is then closed).
     bool documentShown() const { return m_shown; }
-    // The manual's HTML view; nullptr when the view module could not be loaded.
-    QWidget* view() const { return m_view; }
+    // The manual's HTML view.
+    ManualView* view() const { return m_view; }
     // The outer size, frame and title bar included.
     QSize outerSize() const;
 
@@ -27,7 +28,7 @@ protected:
 private:
     void applyLayoutRule();
 
-    QWidget* m_view = nullptr;
+    ManualView* m_view = nullptr;
     TransparentLabel* m_cover = nullptr;
     bool m_shown = false;
 };
