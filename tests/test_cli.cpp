@@ -11,9 +11,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
+#include "held_lock.h"
 
 using namespace zv;
 
@@ -246,6 +244,9 @@ void CliTest::unreadablePoolStopsEveryReader() {
 }
 
 void CliTest::exportChecksEveryWrite() {
+#ifdef Q_OS_WIN
+    QSKIP("a full device and folder permissions are the Linux build's to test");
+#else
     QTemporaryDir dir;
     QCOMPARE(runCli(inDir(dir, {"add", "15066", "1234567"})).status, 0);
     const QString program = QStringLiteral(ZV_BUILD_DIR "/zanvelo-cli");
@@ -273,6 +274,7 @@ void CliTest::exportChecksEveryWrite() {
     QCOMPARE(runCli(inDir(dir, {"export", target.filePath("pool.csv")})).status, 1);
     QCOMPARE(QDir(target.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
              QStringList{"pool.csv"});
+#endif
 }
 
 void CliTest::concurrentAddsAllLand() {
@@ -315,13 +317,12 @@ void CliTest::heldPoolGivesUpAfterFiveSeconds() {
     QCOMPARE(runCli(inDir(dir, {"add", "15066", "1234567"})).status, 0);
     const auto before = storeFiles(dir);
     // Another program holds the pool (its lock on the folder).
-    const int fd = ::open(QFile::encodeName(dir.path()), O_RDONLY | O_DIRECTORY);
-    QVERIFY(fd >= 0);
-    QCOMPARE(::flock(fd, LOCK_EX), 0);
+    HeldStoreLock other(dir.path());
+    QVERIFY(other.held());
     QProcess p;
     p.start(QStringLiteral(ZV_BUILD_DIR "/zanvelo-cli"), inDir(dir, {"add", "15067", "7654321"}));
     QVERIFY(p.waitForFinished(30000));
-    ::close(fd);
+    other.release();
     QCOMPARE(p.exitCode(), 1);
     QCOMPARE(
         QString::fromUtf8(p.readAllStandardError()),
@@ -512,6 +513,10 @@ void CliTest::checkAndRepairATornPool() {
 }
 
 void CliTest::poolOfPortableAndInstalledCopies() {
+#ifdef Q_OS_WIN
+    QSKIP("a copy of zanvelo-cli.exe without its DLLs does not start: tools/windows/test.sh "
+          "tries the installed copy");
+#else
     const QString built = QStringLiteral(ZV_BUILD_DIR "/zanvelo-cli");
     const auto executable = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
                             QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
@@ -556,6 +561,7 @@ void CliTest::poolOfPortableAndInstalledCopies() {
     QCOMPARE(run(p, program, {"check"}), 0);
     QVERIFY(p.readAllStandardOutput().startsWith(
         "store folder: " + home.filePath("data/zanvelo").toUtf8() + " (installed copy)\n"));
+#endif
 }
 
 QTEST_GUILESS_MAIN(CliTest)

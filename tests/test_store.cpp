@@ -14,7 +14,9 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <thread>
+#ifndef Q_OS_WIN
 #include <unistd.h>
+#endif
 
 using namespace zv;
 using namespace zv::store;
@@ -25,6 +27,16 @@ const Text Key = "Borquet"
                  "00112233445566778899AABBCCDDEEFF";
 const Text OtherKey = "Borquet"
                       "FFEEDDCCBBAA99887766554433221100";
+
+// Whether a folder's permissions stop this test from writing into it: not
+// for root, and not on Windows, where they are no POSIX permissions.
+bool permissionsBind() {
+#ifdef Q_OS_WIN
+    return false;
+#else
+    return ::geteuid() != 0;
+#endif
+}
 
 // Every file of a folder by name.
 QMap<QString, Bytes> filesIn(const QString& dir) {
@@ -367,7 +379,7 @@ void StoreTest::installationIdLivesBesideTheStore() {
     // A folder that cannot be written keeps working under the derived id.
     QVERIFY(QFile::remove(carried.filePath("install.id")));
     QVERIFY(QFile::setPermissions(carried.path(), QFile::ReadOwner | QFile::ExeOwner));
-    if (::geteuid() != 0) {
+    if (permissionsBind()) {
         QCOMPARE(establishInstallationId(carried.path()), deriveInstallationId());
         QVERIFY(!QFile::exists(carried.filePath("install.id")));
     }
@@ -379,15 +391,14 @@ void StoreTest::heldLockGivesUp() {
     QCOMPARE(appendDraw({"15066", "1234567"}), UpdateResult::Written);
     const QMap<QString, Bytes> before = filesIn(m_dir->path());
     // Another program holds the store (a lock of its own on the folder).
-    const int fd = ::open(QFile::encodeName(m_dir->path()), O_RDONLY | O_DIRECTORY);
-    QVERIFY(fd >= 0);
-    QCOMPARE(::flock(fd, LOCK_EX), 0);
+    HeldStoreLock other(m_dir->path());
+    QVERIFY(other.held());
     QElapsedTimer waited;
     waited.start();
     QCOMPARE(appendDraw({"15067", "7654321"}).status, UpdateResult::Busy);
     QVERIFY(waited.elapsed() >= LockWaitMs - 100);
     QCOMPARE(readPool().status, PoolRead::Busy);
-    ::close(fd);
+    other.release();
     QCOMPARE(filesIn(m_dir->path()), before);
     QCOMPARE(appendDraw({"15067", "7654321"}), UpdateResult::Written);
 }
@@ -396,9 +407,8 @@ void StoreTest::readersLockBeforeTheyLook() {
     QCOMPARE(appendDraw({"15066", "1234567"}), UpdateResult::Written);
     const StoreTexts newTexts = withDrawAppended(readStoreTexts(), {"15067", "7654321"});
     // A writer holds the store; a reader waits for it.
-    const int fd = ::open(QFile::encodeName(m_dir->path()), O_RDONLY | O_DIRECTORY);
-    QVERIFY(fd >= 0);
-    QCOMPARE(::flock(fd, LOCK_EX), 0);
+    HeldStoreLock writer(m_dir->path());
+    QVERIFY(writer.held());
     std::atomic<bool> done = false;
     PoolRead read;
     std::thread reader([&] {
@@ -418,7 +428,7 @@ void StoreTest::readersLockBeforeTheyLook() {
     QCOMPARE(writeFile(site.journalPath(), journalText(journal)), 1);
     for (int k = 0; k < 4; ++k)
         QCOMPARE(renameFile(site.stagedPath(k), site.filePath(k)), 1);
-    ::close(fd);
+    writer.release();
     reader.join();
     // The reader finished the update before it read: the new pool, whole.
     QVERIFY(read.ok());
@@ -427,6 +437,9 @@ void StoreTest::readersLockBeforeTheyLook() {
 }
 
 void StoreTest::linksAreNeverFollowed() {
+#ifdef Q_OS_WIN
+    QSKIP("symbolic links are the Linux build's to test (CREATE_NEW refuses any name taken)");
+#else
     QCOMPARE(appendDraw({"15066", "1234567"}), UpdateResult::Written);
     // Links planted where the store makes its files, pointing outside.
     QTemporaryDir outside;
@@ -449,6 +462,7 @@ void StoreTest::linksAreNeverFollowed() {
     const StoreSite site = currentStoreSite();
     QCOMPARE(commitStoreWrites(site, writes).status, UpdateResult::Unwritten);
     QCOMPARE(readFile(outside.filePath("0.dll.new")), Bytes("keep me"));
+#endif
 }
 
 void StoreTest::repairNeverMakesThingsWorse() {
@@ -497,6 +511,9 @@ void StoreTest::failedWritesChangeNothing() {
 }
 
 void StoreTest::atomicReplace() {
+#ifdef Q_OS_WIN
+    QSKIP("hard links are the Linux build's to test");
+#else
     QCOMPARE(writeStoreText(0, "#15066"), UpdateResult::Written);
     const QString path = storeFilePath(0);
     // The new content is put in place by renaming: a link to the old file
@@ -506,6 +523,7 @@ void StoreTest::atomicReplace() {
     QCOMPARE(writeStoreText(0, "#15066#15067"), UpdateResult::Written);
     QCOMPARE(readFile(hardLink), encryptData("#15066", Key));
     QCOMPARE(readStoreText(0), Text("#15066#15067"));
+#endif
 }
 
 void StoreTest::journalTexts() {
@@ -611,6 +629,9 @@ void StoreTest::damagedCommitIsLeftAlone() {
 }
 
 void StoreTest::unreadableFileStopsUpdates() {
+#ifdef Q_OS_WIN
+    QSKIP("a file that cannot be opened is made with a link to itself, on Linux");
+#else
     QCOMPARE(appendDraw({"15066", "1234567"}), UpdateResult::Written);
     QMap<int, Bytes> before;
     for (int k = 0; k < 8; ++k)
@@ -632,6 +653,7 @@ void StoreTest::unreadableFileStopsUpdates() {
     QVERIFY(!check.agree);
     QCOMPARE(check.files[3].status, StoreFileState::Unreadable);
     QCOMPARE(check.files[3].error, ELOOP);
+#endif
 }
 
 void StoreTest::checkAndTrim() {

@@ -117,14 +117,20 @@ void setSkinStyle(int style) {
 }
 
 void installFontSubstitutions() {
-    const QString sans = QStringLiteral("Noto Sans CJK SC");
-    const QString serif = QStringLiteral("Noto Serif CJK SC");
-    const QString kai = QStringLiteral("AR PL UKai CN");
-    QFont::insertSubstitution(QStringLiteral("黑体"), sans);
-    QFont::insertSubstitution(QStringLiteral("微软雅黑"), sans);
-    QFont::insertSubstitution(QStringLiteral("宋体"), serif);
-    QFont::insertSubstitution(QStringLiteral("楷体"), kai);
-    QFont::insertSubstitution(QStringLiteral("楷体_GB2312"), kai);
+    // The faces Windows has first, then those of Linux (Debian's CJK fonts).
+    const QStringList sans{QStringLiteral("SimHei"), QStringLiteral("Microsoft YaHei"),
+                           QStringLiteral("Noto Sans CJK SC")};
+    const QStringList yahei{QStringLiteral("Microsoft YaHei"), QStringLiteral("SimHei"),
+                            QStringLiteral("Noto Sans CJK SC")};
+    const QStringList serif{QStringLiteral("SimSun"), QStringLiteral("NSimSun"),
+                            QStringLiteral("Noto Serif CJK SC")};
+    const QStringList kai{QStringLiteral("KaiTi"), QStringLiteral("STKaiti"),
+                          QStringLiteral("AR PL UKai CN")};
+    QFont::insertSubstitutions(QStringLiteral("黑体"), sans);
+    QFont::insertSubstitutions(QStringLiteral("微软雅黑"), yahei);
+    QFont::insertSubstitutions(QStringLiteral("宋体"), serif);
+    QFont::insertSubstitutions(QStringLiteral("楷体"), kai);
+    QFont::insertSubstitutions(QStringLiteral("楷体_GB2312"), kai);
 }
 
 } // namespace zv

@@ -56,7 +56,11 @@ template <typename F> bool resolve(void* library, const char* name, F& function)
 const Curl* curl() {
     static const Curl loaded = [] {
         Curl c;
+#ifdef Q_OS_WIN
+        void* library = loadLibrary("libcurl.dll");
+#else
         void* library = loadLibrary("libcurl.so.4");
+#endif
         if (!library)
             return c;
         c.loaded = resolve(library, "curl_global_init", c.globalInit) &&

@@ -1,6 +1,6 @@
 // Every call to the system that is POSIX's alone lives here, behind the
 // functions that the rest of the program calls (base/files.h, base/system.h).
-// A Windows build replaces this file (see the README).
+// A Windows build has base/system_win.cpp in its place.
 #include "base/system.h"
 #include "base/files.h"
 

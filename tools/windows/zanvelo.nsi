@@ -1,0 +1,51 @@
+; The installer of Zanvelo for Windows (makensis -DDIST=folder -DOUT=file):
+; the program under Program Files, a Start-menu entry, an uninstaller, and
+; the marker of an installed copy, which keeps its pool in %APPDATA%\zanvelo.
+; Runs silently with /S.
+Unicode true
+!include "MUI2.nsh"
+
+Name "Zanvelo 3.2"
+OutFile "${OUT}"
+InstallDir "$PROGRAMFILES64\Zanvelo"
+InstallDirRegKey HKLM "Software\Korvane\Zanvelo" "InstallDir"
+RequestExecutionLevel admin
+SetCompressor /SOLID lzma
+
+!define MUI_ICON "${ICON}"
+!insertmacro MUI_PAGE_DIRECTORY
+!insertmacro MUI_PAGE_INSTFILES
+!insertmacro MUI_UNPAGE_CONFIRM
+!insertmacro MUI_UNPAGE_INSTFILES
+!insertmacro MUI_LANGUAGE "SimpChinese"
+
+!define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Zanvelo"
+
+Section "Zanvelo"
+  SetRegView 64
+  SetOutPath "$INSTDIR"
+  File /r "${DIST}\*.*"
+  FileOpen $0 "$INSTDIR\zanvelo.installed" w
+  FileWrite $0 "This file marks an installed copy of Zanvelo: its pool lives in %APPDATA%\zanvelo.$\r$\n"
+  FileClose $0
+  WriteUninstaller "$INSTDIR\uninstall.exe"
+  CreateDirectory "$SMPROGRAMS\Zanvelo"
+  CreateShortcut "$SMPROGRAMS\Zanvelo\Zanvelo.lnk" "$INSTDIR\zanvelo.exe"
+  CreateShortcut "$SMPROGRAMS\Zanvelo\卸载 Zanvelo.lnk" "$INSTDIR\uninstall.exe"
+  WriteRegStr HKLM "Software\Korvane\Zanvelo" "InstallDir" "$INSTDIR"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "Zanvelo 3.2"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "3.2"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "Publisher" "Korvane"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\zanvelo.exe"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe"'
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'
+SectionEnd
+
+; The pool in %APPDATA%\zanvelo is the user's and stays.
+Section "Uninstall"
+  SetRegView 64
+  RMDir /r "$SMPROGRAMS\Zanvelo"
+  RMDir /r "$INSTDIR"
+  DeleteRegKey HKLM "${UNINSTALL_KEY}"
+  DeleteRegKey HKLM "Software\Korvane\Zanvelo"
+SectionEnd
