@@ -30,11 +30,15 @@ public:
         m_held = m_fd >= 0 && ::flock(m_fd, LOCK_EX) == 0;
 #endif
     }
-    ~HeldStoreLock() { release(); }
+    ~HeldStoreLock() {
+        release();
+    }
     HeldStoreLock(const HeldStoreLock&) = delete;
     HeldStoreLock& operator=(const HeldStoreLock&) = delete;
 
-    bool held() const { return m_held; }
+    bool held() const {
+        return m_held;
+    }
     void release() {
 #ifdef Q_OS_WIN
         if (m_file != INVALID_HANDLE_VALUE)

@@ -1,17 +1,18 @@
 // zanvelo-cli's command line.
 #include "cli_run.h"
+#include "folder_files.h"
 
 #include "base/files.h"
 #include "store/cipher.h"
 #include "store/historystore.h"
 
+#include "held_lock.h"
 #include <QDir>
 #include <QJsonDocument>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
-#include "held_lock.h"
 
 using namespace zv;
 
@@ -45,10 +46,7 @@ QStringList inDir(const QTemporaryDir& dir, QStringList args) {
 }
 
 QMap<QString, QByteArray> storeFiles(const QTemporaryDir& dir) {
-    QMap<QString, QByteArray> files;
-    for (const QString& name : QDir(dir.path()).entryList(QDir::Files))
-        files[name] = zv::readFile(dir.filePath(name));
-    return files;
+    return filesIn(dir.path());
 }
 
 } // namespace

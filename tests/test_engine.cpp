@@ -49,8 +49,6 @@ private slots:
     void oddPoolIsNeverGrey();
     void classicResultsUnchanged();
     void valueCodes();
-    void backNumberTiers_data();
-    void backNumberTiers();
     void backNumberRarityAndSelection();
 };
 
@@ -110,6 +108,7 @@ void EngineTest::countsOfShortAndForeignTexts() {
 }
 
 void EngineTest::tiers_data() {
+    QTest::addColumn<int>("alphabet");
     QTest::addColumn<int>("n");
     QTest::addColumn<DigitCounts>("total");
     QTest::addColumn<DigitCounts>("recent");
@@ -117,42 +116,58 @@ void EngineTest::tiers_data() {
     QTest::addColumn<QByteArray>("coldList");
     //                                                      1  2  3  4  5  6  7  8  9  0
     QTest::newRow("all balanced: ④ 1, ⑤ the rest")
-        << 30 << inScanOrder({3, 3, 3, 3, 3, 3, 3, 3, 3, 3})
+        << 10 << 30 << inScanOrder({3, 3, 3, 3, 3, 3, 3, 3, 3, 3})
         << inScanOrder({3, 3, 3, 3, 3, 3, 3, 3, 3, 3})
         << QList<QByteArray>{"", "", "", "1", "234567890", ""} << QByteArray();
     QTest::newRow("count exactly N/10 is not cold")
-        << 50 << inScanOrder({5, 5, 5, 5, 4, 6, 5, 5, 5, 5})
+        << 10 << 50 << inScanOrder({5, 5, 5, 5, 4, 6, 5, 5, 5, 5})
         << inScanOrder({3, 3, 3, 3, 2, 4, 3, 3, 3, 3})
         << QList<QByteArray>{"5", "", "", "1", "2347890", ""} << QByteArray("5");
     QTest::newRow("recent 4 is not rare, 3 is")
-        << 30 << inScanOrder({0, 1, 5, 4, 4, 4, 4, 4, 4, 0})
+        << 10 << 30 << inScanOrder({0, 1, 5, 4, 4, 4, 4, 4, 4, 0})
         << inScanOrder({0, 1, 5, 4, 4, 4, 4, 4, 3, 0})
         << QList<QByteArray>{"1", "0", "2", "9", "", ""} << QByteArray("102");
     QTest::newRow("ties in scan order, 0 last")
-        << 40 << inScanOrder({4, 4, 1, 4, 4, 4, 4, 4, 10, 1})
+        << 10 << 40 << inScanOrder({4, 4, 1, 4, 4, 4, 4, 4, 10, 1})
         << inScanOrder({3, 3, 0, 3, 3, 3, 3, 3, 9, 0})
         << QList<QByteArray>{"3", "0", "", "1", "245678", ""} << QByteArray("30");
     QTest::newRow("one cold and rare digit")
-        << 30 << inScanOrder({2, 4, 4, 4, 4, 3, 3, 3, 3, 3})
+        << 10 << 30 << inScanOrder({2, 4, 4, 4, 4, 3, 3, 3, 3, 3})
         << inScanOrder({2, 4, 4, 4, 4, 4, 4, 4, 4, 4}) << QList<QByteArray>{"1", "", "", "", "", ""}
         << QByteArray("1");
     QTest::newRow("cold but not rare goes to ⑥")
-        << 100 << inScanOrder({9, 5, 8, 12, 12, 12, 12, 12, 9, 9})
+        << 10 << 100 << inScanOrder({9, 5, 8, 12, 12, 12, 12, 12, 9, 9})
         << inScanOrder({4, 4, 2, 3, 3, 3, 3, 3, 2, 3})
         << QList<QByteArray>{"3", "9", "0", "4", "5678", "21"} << QByteArray("23190");
     QTest::newRow("② is the coldest of ③, not the first")
-        << 60 << inScanOrder({5, 1, 3, 5, 7, 7, 8, 8, 8, 8})
+        << 10 << 60 << inScanOrder({5, 1, 3, 5, 7, 7, 8, 8, 8, 8})
         << inScanOrder({1, 0, 3, 2, 4, 4, 4, 4, 4, 4})
         << QList<QByteArray>{"2", "3", "14", "", "", ""} << QByteArray("2314");
+    // With A = 15: cold when 15 x total < N, recently rare when 15 x recent <= 30.
+    //                   values 1  2  3  4  5  6  7  8  9 10 11 12 13 14  0
+    QTest::newRow("back number: cold and rare at 10 to 14, a tie between 14 and 0")
+        << 15 << 60 << inScanOrder({5, 5, 5, 5, 5, 5, 5, 5, 5, 3, 2, 3, 3, 1, 1})
+        << inScanOrder({3, 3, 3, 3, 3, 3, 3, 3, 3, 1, 0, 2, 2, 0, 0})
+        << QList<QByteArray>{"B", "E", "0ACD", "", "", ""} << QByteArray("E0BACD");
+    QTest::newRow("back number: exactly N/15 is not cold; recent 2 is rare, 3 is not")
+        << 15 << 45 << inScanOrder({3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3})
+        << inScanOrder({2, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 2})
+        << QList<QByteArray>{"", "", "", "1", "0", ""} << QByteArray();
+    QTest::newRow("back number: cold but not recently rare goes to ⑥")
+        << 15 << 150 << inScanOrder({12, 12, 12, 12, 12, 12, 12, 12, 12, 9, 8, 10, 10, 9, 8})
+        << inScanOrder({2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 3, 2, 3, 2, 3})
+        << QList<QByteArray>{"A", "E", "", "1", "23456789C", "B0"} << QByteArray("B0AE");
 }
 
 void EngineTest::tiers() {
+    QFETCH(int, alphabet);
     QFETCH(int, n);
     QFETCH(DigitCounts, total);
     QFETCH(DigitCounts, recent);
     QFETCH(QList<QByteArray>, expected);
     QFETCH(QByteArray, coldList);
     Counts counts;
+    counts.alphabet = alphabet;
     counts.total = total;
     counts.recent = recent;
     const Tiers t = buildTiers(counts, n);
@@ -312,43 +327,6 @@ void EngineTest::valueCodes() {
     for (int i = 0; i < 15; ++i)
         order += scanDigit(i, 15);
     QCOMPARE(order, QByteArray("123456789ABCDE0"));
-}
-
-void EngineTest::backNumberTiers_data() {
-    // With A = 15: cold when 15 x total < N, recently rare when 15 x recent <= 30.
-    QTest::addColumn<int>("n");
-    QTest::addColumn<DigitCounts>("total");
-    QTest::addColumn<DigitCounts>("recent");
-    QTest::addColumn<QList<QByteArray>>("expected");
-    QTest::addColumn<QByteArray>("coldList");
-    //                   values 1  2  3  4  5  6  7  8  9 10 11 12 13 14  0
-    QTest::newRow("cold and rare at 10 to 14, a tie between 14 and 0")
-        << 60 << inScanOrder({5, 5, 5, 5, 5, 5, 5, 5, 5, 3, 2, 3, 3, 1, 1})
-        << inScanOrder({3, 3, 3, 3, 3, 3, 3, 3, 3, 1, 0, 2, 2, 0, 0})
-        << QList<QByteArray>{"B", "E", "0ACD", "", "", ""} << QByteArray("E0BACD");
-    QTest::newRow("exactly N/15 is not cold; recent 2 is rare, 3 is not")
-        << 45 << inScanOrder({3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3})
-        << inScanOrder({2, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 2})
-        << QList<QByteArray>{"", "", "", "1", "0", ""} << QByteArray();
-    QTest::newRow("cold but not recently rare goes to ⑥")
-        << 150 << inScanOrder({12, 12, 12, 12, 12, 12, 12, 12, 12, 9, 8, 10, 10, 9, 8})
-        << inScanOrder({2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 3, 2, 3, 2, 3})
-        << QList<QByteArray>{"A", "E", "", "1", "23456789C", "B0"} << QByteArray("B0AE");
-}
-
-void EngineTest::backNumberTiers() {
-    QFETCH(int, n);
-    QFETCH(DigitCounts, total);
-    QFETCH(DigitCounts, recent);
-    QFETCH(QList<QByteArray>, expected);
-    QFETCH(QByteArray, coldList);
-    Counts counts;
-    counts.alphabet = 15;
-    counts.total = total;
-    counts.recent = recent;
-    const Tiers t = buildTiers(counts, n);
-    QCOMPARE(tierList(t), expected);
-    QCOMPARE(t.coldList, coldList);
 }
 
 void EngineTest::backNumberRarityAndSelection() {

@@ -4,6 +4,7 @@
 // history; and in the window, 彩种 with its two pools and the back number's
 // cells.
 #include "cli_run.h"
+#include "folder_files.h"
 #include "main_window_fixture.h"
 
 #include "base/files.h"
@@ -42,13 +43,6 @@ std::array<char, 7> drawOf(const char* codes) {
     for (size_t p = 0; p < 7; ++p)
         d[p] = codes[p];
     return d;
-}
-
-QMap<QString, QByteArray> filesIn(const QString& dir) {
-    QMap<QString, QByteArray> files;
-    for (const QString& name : QDir(dir).entryList(QDir::Files))
-        files[name] = readFile(dir + '/' + name);
-    return files;
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // pool filled, every refusal, one source down, pages of other sizes; and
 // 更新到最新一期 in the window.
 #include "cli_run.h"
+#include "folder_files.h"
 #include "main_window_fixture.h"
 #include "results_sources.h"
 
@@ -50,13 +51,6 @@ QList<Draw> changed(QList<Draw> draws, const char* period, int position, QByteAr
         if (d.period == period)
             d.numbers[position] = value;
     return draws;
-}
-
-QMap<QString, QByteArray> filesIn(const QString& dir) {
-    QMap<QString, QByteArray> files;
-    for (const QString& name : QDir(dir).entryList(QDir::Files))
-        files[name] = readFile(dir + '/' + name);
-    return files;
 }
 
 } // namespace

@@ -11,12 +11,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <atomic>
-#include <fcntl.h>
-#include <sys/file.h>
 #include <thread>
-#ifndef Q_OS_WIN
-#include <unistd.h>
-#endif
+
+#include "folder_files.h"
+#include "held_lock.h"
 
 using namespace zv;
 using namespace zv::store;
@@ -36,14 +34,6 @@ bool permissionsBind() {
 #else
     return ::geteuid() != 0;
 #endif
-}
-
-// Every file of a folder by name.
-QMap<QString, Bytes> filesIn(const QString& dir) {
-    QMap<QString, Bytes> files;
-    for (const QString& name : QDir(dir).entryList(QDir::Files | QDir::System | QDir::Hidden))
-        files[name] = readFile(dir + '/' + name);
-    return files;
 }
 
 Bytes hex(const char* h) {

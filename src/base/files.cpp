@@ -3,11 +3,15 @@
 #include "base/number.h"
 
 #include "base/system.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <chrono>
+#include <map>
+#include <thread>
 
 namespace zv {
 
@@ -138,6 +142,68 @@ int writeFile(const QString& path, const Bytes& bytes) {
         return 0;
     const bool written = file.write(bytes) == bytes.size();
     return written && file.flush() ? 1 : 0;
+}
+
+} // namespace zv
+
+namespace zv {
+
+namespace {
+
+struct HeldLock {
+    int depth = 0;
+    bool exclusive = false;
+};
+
+// The folders this process holds locked, how deeply and how.
+std::map<QString, HeldLock>& heldLocks() {
+    static std::map<QString, HeldLock> locks;
+    return locks;
+}
+
+} // namespace
+
+FolderLock::FolderLock(const QString& dir, bool exclusive, int waitMs)
+    : m_dir(QDir::cleanPath(dir)) {
+    auto& locks = heldLocks();
+    if (const auto held = locks.find(m_dir); held != locks.end()) {
+        // The outer lock of this process covers this one, unless this one
+        // asks for more than it holds.
+        if (exclusive && !held->second.exclusive)
+            return;
+        ++held->second.depth;
+        m_held = true;
+        return;
+    }
+    const qintptr handle = openFolderLock(m_dir);
+    if (handle < 0)
+        return;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+    for (;;) {
+        const LockAttempt attempt = tryLockFolder(handle, exclusive);
+        if (attempt == LockAttempt::Taken)
+            break;
+        if (attempt == LockAttempt::Failed || std::chrono::steady_clock::now() >= deadline) {
+            m_busy = attempt == LockAttempt::Busy;
+            closeFolderLock(handle);
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    m_handle = handle;
+    locks[m_dir] = {1, exclusive};
+    m_held = true;
+}
+
+FolderLock::~FolderLock() {
+    if (!m_held)
+        return;
+    auto& locks = heldLocks();
+    const auto it = locks.find(m_dir);
+    if (it != locks.end() && --it->second.depth == 0)
+        locks.erase(it);
+    if (m_handle >= 0)
+        closeFolderLock(m_handle); // ends the lock
 }
 
 } // namespace zv

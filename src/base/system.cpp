@@ -7,15 +7,12 @@
 #include <QDir>
 #include <QFile>
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <dlfcn.h>
 #include <fcntl.h>
-#include <map>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 
 namespace zv {
@@ -149,65 +146,18 @@ QString lastFileError() {
     return systemErrorText(lastError());
 }
 
-namespace {
-
-struct HeldLock {
-    int depth = 0;
-    bool exclusive = false;
-};
-
-// The folders this process holds locked, how deeply and how.
-std::map<QString, HeldLock>& heldLocks() {
-    static std::map<QString, HeldLock> locks;
-    return locks;
+qintptr openFolderLock(const QString& dir) {
+    return openRetrying(nativePath(dir), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 }
 
-} // namespace
-
-FolderLock::FolderLock(const QString& dir, bool exclusive, int waitMs)
-    : m_dir(QDir::cleanPath(dir)) {
-    auto& locks = heldLocks();
-    if (const auto held = locks.find(m_dir); held != locks.end()) {
-        // The outer lock of this process covers this one, unless this one
-        // asks for more than it holds.
-        if (exclusive && !held->second.exclusive)
-            return;
-        ++held->second.depth;
-        m_held = true;
-        return;
-    }
-    const int fd = openRetrying(nativePath(m_dir), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
-    for (;;) {
-        if (::flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) == 0)
-            break;
-        if (errno != EWOULDBLOCK && errno != EINTR) {
-            ::close(fd);
-            return;
-        }
-        if (std::chrono::steady_clock::now() >= deadline) {
-            m_busy = true;
-            ::close(fd);
-            return;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    m_handle = fd;
-    locks[m_dir] = {1, exclusive};
-    m_held = true;
+LockAttempt tryLockFolder(qintptr handle, bool exclusive) {
+    if (::flock(int(handle), (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) == 0)
+        return LockAttempt::Taken;
+    return errno == EWOULDBLOCK || errno == EINTR ? LockAttempt::Busy : LockAttempt::Failed;
 }
 
-FolderLock::~FolderLock() {
-    if (!m_held)
-        return;
-    auto& locks = heldLocks();
-    const auto it = locks.find(m_dir);
-    if (it != locks.end() && --it->second.depth == 0)
-        locks.erase(it);
-    if (m_handle >= 0)
-        ::close(int(m_handle)); // ends the lock
+void closeFolderLock(qintptr handle) {
+    ::close(int(handle));
 }
 
 FileCreation createFileExclusively(const QString& path, const Bytes& bytes) {

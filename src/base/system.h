@@ -13,6 +13,15 @@ namespace zv {
 enum class FileCreation { Made, Taken, Failed };
 FileCreation createFileExclusively(const QString& path, const Bytes& bytes);
 
+// The system's lock of a store folder (FolderLock, base/files.h): the handle
+// it is taken on (the folder itself, or a lock file in it), -1 when that
+// cannot be opened; one attempt to take it, without waiting; and the end of
+// the handle, which ends the lock.
+qintptr openFolderLock(const QString& dir);
+enum class LockAttempt { Taken, Busy, Failed };
+LockAttempt tryLockFolder(qintptr handle, bool exclusive);
+void closeFolderLock(qintptr handle);
+
 // Ends the process with the code at once: output flushed, no destructor run.
 [[noreturn]] void exitAtOnce(int code);
 

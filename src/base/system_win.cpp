@@ -9,12 +9,9 @@
 #include <QFileInfo>
 
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <string>
-#include <thread>
 #include <windows.h>
 
 namespace zv {
@@ -170,72 +167,31 @@ QString lastFileError() {
     return systemErrorText(lastError());
 }
 
-namespace {
-
-struct HeldLock {
-    int depth = 0;
-    bool exclusive = false;
-};
-
-std::map<QString, HeldLock>& heldLocks() {
-    static std::map<QString, HeldLock> locks;
-    return locks;
-}
-
-} // namespace
-
 // The store folder's lock is a lock of the file pool.lock in it: LockFileEx
 // on a handle of that file, released when the handle is closed.
-FolderLock::FolderLock(const QString& dir, bool exclusive, int waitMs)
-    : m_dir(QDir::cleanPath(dir)) {
-    auto& locks = heldLocks();
-    if (const auto held = locks.find(m_dir); held != locks.end()) {
-        if (exclusive && !held->second.exclusive)
-            return;
-        ++held->second.depth;
-        m_held = true;
-        return;
-    }
-    if (!QFileInfo(m_dir).isDir())
-        return;
-    const HANDLE file = CreateFileW(nativePath(m_dir + QStringLiteral("/pool.lock")).c_str(),
+qintptr openFolderLock(const QString& dir) {
+    if (!QFileInfo(dir).isDir())
+        return -1;
+    const HANDLE file = CreateFileW(nativePath(dir + QStringLiteral("/pool.lock")).c_str(),
                                     GENERIC_READ | GENERIC_WRITE,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                    nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
-    for (;;) {
-        OVERLAPPED at{};
-        const DWORD flags =
-            LOCKFILE_FAIL_IMMEDIATELY | (exclusive ? LOCKFILE_EXCLUSIVE_LOCK : DWORD(0));
-        if (LockFileEx(file, flags, 0, 1, 0, &at))
-            break;
-        if (GetLastError() != ERROR_LOCK_VIOLATION && GetLastError() != ERROR_IO_PENDING) {
-            CloseHandle(file);
-            return;
-        }
-        if (std::chrono::steady_clock::now() >= deadline) {
-            m_busy = true;
-            CloseHandle(file);
-            return;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    m_handle = reinterpret_cast<qintptr>(file);
-    locks[m_dir] = {1, exclusive};
-    m_held = true;
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN, nullptr);
+    return file == INVALID_HANDLE_VALUE ? -1 : reinterpret_cast<qintptr>(file);
 }
 
-FolderLock::~FolderLock() {
-    if (!m_held)
-        return;
-    auto& locks = heldLocks();
-    const auto it = locks.find(m_dir);
-    if (it != locks.end() && --it->second.depth == 0)
-        locks.erase(it);
-    if (m_handle != -1)
-        CloseHandle(reinterpret_cast<HANDLE>(m_handle)); // ends the lock
+LockAttempt tryLockFolder(qintptr handle, bool exclusive) {
+    OVERLAPPED at{};
+    const DWORD flags =
+        LOCKFILE_FAIL_IMMEDIATELY | (exclusive ? LOCKFILE_EXCLUSIVE_LOCK : DWORD(0));
+    if (LockFileEx(reinterpret_cast<HANDLE>(handle), flags, 0, 1, 0, &at))
+        return LockAttempt::Taken;
+    const DWORD error = GetLastError();
+    return error == ERROR_LOCK_VIOLATION || error == ERROR_IO_PENDING ? LockAttempt::Busy
+                                                                      : LockAttempt::Failed;
+}
+
+void closeFolderLock(qintptr handle) {
+    CloseHandle(reinterpret_cast<HANDLE>(handle));
 }
 
 FileCreation createFileExclusively(const QString& path, const Bytes& bytes) {
