@@ -9,6 +9,7 @@
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <condition_variable>
 #include <optional>
 
 class ResultsSources {
@@ -42,6 +43,7 @@ public:
     explicit ResultsSources(QList<Draw> draws) : m_draws(std::move(draws)) {
         m_server.routes().Get("/gateway/lottery/getHistoryPageListV1.qry",
                               [this](const httplib::Request& req, httplib::Response& res) {
+                                  waitAtGate();
                                   std::lock_guard<std::mutex> g(m_lock);
                                   ++officialRequests;
                                   answerOfficial(req, res);
@@ -71,7 +73,26 @@ public:
     int officialRequests = 0;
     int fiveHundredRequests = 0;
 
+    // Holds the official service's answers until opened (at most 10 s): a
+    // slow network, for what the window does meanwhile.
+    void closeGate() {
+        std::lock_guard<std::mutex> g(m_gateLock);
+        m_gateOpen = false;
+    }
+    void openGate() {
+        {
+            std::lock_guard<std::mutex> g(m_gateLock);
+            m_gateOpen = true;
+        }
+        m_gate.notify_all();
+    }
+
 private:
+    void waitAtGate() {
+        std::unique_lock<std::mutex> g(m_gateLock);
+        m_gate.wait_for(g, std::chrono::seconds(10), [this] { return m_gateOpen; });
+    }
+
     void answerOfficial(const httplib::Request& req, httplib::Response& res) {
         if (!officialBody.isEmpty()) {
             res.set_content(officialBody.toStdString(), "application/json");
@@ -115,4 +136,7 @@ private:
     std::mutex m_lock;
     QList<Draw> m_draws;
     std::optional<QList<Draw>> m_official, m_fiveHundred;
+    std::mutex m_gateLock;
+    std::condition_variable m_gate;
+    bool m_gateOpen = true;
 };

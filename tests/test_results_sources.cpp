@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTimer>
 #include <cstdlib>
 
 using namespace zv;
@@ -301,7 +302,22 @@ void ResultsSourcesTest::updateInTheWindow() {
     QCOMPARE(fixture.get<QLabel>("号库显示")->text(), QStringLiteral("号库数量：884"));
     QCOMPARE(fixture.get<QLabel>("上期号码")->text(),
              QStringLiteral("上期号码(26096期)：142695+5"));
+    // While the update waits for the network the window answers, but the game
+    // cannot change under it.
+    sources.closeGate();
+    bool refused = false;
+    QTimer::singleShot(0, this, [&] {
+        for (QAction* menu : fixture.window->menuBar()->actions())
+            if (menu->text() == QStringLiteral("彩种"))
+                menu->menu()->actions()[0]->trigger();
+        refused =
+            CurrentGame == Game::New &&
+            script.messages.last().text == QStringLiteral("号库正在更新：请等它完成后再切换彩种。");
+        sources.openGate();
+    });
     update->trigger();
+    QVERIFY(refused);
+    QCOMPARE(CurrentGame, Game::New);
     QCOMPARE(script.messages.last().text, QStringLiteral("号库已是最新：最新一期为第26096期。"));
     // A refusal says why and changes nothing.
     sources.officialBody = "<html>no</html>";

@@ -2,8 +2,10 @@
 
 #include "base/controls.h"
 #include "base/globals.h"
+#include "base/interaction.h"
 #include "pool/entry.h"
 #include "pool/sources.h"
+#include "pool/storeaction.h"
 #include "ui/secondary.h"
 
 #include <QFontMetrics>
@@ -54,9 +56,15 @@ void showGame() {
     setControlMaxLength(QStringLiteral("编辑框1"), CurrentGame == Game::New ? 8 : 7);
 }
 
-void chooseGame(Game game) {
+bool chooseGame(Game game) {
     if (game == CurrentGame)
-        return;
+        return true;
+    // A change of the pool under way (an update waiting for the network, a
+    // fetch) must end in the pool it started with.
+    if (pool::StoreAction::running()) {
+        messageBox(gbk("号库正在更新：请等它完成后再切换彩种。"), MbIconInformation, gbk("注意："));
+        return false;
+    }
     CurrentGame = game;
     QSettings().setValue(GameKey, gameKey(game));
     clearResults();
@@ -66,6 +74,7 @@ void chooseGame(Game game) {
         pool::fillPoolList();
     reopenAnalysisWindows();
     pool::offerBuiltinHistory();
+    return true;
 }
 
 void fitBackNumberCell(QLineEdit* cell, int designPixelSize) {

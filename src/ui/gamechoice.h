@@ -19,8 +19,9 @@ Text mainWindowCaption();
 void showGame();
 // 彩种: the game becomes the current one and is remembered; the results grid
 // is cleared, and the display, the list and the open analysis windows are
-// read anew from that game's pool.
-void chooseGame(Game game);
+// read anew from that game's pool. False (after saying so) while a change of
+// the pool is under way: the game stays.
+bool chooseGame(Game game);
 // The cells of row 7, whose back numbers of two digits must never be cut off:
 // in the new game their text is drawn as large as the cell allows, up to the
 // cell's own size; in the classic game the cell keeps its own font.

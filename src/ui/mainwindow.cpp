@@ -113,7 +113,12 @@ void MainWindow::buildMenus() {
         action->setCheckable(true);
         action->setChecked(game == CurrentGame);
         choice->addAction(action);
-        connect(action, &QAction::triggered, this, [game = game] { chooseGame(game); });
+        connect(action, &QAction::triggered, this, [choice, game = game] {
+            if (!chooseGame(game)) // refused: the mark goes back to the game in use
+                for (QAction* a : choice->actions())
+                    a->setChecked(a->data().toInt() == int(CurrentGame));
+        });
+        action->setData(int(game));
     }
 
     QMenu* pool = bar->addMenu(QStringLiteral("号库"));
