@@ -188,8 +188,9 @@ Run KillPointsTest::runCli(const QString& dir, const QStringList& args, const QS
     return run;
 }
 
-// The number of the first call of that kind once a store file was opened,
-// counting every such call of the command from its start.
+// The number of the first call of that kind once a store file was opened (a
+// new file of the update, but for reads), counting every such call of the
+// command from its start.
 int KillPointsTest::firstAfterStoreOpen(const QString& dir, const Pool& pool,
                                         const QStringList& args, const QString& syscall) {
     writePool(dir, pool);
@@ -201,7 +202,11 @@ int KillPointsTest::firstAfterStoreOpen(const QString& dir, const Pool& pool,
     bool storeOpen = false;
     while (!log.atEnd()) {
         const QByteArray line = log.readLine();
-        if (line.contains("openat(") && line.contains(QFile::encodeName(dir + "/")))
+        // Reads count from the first store file; the other calls from the
+        // first new file of an update: before it, a sanitized program makes
+        // calls of its own (its run-time writes to a pipe when a thread starts).
+        const bool anchor = syscall == "read" || line.contains(".new\"");
+        if (line.contains("openat(") && line.contains(QFile::encodeName(dir + "/")) && anchor)
             storeOpen = true;
         if (line.contains(" " + syscall.toLatin1() + "(")) {
             ++reads;

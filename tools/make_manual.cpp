@@ -170,7 +170,10 @@ int main(int argc, char** argv) {
 
     h2(QStringLiteral("二、输入往期号码"));
     para(QStringLiteral("软件根据号库中的往期号码推荐号码，号库中至少要有最近的三十期号码。"
-                        "号码可以手工输入，也可以自动获取。"));
+                        "软件自带全部历史开奖号码：第一次打开时号库是空的，软件会提示载入，"
+                        "也可以随时单击菜单“号库 → 载入内置历史号码”。之后单击“号库 → "
+                        "更新到最新一期”，软件会从开奖结果网站取来新开出的号码，逐期核对后加入号库。"
+                        "号码也可以手工输入，或自动获取。"));
     para(QStringLiteral(
         "<b>手工输入：</b>请按先后顺序输入，先输入较早的一期，最后输入最近开出的一期。"
         "在右下方“第　期号码：”中间的框里输入五位期号，输满五位后光标自动跳到下面的号码框，"
@@ -221,6 +224,13 @@ int main(int argc, char** argv) {
             mark(shot, areaOf(window, "推荐号码框").united(areaOf(window, "随机号码框"))));
     }
     para(QStringLiteral("号库不足三十期时，软件会提示先存入足够的往期号码。"));
+    para(QStringLiteral(
+        "菜单“彩种”可以在两种玩法之间切换：2004年至2020年的旧规则（七位号码，每位0至9），"
+        "和2020年起的新规则（前区六位，每位0至9，后区一个号码0至14）。两种玩法各有自己的号库。"
+        "新规则下在号码框里先输入六位前区号码，紧接着输入后区号码，例如 123456+12 输入 "
+        "12345612，表格最后一行“后区”的号码之间用空格隔开。"));
+    para(QStringLiteral("替换整个号库（导入、载入内置历史号码、自动获取）之前的号库会自动保存为备份，"
+                        "单击“号库 → 恢复上一个号库”即可找回。"));
 
     h2(QStringLiteral("四、如何选号"));
     para(QStringLiteral("第一次使用本软件时，可以直接选用右边红色的“推荐号码”。"));
@@ -243,15 +253,14 @@ int main(int argc, char** argv) {
                        "<style>\nbody { font-family: \"Noto Sans CJK SC\", sans-serif; margin: "
                        "16px 24px; color: #222; line-height: 1.6; }\n"
                        "h1 { color: #c02010; font-size: 26px; }\nh2 { color: #0060c0; font-size: "
-                       "20px; border-bottom: 1px solid #9cc; }\n"
-                       "p.shot { text-align: center; }\nimg { border: 1px solid #bbb; max-width: "
-                       "100%; height: auto; }\n</style>\n"
+                       "20px; }\n"
+                       "p.shot { text-align: center; }\n</style>\n"
                        "</head>\n<body>\n<h1>%1</h1>\n%2</body>\n</html>\n")
             .arg(title, body);
 
     const QByteArray boundary = "----=_NextPart_Zanvelo_Manual";
-    // Chromium takes the pictures of an archive only from web locations; this
-    // one is never fetched (the archive holds every part).
+    // The pictures' locations, relative to the page's; never fetched (the
+    // archive holds every part).
     const QByteArray base = "http://manual.zanvelo.invalid/";
     QByteArray mime =
         "MIME-Version: 1.0\r\nContent-Type: multipart/related; boundary=\"" + boundary +
