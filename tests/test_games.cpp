@@ -16,6 +16,7 @@
 #include "ui/gamechoice.h"
 #include "ui/trendwindow.h"
 
+#include "base/controls.h"
 #include <QAction>
 #include <QDir>
 #include <QFontMetrics>
@@ -61,6 +62,7 @@ private slots:
     void switchGamesFromTheMenu();
     void newGameRecommendationInTheWindow();
     void trendFootersShowEveryFigureWhole();
+    void ticketWindow();
 
 private:
     void chooseFromMenu(MainWindowFixture& fixture, const char* item);
@@ -414,6 +416,46 @@ void GamesTest::trendFootersShowEveryFigureWhole() {
         }
         QCOMPARE(footer->isColumnHidden(15), false); // the back number's 14
     }
+}
+
+void GamesTest::ticketWindow() {
+    MainWindowFixture fixture;
+    CurrentGame = Game::New;
+    const pool::CsvImport history = pool::importCsv(readFile(NewHistory), Game::New);
+    QCOMPARE(store::writeStoreTexts(pool::textsOfDraws(history.draws)),
+             store::UpdateResult::Written);
+    // 对奖 under 统计分析.
+    QAction* item = nullptr;
+    for (QAction* menu : fixture.window->menuBar()->actions())
+        if (menu->text() == QStringLiteral("统计分析"))
+            for (QAction* a : menu->menu()->actions())
+                if (a->text() == QStringLiteral("对奖"))
+                    item = a;
+    QVERIFY(item);
+    item->trigger();
+    QWidget* window = findWindow(QStringLiteral("TicketWindow"));
+    QVERIFY(window && window->isVisible());
+    auto* number = in<QLineEdit>(window, "对奖号码");
+    ScriptedInteraction script;
+    // A malformed ticket: the message, nothing checked.
+    number->setText(QStringLiteral("12345605"));
+    QTest::mouseClick(in<QPushButton>(window, "对奖按钮"), Qt::LeftButton);
+    QCOMPARE(script.messages.size(), 1);
+    QVERIFY(script.messages[0].text.startsWith(QStringLiteral("后区号码不正确")));
+    // The newest draw as the ticket: 一等奖 there, and the same figures as the CLI.
+    number->setText(QStringLiteral("1426955"));
+    QTest::keyClick(number, Qt::Key_Return);
+    QCOMPARE(in<QLabel>(window, "最新一期奖级")->text(),
+             QStringLiteral("142695+5 对最新一期（第26096期）：一等奖。共对奖 884 期。"));
+    const engine::TicketCheck check =
+        engine::checkTicket(pool::textsOfDraws(history.draws), "1426955", Game::New);
+    auto* table = in<QTableWidget>(window, "对奖奖级表");
+    for (int r = 0; r < 6; ++r) {
+        QCOMPARE(table->item(r, 0)->text(), QString::number(check.prizes[size_t(r)].size()));
+        QCOMPARE(table->item(r, 1)->text(), QString::number(check.chance[size_t(r)], 'f', 2));
+    }
+    QVERIFY(table->item(0, 2)->text().contains(QStringLiteral("26096")));
+    delete window;
 }
 
 QTEST_MAIN(GamesTest)
