@@ -1,5 +1,6 @@
 // Every file of a folder by name, with its bytes: what the tests compare to
-// see that nothing was changed, or exactly what was.
+// see that nothing was changed, or exactly what was. (pool.lock, the file the
+// Windows build takes its lock on, is no content.)
 #pragma once
 
 #include "base/files.h"
@@ -11,6 +12,7 @@
 inline QMap<QString, QByteArray> filesIn(const QString& dir) {
     QMap<QString, QByteArray> files;
     for (const QString& name : QDir(dir).entryList(QDir::Files | QDir::System | QDir::Hidden))
-        files[name] = zv::readFile(dir + '/' + name);
+        if (name != QLatin1String("pool.lock"))
+            files[name] = zv::readFile(dir + '/' + name);
     return files;
 }

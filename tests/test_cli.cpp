@@ -322,8 +322,9 @@ void CliTest::heldPoolGivesUpAfterFiveSeconds() {
     QVERIFY(p.waitForFinished(30000));
     other.release();
     QCOMPARE(p.exitCode(), 1);
+    // (Messages come with the system's line ends; the export's bytes are as they are.)
     QCOMPARE(
-        QString::fromUtf8(p.readAllStandardError()),
+        QString::fromUtf8(p.readAllStandardError()).remove('\r'),
         QStringLiteral("zanvelo-cli: 号库正被另一个程序使用：号库未作任何改动，请稍后重试！\n"));
     QCOMPARE(storeFiles(dir), before);
 }
@@ -344,12 +345,12 @@ void CliTest::standardStreams() {
              QByteArray("period,digits\n15065,1752033\n15066,1234567\n"));
     p.start(program, inDir(dir, {"list"}));
     QVERIFY(p.waitForFinished(30000));
-    QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()),
+    QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()).remove('\r'),
              QStringLiteral("第15066期  1234567\n第15065期  1752033\n"));
     p.start(program, inDir(dir, {"add", "1", "2"}));
     QVERIFY(p.waitForFinished(30000));
     QCOMPARE(p.exitCode(), 1);
-    QCOMPARE(QString::fromUtf8(p.readAllStandardError()),
+    QCOMPARE(QString::fromUtf8(p.readAllStandardError()).remove('\r'),
              QStringLiteral("zanvelo-cli: 期数或号码输入不正确：请检查后重试！\n"));
 }
 

@@ -4,6 +4,7 @@
 #include "base/game.h"
 #include "base/globals.h"
 #include "base/net.h"
+#include "base/system.h"
 #include "base/number.h"
 #include "engine/recommendation.h"
 #include "engine/statistics.h"
@@ -302,13 +303,10 @@ struct Cli {
             // Every write, the flush and the close are checked: a full disk
             // or a closed pipe is a failure, not an export.
             out.flush();
-            QFile stdoutFile;
-            const bool written = stdoutFile.open(stdout, QIODevice::WriteOnly) &&
-                                 stdoutFile.write(csv) == csv.size() && stdoutFile.flush() &&
-                                 std::fflush(stdout) == 0 && !std::ferror(stdout);
-            if (!written)
+            std::fflush(stdout);
+            if (!writeStandardOutput(csv))
                 return fail(QStringLiteral("could not write to standard output: ") +
-                            stdoutFile.errorString());
+                            lastFileError());
             return 0;
         }
         // Written beside the target and renamed into place when whole: a
@@ -495,13 +493,11 @@ struct Cli {
         if (builtin) {
             csv = pool::builtinHistory(CurrentGame);
         } else if (args[0] == QLatin1String("-")) {
-            QFile file;
-            if (!file.open(stdin, QIODevice::ReadOnly))
-                return fail(QStringLiteral("could not read standard input"));
-            csv = file.readAll();
-            if (file.error() != QFileDevice::NoError)
+            const FileContent input = readStandardInput();
+            if (input.status != FileContent::Read)
                 return fail(QStringLiteral("could not read standard input; the pool is unchanged"));
-        } else if (!builtin) {
+            csv = input.bytes;
+        } else {
             const FileContent content = readFileContent(args[0]);
             if (content.status != FileContent::Read)
                 return fail(QStringLiteral("could not read ") + args[0] +

@@ -6,6 +6,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -172,6 +174,40 @@ FileCreation createFileExclusively(const QString& path, const Bytes& bytes) {
         return FileCreation::Failed;
     }
     return FileCreation::Made;
+}
+
+FileContent readStandardInput() {
+    FileContent content;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            content.status = FileContent::Failed;
+            content.error = errno;
+            return content;
+        }
+        if (n == 0)
+            break;
+        content.bytes.append(buffer, n);
+    }
+    content.status = FileContent::Read;
+    return content;
+}
+
+bool writeStandardOutput(const Bytes& bytes) {
+    return writeAll(STDOUT_FILENO, bytes) || noteError(0);
+}
+
+Bytes encodeGbk(const QString& s) {
+    QStringEncoder encoder("GBK");
+    return encoder.isValid() ? Bytes(encoder.encode(s)) : s.toLocal8Bit();
+}
+
+QString decodeGbk(const Bytes& bytes) {
+    QStringDecoder decoder("GBK");
+    return decoder.isValid() ? QString(decoder.decode(bytes)) : QString::fromLocal8Bit(bytes);
 }
 
 void exitAtOnce(int code) {

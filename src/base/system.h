@@ -2,6 +2,7 @@
 // holds the POSIX ones (and every other POSIX-only call of the program).
 #pragma once
 
+#include "base/files.h"
 #include "base/text.h"
 
 #include <QString>
@@ -21,6 +22,17 @@ qintptr openFolderLock(const QString& dir);
 enum class LockAttempt { Taken, Busy, Failed };
 LockAttempt tryLockFolder(qintptr handle, bool exclusive);
 void closeFolderLock(qintptr handle);
+
+// Standard input read whole, and bytes written to standard output as they
+// are (no line-end translation), every write checked; false with
+// lastFileError when a write fails (a full disk, a closed pipe).
+FileContent readStandardInput();
+bool writeStandardOutput(const Bytes& bytes);
+
+// GBK (code page 936) to and from the toolkit's strings: ICU's converter on
+// Linux, Windows' own code page 936 there.
+Bytes encodeGbk(const QString& s);
+QString decodeGbk(const Bytes& bytes);
 
 // Ends the process with the code at once: output flushed, no destructor run.
 [[noreturn]] void exitAtOnce(int code);

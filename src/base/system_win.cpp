@@ -210,6 +210,61 @@ FileCreation createFileExclusively(const QString& path, const Bytes& bytes) {
     return FileCreation::Made;
 }
 
+FileContent readStandardInput() {
+    FileContent content;
+    const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+    char buffer[65536];
+    for (;;) {
+        DWORD n = 0;
+        if (!ReadFile(input, buffer, sizeof buffer, &n, nullptr)) {
+            // A pipe whose writer is gone is the end of the input.
+            if (GetLastError() == ERROR_BROKEN_PIPE)
+                break;
+            content.status = FileContent::Failed;
+            content.error = errnoOf(GetLastError());
+            return content;
+        }
+        if (n == 0)
+            break;
+        content.bytes.append(buffer, n);
+    }
+    content.status = FileContent::Read;
+    return content;
+}
+
+bool writeStandardOutput(const Bytes& bytes) {
+    return writeAll(GetStdHandle(STD_OUTPUT_HANDLE), bytes) || noteError(0);
+}
+
+namespace {
+
+constexpr UINT GbkCodePage = 936;
+
+} // namespace
+
+Bytes encodeGbk(const QString& s) {
+    if (s.isEmpty())
+        return {};
+    const auto* wide = reinterpret_cast<const wchar_t*>(s.utf16());
+    const int length = WideCharToMultiByte(GbkCodePage, 0, wide, int(s.size()), nullptr, 0,
+                                           nullptr, nullptr);
+    Bytes bytes(length, Qt::Uninitialized);
+    WideCharToMultiByte(GbkCodePage, 0, wide, int(s.size()), bytes.data(), length, nullptr,
+                        nullptr);
+    return bytes;
+}
+
+QString decodeGbk(const Bytes& bytes) {
+    if (bytes.isEmpty())
+        return {};
+    const int length =
+        MultiByteToWideChar(GbkCodePage, 0, bytes.constData(), int(bytes.size()), nullptr, 0);
+    QString s(length, Qt::Uninitialized);
+    MultiByteToWideChar(GbkCodePage, 0, bytes.constData(), int(bytes.size()),
+                        reinterpret_cast<wchar_t*>(s.data()), length);
+    return s;
+}
+
 void exitAtOnce(int code) {
     std::fflush(nullptr);
     TerminateProcess(GetCurrentProcess(), UINT(code));

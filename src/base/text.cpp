@@ -1,7 +1,7 @@
 #include "base/text.h"
 
-#include <QStringDecoder>
-#include <QStringEncoder>
+#include "base/system.h"
+
 #include <algorithm>
 
 namespace zv {
@@ -99,8 +99,7 @@ Text replaceTextAt(const Text& t, int p, int n, const Text& r) {
 }
 
 Text gbk(const QString& s) {
-    QStringEncoder encoder("GBK");
-    return encoder.isValid() ? Text(encoder.encode(s)) : s.toLocal8Bit();
+    return encodeGbk(s);
 }
 
 Text gbk(const char* utf8) {
@@ -108,8 +107,7 @@ Text gbk(const char* utf8) {
 }
 
 QString fromGbk(const Text& t) {
-    QStringDecoder decoder("GBK");
-    return decoder.isValid() ? QString(decoder.decode(t)) : QString::fromLocal8Bit(t);
+    return decodeGbk(t);
 }
 
 } // namespace zv

@@ -51,6 +51,8 @@ while ((${#pending[@]})); do
     done # not found: a DLL of Windows itself
   done
 done
+# What a program needs at run time, without the symbols of the build.
+find "$dist" -name '*.dll' -o -name '*.exe' | xargs x86_64-w64-mingw32-strip --strip-unneeded
 cp "$root/README.md" "$dist/README.md"
 
 # The portable zip: no install marker, so its pool lives beside the program.

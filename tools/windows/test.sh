@@ -47,9 +47,19 @@ winpath() { winepath -w "$1" 2>/dev/null; }
 # the offscreen platform.
 export WINEPATH="$(winpath "$prefix/qt/bin");$(winpath "$prefix/bin");$(winpath "$(dirname "$(x86_64-w64-mingw32-g++-posix -print-libgcc-file-name)")");$(winpath /usr/x86_64-w64-mingw32/lib)"
 export WINEQT_PLUGIN_PATH=$(winpath "$prefix/qt/plugins")
-export WINEQT_QPA_FONTDIR=$(winpath "$(dirname "$cjk")")
+# The offscreen platform reads its faces from one folder: the CJK faces of
+# Debian's packages that the windows use.
+mkdir -p "$work/fonts"
+ln -s "$(fc-match -f '%{file}' 'Noto Sans CJK SC')" "$(fc-match -f '%{file}' 'Noto Serif CJK SC')" \
+  "$(fc-match -f '%{file}' 'AR PL UKai CN')" "$work/fonts/"
+export WINEQT_QPA_FONTDIR=$(winpath "$work/fonts")
 echo "windows test: the Qt Test programs under Wine"
-ctest --test-dir "$build" --output-on-failure -j1 || fail "the Qt Test programs"
+if ! ctest --test-dir "$build" -j1; then
+  fail "the Qt Test programs"
+  for log in "$build"/tests/*.log; do
+    grep -q '^FAIL' "$log" && { echo "--- $log"; grep -B2 -A6 '^FAIL' "$log"; }
+  done
+fi
 unset WINEPATH WINEQT_PLUGIN_PATH WINEQT_QPA_FONTDIR
 
 # 2. The real program, as deployed: the showcase, the main window, Esc, exit 0.
@@ -77,8 +87,10 @@ run_program_once() { # folder: the showcase, Esc, the main window, Esc, and the 
 echo "windows test: the program starts and ends"
 cp -r "$dist" "$work/portable"
 run_program_once "$work/portable"
-[ -e "$work/portable/install.id" ] || [ -z "$(ls "$work/portable" | grep '\.dll$' | grep '^[0-7]\.dll$')" ] ||
-  fail "the portable copy's pool"
+# A copy unpacked from the zip is portable: its pool is beside it.
+(cd "$work/portable" && wine ./zanvelo-cli.exe check | tr -d '\r' | head -n 1) >"$work/check.txt"
+grep -qx "store folder: $(winpath "$work/portable" | tr '\\' /)" "$work/check.txt" ||
+  fail "the portable copy's store folder: $(cat "$work/check.txt")"
 
 # 3. The same answers as the Linux build on the real history.
 echo "windows test: the same answers as the Linux build"
@@ -112,6 +124,9 @@ ls "$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Zanvel
 appdata=$(ls -d "$WINEPREFIX"/drive_c/users/*/AppData/Roaming 2>/dev/null | head -n 1)
 [ "$(ls "$appdata/zanvelo" 2>/dev/null | grep -c '^[0-7]\.dll$')" = 8 ] || fail "the pool is not in %APPDATA%\\zanvelo"
 [ -z "$(ls "$installed" | grep -E '^[0-7]\.dll$|install\.id')" ] || fail "the installed copy wrote beside itself"
+(cd "$installed" && wine ./zanvelo-cli.exe check | tr -d '\r' | head -n 1) >"$work/check.txt"
+grep -q 'AppData.Roaming.zanvelo (installed copy)$' "$work/check.txt" ||
+  fail "the installed copy's store folder: $(cat "$work/check.txt")"
 run_program_once "$installed"
 wine "$installed/uninstall.exe" /S
 wineserver -w

@@ -2,7 +2,8 @@
 ; the program under Program Files, a Start-menu entry, an uninstaller, and
 ; the marker of an installed copy, which keeps its pool in %APPDATA%\zanvelo.
 ; Runs silently with /S.
-Unicode true
+; A 64-bit installer, as the program (Wine runs it without its 32-bit part).
+Target amd64-unicode
 !include "MUI2.nsh"
 
 Name "Zanvelo 3.2"
@@ -23,6 +24,7 @@ SetCompressor /SOLID lzma
 
 Section "Zanvelo"
   SetRegView 64
+  SetShellVarContext all
   SetOutPath "$INSTDIR"
   File /r "${DIST}\*.*"
   FileOpen $0 "$INSTDIR\zanvelo.installed" w
@@ -44,6 +46,7 @@ SectionEnd
 ; The pool in %APPDATA%\zanvelo is the user's and stays.
 Section "Uninstall"
   SetRegView 64
+  SetShellVarContext all
   RMDir /r "$SMPROGRAMS\Zanvelo"
   RMDir /r "$INSTDIR"
   DeleteRegKey HKLM "${UNINSTALL_KEY}"
