@@ -246,8 +246,8 @@ Bytes encodeGbk(const QString& s) {
     if (s.isEmpty())
         return {};
     const auto* wide = reinterpret_cast<const wchar_t*>(s.utf16());
-    const int length = WideCharToMultiByte(GbkCodePage, 0, wide, int(s.size()), nullptr, 0,
-                                           nullptr, nullptr);
+    const int length =
+        WideCharToMultiByte(GbkCodePage, 0, wide, int(s.size()), nullptr, 0, nullptr, nullptr);
     Bytes bytes(length, Qt::Uninitialized);
     WideCharToMultiByte(GbkCodePage, 0, wide, int(s.size()), bytes.data(), length, nullptr,
                         nullptr);

@@ -23,5 +23,6 @@ run() {
 run pagewalk -dict="$here/pages.dict"
 run decrypt
 run version -dict="$here/version.dict"
-echo "fuzz smoke: $((3 - failed)) passed, $failed failed"
+run sources -dict="$here/sources.dict"
+echo "fuzz smoke: $((4 - failed)) passed, $failed failed"
 exit $failed

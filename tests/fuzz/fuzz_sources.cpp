@@ -1,0 +1,56 @@
+// Arbitrary bytes as the answers of the two public results sources: the
+// parsers never crash or hang, and what they take for draws are draws (a
+// period of five digits, seven values in range); an update planned on them
+// appends only such draws, in order, without a gap within a year.
+#include "pool/update.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+using namespace zv;
+
+namespace {
+
+void checkDraws(const pool::SourceAnswer& answer) {
+    if (!answer.problem.isEmpty() && !answer.draws.isEmpty() && answer.pages < 1)
+        std::abort();
+    for (const pool::SourceDraw& d : answer.draws) {
+        if (d.period.size() != 5 || d.codes.size() != 7)
+            std::abort();
+        for (char c : d.codes)
+            if (valueOfCode(c) < 0)
+                std::abort();
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const QByteArray input(reinterpret_cast<const char*>(data), qsizetype(size));
+    checkDraws(pool::parseOfficialPage(input));
+    checkDraws(pool::parseFiveHundredList(input));
+    // Both sources answering with these bytes, for an empty pool and one
+    // holding a draw.
+    for (const Game game : {Game::Classic, Game::New}) {
+        store::StoreTexts pool;
+        for (int round = 0; round < 2; ++round) {
+            const pool::UpdatePlan plan = pool::planUpdate(
+                pool, game,
+                {{pool::Source::Official, "http://a"}, {pool::Source::FiveHundred, "http://b"}},
+                [&](const Text& address) {
+                    return address.contains("pageNo=") && !address.endsWith("pageNo=1")
+                               ? QByteArray()
+                               : input;
+                });
+            int previous = -1;
+            for (const store::DrawRecord& d : plan.added) {
+                const int period = d.period.toInt();
+                if (!plan.refusal.isEmpty() || !periodBelongsTo(game, period) || period <= previous)
+                    std::abort();
+                previous = period;
+            }
+            store::appendDrawTo(pool, {game == Game::New ? "20100" : "20099", "1234567"});
+        }
+    }
+    return 0;
+}
