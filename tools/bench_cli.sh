@@ -55,5 +55,5 @@ hyperfine --shell=none --warmup 3 --runs "$runs" --export-markdown "$work/result
   -n "recommend --json, N = 100,000" "$cli --dir $work/pool-100000 recommend --json" \
   -n "list, N = 100,000" "$cli --dir $work/pool-100000 list" \
   -n "backtest --json, N = 3,300" "$cli --dir $work/pool-3300 backtest --json" \
-  -n "--game new backtest --json, N = 3,300" "$cli --dir $work/new-3300 --game new backtest --json" >/dev/null
+  -n "new game: backtest --json, N = 3,300" "$cli --dir $work/new-3300 --game new backtest --json" >/dev/null
 cat "$work/results.md"

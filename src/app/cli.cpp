@@ -97,9 +97,10 @@ struct Cli {
     }
     int failGbk(const Text& message, int status = 1) { return fail(fromGbk(message), status); }
 
-    // The whole pool, or nullopt after the message of a read that failed.
-    std::optional<store::StoreTexts> readPool(int* status) {
-        store::PoolRead read = store::readPool();
+    // The whole pool (the texts of the files in the mask), or nullopt after
+    // the message of a read that failed.
+    std::optional<store::StoreTexts> readPool(int* status, unsigned files = store::AllStoreFiles) {
+        store::PoolRead read = store::readPool(files);
         if (read.ok())
             return std::move(read.texts);
         *status = failGbk(store::readErrorMessage(read));
@@ -135,7 +136,7 @@ struct Cli {
         int status = 0;
         if (!jsonOnly(QStringLiteral("recommend"), args, &json, &status))
             return status;
-        const auto texts = readPool(&status);
+        const auto texts = readPool(&status, store::PositionFiles);
         if (!texts)
             return status;
         const engine::Recommendation r = engine::recommend(*texts, CurrentGame);
@@ -155,7 +156,7 @@ struct Cli {
         int status = 0;
         if (!jsonOnly(QStringLiteral("omission"), args, &json, &status))
             return status;
-        const auto texts = readPool(&status);
+        const auto texts = readPool(&status, store::PositionFiles);
         if (!texts)
             return status;
         const engine::OmissionTable table = engine::omissionTable(*texts, CurrentGame);
@@ -171,7 +172,7 @@ struct Cli {
         int status = 0;
         if (!jsonOnly(QStringLiteral("backtest"), args, &json, &status))
             return status;
-        const auto texts = readPool(&status);
+        const auto texts = readPool(&status, store::PositionFiles);
         if (!texts)
             return status;
         const engine::Backtest b = engine::backtest(*texts, CurrentGame);

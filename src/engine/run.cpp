@@ -48,7 +48,7 @@ void runRecommendation() {
 
     // 2.-6. One read of the pool, and the same computation as zanvelo-cli
     // recommend; the rows are then written one by one.
-    const store::PoolRead read = store::readPool();
+    const store::PoolRead read = store::readPool(store::PositionFiles);
     if (!read.ok()) {
         messageBox(store::readErrorMessage(read), MbIconStop, gbk("错误："));
     } else if (textLength(read.texts[1]) < MinimumPool) {

@@ -66,7 +66,7 @@ Text establishInstallationId(const QString& dir) {
     return derived;
 }
 
-PoolRead readPool() {
+PoolRead readPool(unsigned files) {
     PoolRead read;
     const StoreSite site = currentStoreSite();
     if (!site.valid() || !QFileInfo(site.dir).isDir())
@@ -92,7 +92,7 @@ PoolRead readPool() {
         return read;
     }
     for (int file = 0; file < StoreFileCount; ++file) {
-        const StoreFileState state = readStoreFileState(site, file);
+        const StoreFileState state = readStoreFileState(site, file, inMask(files, file));
         if (state.status == StoreFileState::Unreadable ||
             state.status == StoreFileState::NotEnvelope) {
             read.status = PoolRead::Unreadable;
@@ -112,11 +112,7 @@ Text readStoreText(int file) {
 }
 
 StoreTexts readStoreTexts(unsigned files) {
-    StoreTexts texts = readPool().texts;
-    for (int file = 0; file < StoreFileCount; ++file)
-        if (!inMask(files, file))
-            texts[size_t(file)].clear();
-    return texts;
+    return readPool(files).texts;
 }
 
 UpdateResult writeStoreText(int file, const Text& text) {

@@ -50,13 +50,14 @@ struct PoolRead {
     bool ok() const { return status == Read; }
 };
 // Takes the folder's lock, finishes or drops an update that was cut off, and
-// reads the eight files as one snapshot.
-PoolRead readPool();
+// reads the eight files as one snapshot. The files outside the mask (bit n for
+// file n) are checked as well, but their texts are left empty.
+PoolRead readPool(unsigned files = AllStoreFiles);
+inline constexpr unsigned PositionFiles = AllStoreFiles & ~1U;
 // The text of store file n, or the texts of the files in the mask (bit n for
 // file n; the others stay empty), from readPool: empty texts when it failed.
 Text readStoreText(int file);
 StoreTexts readStoreTexts(unsigned files = AllStoreFiles);
-inline constexpr unsigned PositionFiles = AllStoreFiles & ~1U;
 
 // The updates below change the store all or nothing (store/journal.h): on any
 // result but Written (and Unfinished) the files are as they were, byte for byte.

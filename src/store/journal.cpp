@@ -202,7 +202,7 @@ bool settleStore(const StoreSite& site, QString* reason) {
     return true;
 }
 
-StoreFileState readStoreFileState(const StoreSite& site, int file) {
+StoreFileState readStoreFileState(const StoreSite& site, int file, bool withText) {
     StoreFileState state;
     FileContent content = readFileContent(site.filePath(file));
     switch (content.status) {
@@ -220,7 +220,10 @@ StoreFileState readStoreFileState(const StoreSite& site, int file) {
         state.status = StoreFileState::Readable; // an empty file holds the empty text
         return state;
     }
-    if (auto text = openEnvelope(state.content, site.key)) {
+    if (!withText) {
+        state.status = isEnvelope(state.content, site.key) ? StoreFileState::Readable
+                                                           : StoreFileState::NotEnvelope;
+    } else if (auto text = openEnvelope(state.content, site.key)) {
         state.status = StoreFileState::Readable;
         state.text = std::move(*text);
     } else {

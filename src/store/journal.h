@@ -99,7 +99,9 @@ struct StoreFileState {
     Bytes content; // the file's bytes when Readable or NotEnvelope
     int error = 0; // the system's error number when Unreadable
 };
-StoreFileState readStoreFileState(const StoreSite& site, int file);
+// Without the text, a file is only checked to be an envelope (Readable, with
+// an empty text): its first block is deciphered, not all of it.
+StoreFileState readStoreFileState(const StoreSite& site, int file, bool withText = true);
 
 // How an update of the store ended. Only Written changed anything, and
 // Unfinished, whose new pool stands but whose last renames failed: the next

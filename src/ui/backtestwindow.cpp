@@ -132,7 +132,7 @@ BacktestWindow::BacktestWindow(QWidget* parent) : QWidget(parent) {
 
     // The store is read once, here; the replay runs on a thread of its own
     // and the window takes its figures when it is done.
-    const store::PoolRead read = store::readPool();
+    const store::PoolRead read = store::readPool(store::PositionFiles);
     const store::StoreTexts texts = read.texts;
     const int n = textLength(texts[1]);
     const bool enough = n >= engine::MinimumBacktestPool;
