@@ -66,23 +66,24 @@ const Alphabet& alphabetOf(int size) {
 // Counts the values among data[begin, end) into bins 0 (no value) to A.
 #if defined(__SSE2__)
 // Sixteen bytes at a time: each value has a lane of byte counters, emptied
-// into the bins before they can overflow.
-void countRun(const Alphabet& alphabet, const char* data, int begin, int end,
-              std::array<int, MaxAlphabet + 1>& bins) {
+// into the bins before they can overflow. The number of values is a constant
+// of each instance, so that the lanes stay in registers.
+template <int Values>
+void countRunOf(const Alphabet& alphabet, const char* data, int begin, int end,
+                std::array<int, MaxAlphabet + 1>& bins) {
     int i = begin;
     int counted = 0;
-    const int values = alphabet.size;
     while (end - i >= 16) {
-        __m128i lanes[MaxAlphabet];
-        for (int v = 0; v < values; ++v)
-            lanes[v] = _mm_setzero_si128();
+        __m128i lanes[Values];
+        for (__m128i& lane : lanes)
+            lane = _mm_setzero_si128();
         const int chunks = std::min((end - i) / 16, 255);
         for (int c = 0; c < chunks; ++c, i += 16) {
             const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
-            for (int v = 0; v < values; ++v)
+            for (int v = 0; v < Values; ++v)
                 lanes[v] = _mm_sub_epi8(lanes[v], _mm_cmpeq_epi8(bytes, _mm_set1_epi8(Codes[v])));
         }
-        for (int v = 0; v < values; ++v) {
+        for (int v = 0; v < Values; ++v) {
             const __m128i sums = _mm_sad_epu8(lanes[v], _mm_setzero_si128());
             const int count = _mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4);
             bins[alphabet.slot[static_cast<unsigned char>(Codes[v])]] += count;
@@ -93,13 +94,19 @@ void countRun(const Alphabet& alphabet, const char* data, int begin, int end,
     for (; i < end; ++i)
         ++bins[alphabet.slot[static_cast<unsigned char>(data[i])]];
 }
-#else
+#endif
+
 void countRun(const Alphabet& alphabet, const char* data, int begin, int end,
               std::array<int, MaxAlphabet + 1>& bins) {
+#if defined(__SSE2__)
+    if (alphabet.size == DigitAlphabet)
+        return countRunOf<DigitAlphabet>(alphabet, data, begin, end, bins);
+    if (alphabet.size == MaxAlphabet)
+        return countRunOf<MaxAlphabet>(alphabet, data, begin, end, bins);
+#endif
     for (int i = begin; i < end; ++i)
         ++bins[alphabet.slot[static_cast<unsigned char>(data[i])]];
 }
-#endif
 
 void countSlots(const Alphabet& alphabet, const char* data, int begin, int end,
                 std::array<int, MaxAlphabet + 1>& bins, const Pump& pump) {
@@ -137,10 +144,15 @@ inline DigitMask bit(int index) {
 
 // The value of a character for the parity tests: its value, 0 for anything
 // else and for a position beyond the end of the text.
-int valueAt(const Text& t, int position, int alphabet) {
+// The value of a character in the alphabet, 0 for anything else.
+inline int valueOf(const Alphabet& alphabet, char c) {
+    return alphabet.slot[static_cast<unsigned char>(c)] % alphabet.size;
+}
+
+int valueAt(const Text& t, int position, const Alphabet& alphabet) {
     if (position < 1 || position > t.size())
         return 0;
-    return parityValue(t[position - 1], alphabet);
+    return valueOf(alphabet, t[position - 1]);
 }
 
 bool evenParity(int v) {
@@ -376,9 +388,9 @@ Selection selectRecommendation(const Text& position, int n, const Counts& counts
     const int length = textLength(position);
     const int four = std::max(0, length - 4), three = std::max(0, length - 3);
     for (int i = 1; i <= 4; ++i)
-        s.recentParityBalance += evenParity(valueAt(position, four + i, size)) ? 1 : -1;
+        s.recentParityBalance += evenParity(valueAt(position, four + i, alphabet)) ? 1 : -1;
     for (int i = 1; i <= 3; ++i)
-        s.halfBalance += evenHalf(valueAt(position, three + i, size)) ? 1 : -1;
+        s.halfBalance += evenHalf(valueAt(position, three + i, alphabet)) ? 1 : -1;
 
     // The less frequent parity of the last four draws, else of the whole history.
     if (s.recentParityBalance < 0)
@@ -395,7 +407,7 @@ Selection selectRecommendation(const Text& position, int n, const Counts& counts
     int count = 0;
     if (s.parityBias != 0) {
         for (char c : rarity.dimensionList)
-            if (count < 64 && evenParity(parityValue(c, size)) == (s.parityBias > 0))
+            if (count < 64 && evenParity(valueOf(alphabet, c)) == (s.parityBias > 0))
                 candidates[count++] = c;
     }
     s.candidates = ShortText(candidates, count);
@@ -406,7 +418,7 @@ Selection selectRecommendation(const Text& position, int n, const Counts& counts
     s.selectedText = s.candidates;
     for (int i = 0; i < count; ++i) {
         const char c = candidates[i];
-        if (firstLeads || evenHalf(parityValue(c, size)) == (s.halfBias > 0)) {
+        if (firstLeads || evenHalf(valueOf(alphabet, c)) == (s.halfBias > 0)) {
             // The lead, one space, the other candidates (① leads with all of them).
             char text[72];
             int length = 0;
