@@ -69,6 +69,9 @@ TicketWindow::TicketWindow(QWidget* parent) : QWidget(parent) {
     m_prizes->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     m_prizes->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     m_prizes->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
+    // Every period shows: long lists wrap, and the rows grow to hold them.
+    m_prizes->setWordWrap(true);
+    m_prizes->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_prizes->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_prizes->setSelectionMode(QAbstractItemView::NoSelection);
     layout->addWidget(m_prizes, 1);
