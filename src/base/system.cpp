@@ -59,6 +59,28 @@ bool writeAll(int fd, const Bytes& bytes) {
     return true;
 }
 
+// Everything left to read on fd; the caller closes it.
+FileContent readToEnd(int fd) {
+    FileContent content;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            content.status = FileContent::Failed;
+            content.error = errno;
+            content.bytes.clear();
+            return content;
+        }
+        if (n == 0)
+            break;
+        content.bytes.append(buffer, n);
+    }
+    content.status = FileContent::Read;
+    return content;
+}
+
 } // namespace
 
 FileContent readFileContent(const QString& path) {
@@ -80,25 +102,8 @@ FileContent readFileContent(const QString& path) {
         ::close(fd);
         return content;
     }
-    Bytes bytes;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            content.status = FileContent::Failed;
-            content.error = errno;
-            ::close(fd);
-            return content;
-        }
-        if (n == 0)
-            break;
-        bytes.append(buffer, n);
-    }
+    content = readToEnd(fd);
     ::close(fd);
-    content.status = FileContent::Read;
-    content.bytes = bytes;
     return content;
 }
 
@@ -177,23 +182,7 @@ FileCreation createFileExclusively(const QString& path, const Bytes& bytes) {
 }
 
 FileContent readStandardInput() {
-    FileContent content;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            content.status = FileContent::Failed;
-            content.error = errno;
-            return content;
-        }
-        if (n == 0)
-            break;
-        content.bytes.append(buffer, n);
-    }
-    content.status = FileContent::Read;
-    return content;
+    return readToEnd(STDIN_FILENO);
 }
 
 bool writeStandardOutput(const Bytes& bytes) {

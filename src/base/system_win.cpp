@@ -69,6 +69,29 @@ bool writeAll(HANDLE file, const Bytes& bytes) {
     return true;
 }
 
+// Everything left to read from a file or pipe; the caller closes it.
+FileContent readToEnd(HANDLE handle) {
+    FileContent content;
+    char buffer[65536];
+    for (;;) {
+        DWORD n = 0;
+        if (!ReadFile(handle, buffer, sizeof buffer, &n, nullptr)) {
+            // A pipe whose writer is gone is the end of the input.
+            if (GetLastError() == ERROR_BROKEN_PIPE)
+                break;
+            content.status = FileContent::Failed;
+            content.error = errnoOf(GetLastError());
+            content.bytes.clear();
+            return content;
+        }
+        if (n == 0)
+            break;
+        content.bytes.append(buffer, n);
+    }
+    content.status = FileContent::Read;
+    return content;
+}
+
 // A new file, only where nothing of that name exists (a link included: a
 // reparse point is never followed).
 HANDLE createNew(const QString& path) {
@@ -102,23 +125,8 @@ FileContent readFileContent(const QString& path) {
         CloseHandle(file);
         return content;
     }
-    Bytes bytes;
-    char buffer[65536];
-    for (;;) {
-        DWORD n = 0;
-        if (!ReadFile(file, buffer, sizeof buffer, &n, nullptr)) {
-            content.status = FileContent::Failed;
-            content.error = errnoOf(GetLastError());
-            CloseHandle(file);
-            return content;
-        }
-        if (n == 0)
-            break;
-        bytes.append(buffer, n);
-    }
+    content = readToEnd(file);
     CloseHandle(file);
-    content.status = FileContent::Read;
-    content.bytes = bytes;
     return content;
 }
 
@@ -211,25 +219,7 @@ FileCreation createFileExclusively(const QString& path, const Bytes& bytes) {
 }
 
 FileContent readStandardInput() {
-    FileContent content;
-    const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
-    char buffer[65536];
-    for (;;) {
-        DWORD n = 0;
-        if (!ReadFile(input, buffer, sizeof buffer, &n, nullptr)) {
-            // A pipe whose writer is gone is the end of the input.
-            if (GetLastError() == ERROR_BROKEN_PIPE)
-                break;
-            content.status = FileContent::Failed;
-            content.error = errnoOf(GetLastError());
-            return content;
-        }
-        if (n == 0)
-            break;
-        content.bytes.append(buffer, n);
-    }
-    content.status = FileContent::Read;
-    return content;
+    return readToEnd(GetStdHandle(STD_INPUT_HANDLE));
 }
 
 bool writeStandardOutput(const Bytes& bytes) {
