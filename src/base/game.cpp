@@ -20,19 +20,10 @@ int valueOfCode(char code) {
     return -1;
 }
 
-namespace {
-
-bool allDigits(const Text& t) {
-    for (char c : t)
-        if (c < '0' || c > '9')
-            return false;
-    return true;
-}
-
-} // namespace
+namespace {} // namespace
 
 int parseBackNumber(const Text& typed) {
-    if (typed.isEmpty() || typed.size() > 2 || !allDigits(typed) ||
+    if (typed.isEmpty() || typed.size() > 2 || !allAsciiDigits(typed) ||
         (typed.size() == 2 && typed[0] == '0'))
         return -1;
     const int value = typed.toInt();
@@ -45,7 +36,7 @@ ParsedNumber parseNumber(const Text& typed, Game game) {
     const bool sized = game == Game::Classic
                            ? typed.size() == PositionCount
                            : typed.size() == front + 1 || typed.size() == front + 2;
-    if (!sized || !allDigits(typed)) {
+    if (!sized || !allAsciiDigits(typed)) {
         number.problem = NumberProblem::Shape;
         return number;
     }
@@ -85,7 +76,7 @@ std::optional<Game> gameFromKey(const QString& key) {
 
 bool periodBelongsTo(Game game, int period) {
     // Periods are YYNNN; the change of rules came with 20100.
-    return game == Game::New ? period >= 20100 : period <= 20099;
+    return game == Game::New ? period >= FirstNewGamePeriod : period < FirstNewGamePeriod;
 }
 
 } // namespace zv

@@ -17,6 +17,8 @@ enum class Game { Classic, New };
 extern Game CurrentGame;
 
 inline constexpr int PositionCount = 7;
+// The first period drawn under the new game's rules.
+inline constexpr int FirstNewGamePeriod = 20100;
 // The values of position 1 to 7 of a game: 10 (0 to 9), or 15 for the back
 // number of the new game.
 int positionAlphabet(Game game, int position);

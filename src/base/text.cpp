@@ -10,6 +10,10 @@ int textLength(const Text& t) {
     return int(t.size());
 }
 
+bool allAsciiDigits(const Text& t) {
+    return std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 Text textLeft(const Text& t, int n) {
     if (n <= 0)
         return {};

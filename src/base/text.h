@@ -25,6 +25,8 @@ int findText(const Text& t, const Text& s, int p = 1, bool ignoreCase = false);
 // Position of the last occurrence of s lying entirely within bytes 1..p-1; -1 if none.
 int findTextReverse(const Text& t, const Text& s, int p = WholeText, bool ignoreCase = false);
 Text replaceTextAt(const Text& t, int p, int n, const Text& r = {});
+// True when every byte is 0 to 9 (an empty text too).
+bool allAsciiDigits(const Text& t);
 
 // GBK conversions to and from the toolkit's strings.
 Text gbk(const QString& s);

@@ -90,14 +90,6 @@ Text fetchDoneCaption() {
     return gbk("输入完成");
 }
 
-namespace {
-
-bool allAsciiDigits(const Text& t) {
-    return std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-} // namespace
-
 bool isWellFormedEntry(const Text& period, const Text& digits) {
     return textLength(period) == 5 && textLength(digits) == 7 && allAsciiDigits(period) &&
            allAsciiDigits(digits);

@@ -14,17 +14,7 @@ namespace zv::pool {
 
 namespace {
 
-constexpr int FirstNewPeriod = 20100;
 constexpr int MaxOfficialPages = 2000;
-
-bool fiveDigits(const Text& period) {
-    return period.size() == 5 &&
-           std::all_of(period.begin(), period.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-bool inGame(int period, Game game) {
-    return periodBelongsTo(game, period);
-}
 
 // A JSON field that the service writes as a string, or as a number or a boolean.
 QString fieldText(const QJsonValue& value) {
@@ -39,7 +29,7 @@ QString fieldText(const QJsonValue& value) {
 
 // Reads one draw; on a problem, the answer gets it and false comes back.
 bool addDraw(SourceAnswer& answer, const Text& period, const QList<Text>& numbers) {
-    if (!fiveDigits(period)) {
+    if (period.size() != 5 || !allAsciiDigits(period)) {
         answer.problem =
             QStringLiteral("期号“%1”不是五位数字").arg(QString::fromUtf8(period.left(20)));
         return false;
@@ -87,13 +77,11 @@ std::optional<Text> drawCodes(const Text& period, const QList<Text>& numbers, QS
         *problem = QStringLiteral("第%1期的号码不是七个数").arg(shown);
         return std::nullopt;
     }
-    const bool newGame = period.toInt() >= FirstNewPeriod;
+    const bool newGame = periodBelongsTo(Game::New, period.toInt());
     Text codes;
     for (int p = 0; p < PositionCount; ++p) {
         const Text& number = numbers[p];
-        const bool digits =
-            (number.size() == 1 || number.size() == 2) &&
-            std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; });
+        const bool digits = (number.size() == 1 || number.size() == 2) && allAsciiDigits(number);
         const int value = digits ? number.toInt() : -1;
         const bool back = newGame && p == PositionCount - 1;
         if (value < 0 || value > (back ? 14 : 9)) {
@@ -205,7 +193,7 @@ UpdatePlan planUpdate(const store::StoreTexts& pool, Game game,
     const Text newest = empty ? Text() : store::lastDraw(pool).period;
     plan.newest = newest;
     // Down to the pool's newest; an empty pool down to its game's first draw.
-    const int floor = empty ? (game == Game::New ? FirstNewPeriod - 1 : 0) : newest.toInt();
+    const int floor = empty ? (game == Game::New ? FirstNewGamePeriod - 1 : 0) : newest.toInt();
 
     // Each source's draws of the game, newer than the pool's newest.
     std::map<int, std::pair<Text, Text>> merged; // period -> (codes, first source's name)
@@ -221,7 +209,7 @@ UpdatePlan planUpdate(const store::StoreTexts& pool, Game game,
         bool listsNewest = empty;
         for (const SourceDraw& draw : answer.draws) {
             const int period = draw.period.toInt();
-            if (!inGame(period, game))
+            if (!periodBelongsTo(game, period))
                 continue;
             listsNewest = listsNewest || draw.period == newest;
             if (period <= floor)
