@@ -13,7 +13,10 @@
 #include "base/program.h"
 #include "ui/mainwindow.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -53,6 +56,16 @@ public:
 
     template <typename W = QWidget> W* get(const char* name) const {
         return qobject_cast<W*>(zv::control(QString::fromUtf8(name)));
+    }
+
+    // The item of that text in the menu bar's menu of that title, or null.
+    QAction* menuItem(const char* title, const char* item) const {
+        for (QAction* menu : window->menuBar()->actions())
+            if (menu->text() == QString::fromUtf8(title))
+                for (QAction* action : menu->menu()->actions())
+                    if (action->text() == QString::fromUtf8(item))
+                        return action;
+        return nullptr;
     }
 
     QTemporaryDir storeDir;

@@ -296,11 +296,9 @@ void GamesTest::cliOnTheRealHistory() {
 }
 
 void GamesTest::chooseFromMenu(MainWindowFixture& fixture, const char* item) {
-    for (QAction* menu : fixture.window->menuBar()->actions())
-        if (menu->text() == QStringLiteral("彩种"))
-            for (QAction* a : menu->menu()->actions())
-                if (a->text() == QString::fromUtf8(item))
-                    a->trigger();
+    QAction* action = fixture.menuItem("彩种", item);
+    QVERIFY(action);
+    action->trigger();
 }
 
 void GamesTest::switchGamesFromTheMenu() {
@@ -425,12 +423,7 @@ void GamesTest::ticketWindow() {
     QCOMPARE(store::writeStoreTexts(pool::textsOfDraws(history.draws)),
              store::UpdateResult::Written);
     // 对奖 under 统计分析.
-    QAction* item = nullptr;
-    for (QAction* menu : fixture.window->menuBar()->actions())
-        if (menu->text() == QStringLiteral("统计分析"))
-            for (QAction* a : menu->menu()->actions())
-                if (a->text() == QStringLiteral("对奖"))
-                    item = a;
+    QAction* item = fixture.menuItem("统计分析", "对奖");
     QVERIFY(item);
     item->trigger();
     QWidget* window = findWindow(QStringLiteral("TicketWindow"));

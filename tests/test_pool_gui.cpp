@@ -514,12 +514,8 @@ void PoolGuiTest::replacementAsksAndCanBeRestored() {
     QCOMPARE(script.messages.last().text, QStringLiteral("往期号码输入完成！共输入1期号码。"));
     QCOMPARE(store::readStoreText(0), Text("#15066"));
     // 恢复上一个号库 brings it back (and asks: it has more draws, so no).
-    QAction* restore = nullptr;
-    for (QAction* menu : m_window->window->menuBar()->actions())
-        if (menu->text() == QStringLiteral("号库"))
-            restore = menu->menu()->actions().value(3);
+    QAction* restore = m_window->menuItem("号库", "恢复上一个号库");
     QVERIFY(restore);
-    QCOMPARE(restore->text(), QStringLiteral("恢复上一个号库"));
     const int shown = int(script.messages.size());
     restore->trigger();
     QCOMPARE(script.messages.size(), shown + 1);

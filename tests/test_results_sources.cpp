@@ -33,15 +33,6 @@ QList<Draw> allDraws() {
     return draws;
 }
 
-// The draws newest first from the newest down to (and with) period `to`.
-QList<Draw> drawsDownTo(const QList<Draw>& draws, const char* to) {
-    QList<Draw> kept;
-    for (const Draw& d : draws)
-        if (d.period.toInt() >= QByteArray(to).toInt())
-            kept << d;
-    return kept;
-}
-
 QList<Draw> without(QList<Draw> draws, const char* period) {
     draws.removeIf([&](const Draw& d) { return d.period == period; });
     return draws;
@@ -288,12 +279,7 @@ void ResultsSourcesTest::updateInTheWindow() {
              store::UpdateResult::Written);
     overrideResultsSources(sources.base());
     ScriptedInteraction script;
-    QAction* update = nullptr;
-    for (QAction* menu : fixture.window->menuBar()->actions())
-        if (menu->text() == QStringLiteral("号库"))
-            for (QAction* a : menu->menu()->actions())
-                if (a->text() == QStringLiteral("更新到最新一期"))
-                    update = a;
+    QAction* update = fixture.menuItem("号库", "更新到最新一期");
     QVERIFY(update);
     update->trigger();
     QCOMPARE(script.messages.size(), 1);
@@ -307,9 +293,8 @@ void ResultsSourcesTest::updateInTheWindow() {
     sources.closeGate();
     bool refused = false;
     QTimer::singleShot(0, this, [&] {
-        for (QAction* menu : fixture.window->menuBar()->actions())
-            if (menu->text() == QStringLiteral("彩种"))
-                menu->menu()->actions()[0]->trigger();
+        if (QAction* classic = fixture.menuItem("彩种", "七星彩（2004–2020 旧规则）"))
+            classic->trigger();
         refused =
             CurrentGame == Game::New &&
             script.messages.last().text == QStringLiteral("号库正在更新：请等它完成后再切换彩种。");
@@ -350,9 +335,9 @@ void ResultsSourcesTest::builtinOfferedOnceAtAnEmptyStart() {
     // The menu item asks before it replaces a pool that holds draws.
     script.answerNext(AnswerCancel);
     store::appendDraw({"26097", "1234567"});
-    for (QAction* menu : fixture.window->menuBar()->actions())
-        if (menu->text() == QStringLiteral("号库"))
-            menu->menu()->actions()[1]->trigger();
+    QAction* load = fixture.menuItem("号库", "载入内置历史号码");
+    QVERIFY(load);
+    load->trigger();
     QCOMPARE(script.messages.last().text,
              QStringLiteral("新号库只有884期号码，少于号库中现有的885期。替换后原号库会保存为备份，"
                             "可以用“恢复上一个号库”找回。确定要替换吗？"));
