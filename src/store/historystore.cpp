@@ -77,11 +77,11 @@ PoolRead readPool(unsigned files) {
         // An update was cut off: settle it under the exclusive lock first.
         lock.reset();
         lock.emplace(site.dir, true);
-        QString reason;
-        if (lock->held() && !settleStore(site, &reason)) {
+        SettleFailure failure;
+        if (lock->held() && !settleStore(site, &failure)) {
             read.status = PoolRead::Unreadable;
-            read.file = reason.section(QStringLiteral(": "), 0, 0);
-            read.reason = reason.section(QStringLiteral(": "), 1);
+            read.file = failure.file;
+            read.reason = failure.reason;
             return read;
         }
     }
@@ -108,7 +108,7 @@ PoolRead readPool(unsigned files) {
 }
 
 Text readStoreText(int file) {
-    return readPool().texts[size_t(file)];
+    return readPool(1U << file).texts[size_t(file)];
 }
 
 StoreTexts readStoreTexts(unsigned files) {

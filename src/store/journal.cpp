@@ -122,30 +122,28 @@ bool matches(const FileContent& content, const JournalEntry& entry) {
     return content.status == FileContent::Read && journalEntryOf(content.bytes) == entry;
 }
 
-void noteFailure(QString* reason, const QString& name) {
-    if (reason)
-        *reason = name + QStringLiteral(": ") + lastFileError();
+bool failed(SettleFailure* failure, const QString& file, const QString& reason) {
+    if (failure)
+        *failure = {file, reason};
+    return false;
 }
 
 // Puts every new file the journal names in its place; a file already in
 // place (an earlier attempt got that far) is passed over.
-bool finishCommit(const StoreSite& site, const Journal& journal, QString* reason) {
+bool finishCommit(const StoreSite& site, const Journal& journal, SettleFailure* failure) {
     for (const auto& [name, entry] : journal) {
         const QString staged = site.stagedPathOf(name);
         const FileContent content = readFileContent(staged);
         if (matches(content, entry)) {
-            if (!renameFile(staged, site.path(name))) {
-                noteFailure(reason, name);
-                return false;
-            }
+            if (!renameFile(staged, site.path(name)))
+                return failed(failure, name, lastFileError());
             continue;
         }
         if (content.status == FileContent::Failed ||
-            !matches(readFileContent(site.path(name)), entry)) {
-            if (reason)
-                *reason = name + QStringLiteral(": neither the new file nor its result is there");
-            return false; // leave it all as it is
-        }
+            !matches(readFileContent(site.path(name)), entry))
+            // Leave it all as it is.
+            return failed(failure, name,
+                          QStringLiteral("neither the new file nor its result is there"));
     }
     return true;
 }
@@ -163,21 +161,18 @@ bool storeNeedsSettling(const StoreSite& site) {
     return false;
 }
 
-bool settleStore(const StoreSite& site, QString* reason) {
+bool settleStore(const StoreSite& site, SettleFailure* failure) {
     if (!site.valid())
         return false;
     if (!QFileInfo(site.dir).isDir())
         return true; // no store yet
     const FileContent journal = readFileContent(site.journalPath());
-    if (journal.status == FileContent::Failed) {
-        if (reason)
-            *reason = QStringLiteral("pool.journal: ") + systemErrorText(journal.error);
-        return false;
-    }
+    if (journal.status == FileContent::Failed)
+        return failed(failure, QStringLiteral("pool.journal"), systemErrorText(journal.error));
     bool changed = false;
     if (journal.status == FileContent::Read) {
         if (const auto committed = parseJournal(journal.bytes, site)) {
-            if (!finishCommit(site, *committed, reason))
+            if (!finishCommit(site, *committed, failure))
                 return false;
             changed = true;
         }
@@ -185,20 +180,14 @@ bool settleStore(const StoreSite& site, QString* reason) {
     for (const QString& name : site.journaledNames()) {
         if (!pathTaken(site.stagedPathOf(name)))
             continue;
-        if (!deleteFile(site.stagedPathOf(name))) {
-            noteFailure(reason, name + QStringLiteral(".new"));
-            return false;
-        }
+        if (!deleteFile(site.stagedPathOf(name)))
+            return failed(failure, name + QStringLiteral(".new"), lastFileError());
         changed = true;
     }
-    if (journal.status == FileContent::Read && !deleteFile(site.journalPath())) {
-        noteFailure(reason, QStringLiteral("pool.journal"));
-        return false;
-    }
-    if (changed && !syncFolder(site.dir)) {
-        noteFailure(reason, site.dir);
-        return false;
-    }
+    if (journal.status == FileContent::Read && !deleteFile(site.journalPath()))
+        return failed(failure, QStringLiteral("pool.journal"), lastFileError());
+    if (changed && !syncFolder(site.dir))
+        return failed(failure, site.dir, lastFileError());
     return true;
 }
 
@@ -279,11 +268,10 @@ UpdateResult commitStoreWrites(const StoreSite& site, const StoreWrites& writes)
     // Committed: from here on the new pool stands, even if the renames are
     // cut off or fail; the next access finishes them. A failure is tried
     // once more before it is reported.
-    QString reason;
-    if (settleStore(site, &reason) || settleStore(site, &reason))
+    SettleFailure failure;
+    if (settleStore(site, &failure) || settleStore(site, &failure))
         return UpdateResult::Written;
-    return {UpdateResult::Unfinished, reason.section(QStringLiteral(": "), 0, 0),
-            reason.section(QStringLiteral(": "), 1)};
+    return {UpdateResult::Unfinished, failure.file, failure.reason};
 }
 
 namespace {
@@ -294,10 +282,9 @@ std::optional<UpdateResult> prepareUpdate(const StoreSite& site, const FolderLoc
     if (!lock.held())
         return lock.busy() ? UpdateResult(UpdateResult::Busy)
                            : UpdateResult(UpdateResult::Unwritten, site.dir);
-    QString reason;
-    if (!settleStore(site, &reason))
-        return UpdateResult(UpdateResult::Unreadable, reason.section(QStringLiteral(": "), 0, 0),
-                            reason.section(QStringLiteral(": "), 1));
+    SettleFailure failure;
+    if (!settleStore(site, &failure))
+        return UpdateResult(UpdateResult::Unreadable, failure.file, failure.reason);
     return std::nullopt;
 }
 
@@ -329,10 +316,6 @@ void addInstallationId(const StoreSite& site, StoreWrites& writes) {
 Bytes backupContent(const StoreSite& site, const StoreFileState& state) {
     return state.status == StoreFileState::Missing ? encryptData({}, site.key) : state.content;
 }
-
-} // namespace
-
-namespace {
 
 // The folder of the new game's pool is made with its first update, inside a
 // store folder that is there; that folder's install.id, which names the key

@@ -84,7 +84,11 @@ std::optional<Journal> parseJournal(const Bytes& text, const StoreSite& site);
 // files that no commit names; touches nothing else. False when that could not
 // be done (a file that cannot be read or renamed): then no update may start.
 // The caller holds the folder's lock.
-bool settleStore(const StoreSite& site, QString* reason = nullptr);
+struct SettleFailure {
+    QString file;   // the file (or folder) that stopped it
+    QString reason; // the system's words, or what was wrong
+};
+bool settleStore(const StoreSite& site, SettleFailure* failure = nullptr);
 // Whether a journal or a new file waits to be settled.
 bool storeNeedsSettling(const StoreSite& site);
 
