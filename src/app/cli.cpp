@@ -221,17 +221,29 @@ struct Cli {
         return 0;
     }
 
-    // Replaces the whole pool by the texts, unless that would leave fewer
-    // draws than it holds and --force was not given.
+    // Whether a replacement by a pool of that many draws may go on: not when it
+    // would leave fewer draws than the pool holds and --force was not given
+    // (the status after the message).
+    bool mayReplace(const QString& command, int draws, bool force, int* status) {
+        const store::PoolRead current = store::readPool(1U << 1);
+        if (current.status == store::PoolRead::Busy) {
+            *status = failGbk(store::busyMessage());
+            return false;
+        }
+        const int poolDraws = textLength(current.texts[1]);
+        if (!force && draws < poolDraws) {
+            *status = fail(pool::shrinkRefusal(command, draws, poolDraws));
+            return false;
+        }
+        return true;
+    }
+
+    // Replaces the whole pool by the texts, where mayReplace lets it.
     int replacePool(const QString& command, const store::StoreTexts& texts, bool force,
                     const Text& done) {
-        const int draws = textLength(texts[1]);
-        const store::PoolRead current = store::readPool();
-        if (current.status == store::PoolRead::Busy)
-            return failGbk(store::busyMessage());
-        const int poolDraws = textLength(current.texts[1]);
-        if (!force && draws < poolDraws)
-            return fail(pool::shrinkRefusal(command, draws, poolDraws));
+        int status = 0;
+        if (!mayReplace(command, textLength(texts[1]), force, &status))
+            return status;
         if (const auto result = store::writeStoreTexts(texts);
             result != store::UpdateResult::Written)
             return failGbk(store::updateErrorMessage(result));
@@ -280,12 +292,9 @@ struct Cli {
         const store::BackupSet backup = store::backupSet();
         if (!backup.present)
             return failGbk(pool::noBackupMessage());
-        const store::PoolRead current = store::readPool();
-        if (current.status == store::PoolRead::Busy)
-            return failGbk(store::busyMessage());
-        const int poolDraws = textLength(current.texts[1]);
-        if (!parser.isSet(forceOption) && backup.draws < poolDraws)
-            return fail(pool::shrinkRefusal(QStringLiteral("restore"), backup.draws, poolDraws));
+        if (!mayReplace(QStringLiteral("restore"), backup.draws, parser.isSet(forceOption),
+                        &status))
+            return status;
         if (const auto result = store::swapWithBackup(); result != store::UpdateResult::Written)
             return failGbk(store::updateErrorMessage(result));
         out << fromGbk(pool::restoredMessage(store::poolSize())) << '\n';
@@ -382,8 +391,7 @@ struct Cli {
             return usage(QStringLiteral("ticket takes a number and --json"));
         const ParsedNumber number = parseNumber(gbk(parser.positionalArguments()[0]), CurrentGame);
         if (number.problem != NumberProblem::None)
-            return failGbk(
-                pool::parseEntry("00000", gbk(parser.positionalArguments()[0]), CurrentGame).error);
+            return failGbk(pool::numberErrorMessage(number.problem, CurrentGame));
         int status = 0;
         const auto texts = readPool(&status);
         if (!texts)
@@ -483,10 +491,9 @@ struct Cli {
         const QCommandLineOption forceOption(QStringLiteral("force"));
         const QCommandLineOption builtinOption(QStringLiteral("builtin"));
         parser.addOptions({forceOption, builtinOption});
-        const bool builtin = parser.parse(QStringList{QStringLiteral("import")} + arguments) &&
-                             parser.isSet(builtinOption);
-        if (!parser.parse(QStringList{QStringLiteral("import")} + arguments) ||
-            parser.positionalArguments().size() != (builtin ? 0 : 1))
+        const bool understood = parser.parse(QStringList{QStringLiteral("import")} + arguments);
+        const bool builtin = understood && parser.isSet(builtinOption);
+        if (!understood || parser.positionalArguments().size() != (builtin ? 0 : 1))
             return usage(
                 QStringLiteral("import takes a file name (or -) or --builtin, and --force"));
         const QStringList args = parser.positionalArguments();

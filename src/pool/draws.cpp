@@ -103,17 +103,24 @@ Entry parseEntry(const Text& period, const Text& number, Game game) {
         entry.draw = {period, parsed.codes};
         return entry;
     }
-    if (game == Game::Classic || !periodOk || parsed.problem == NumberProblem::Shape)
-        entry.error =
-            game == Game::Classic
-                ? entryErrorMessage()
-                : gbk("期数或号码输入不正确：新规则请输入5位期号，号码为6位前区号码紧接后区"
-                      "号码0至14（123456+12输入12345612）。请检查后重试！");
-    else if (parsed.problem == NumberProblem::LeadingZero)
-        entry.error = gbk("后区号码不正确：两位数的后区号码不以0开头（05请输入5）。请检查后重试！");
-    else
-        entry.error = gbk("后区号码不正确：后区号码为0至14。请检查后重试！");
+    entry.error = numberErrorMessage(periodOk ? parsed.problem : NumberProblem::Shape, game);
     return entry;
+}
+
+Text numberErrorMessage(NumberProblem problem, Game game) {
+    if (game == Game::Classic)
+        return entryErrorMessage();
+    switch (problem) {
+    case NumberProblem::LeadingZero:
+        return gbk("后区号码不正确：两位数的后区号码不以0开头（05请输入5）。请检查后重试！");
+    case NumberProblem::BackTooLarge:
+        return gbk("后区号码不正确：后区号码为0至14。请检查后重试！");
+    case NumberProblem::None:
+    case NumberProblem::Shape:
+        break;
+    }
+    return gbk("期数或号码输入不正确：新规则请输入5位期号，号码为6位前区号码紧接后区"
+               "号码0至14（123456+12输入12345612）。请检查后重试！");
 }
 
 Text poolSizeCaption(int size) {

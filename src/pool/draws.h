@@ -52,6 +52,8 @@ struct Entry {
     Text error;             // the message of a refused entry
 };
 Entry parseEntry(const Text& period, const Text& number, Game game);
+// The message of a number refused for that problem (Shape for a bad period).
+Text numberErrorMessage(NumberProblem problem, Game game);
 
 // "号库数量：" and the pool size; "号库数量：无法读取" for a pool that cannot be read.
 Text poolSizeCaption(int size);

@@ -124,10 +124,6 @@ void togglePanel() {
     }
 }
 
-} // namespace zv::pool
-
-namespace zv::pool {
-
 bool confirmReplacement(int newDraws) {
     const store::PoolRead current = store::readPool();
     const int poolDraws = textLength(current.texts[1]);

@@ -97,7 +97,7 @@ void TicketWindow::checkTypedTicket() {
     const Text typed = gbk(m_number->text());
     const ParsedNumber number = parseNumber(typed, CurrentGame);
     if (number.problem != NumberProblem::None) {
-        messageBox(pool::parseEntry("00000", typed, CurrentGame).error, MbIconStop,
+        messageBox(pool::numberErrorMessage(number.problem, CurrentGame), MbIconStop,
                    pool::errorCaption());
         return;
     }
