@@ -16,8 +16,8 @@ zv_build -DZANVELO_TOOLS=ON
 tools=$ZV_BUILD/tools
 work=$(mktemp -d)
 cleanup() {
-  [ -n "${x_pid:-}" ] && kill "$x_pid" 2>/dev/null
-  rm -rf "$work"
+  if [ -n "${x_pid:-}" ]; then kill "$x_pid" 2>/dev/null || true; fi
+  rm -rf "$work" || true
 }
 trap cleanup EXIT
 

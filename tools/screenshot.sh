@@ -14,7 +14,7 @@ store=${2:-}
 program=${ZV_BUILD:-$root/build}/zanvelo
 command -v import >/dev/null || { echo "needs ImageMagick (apt-get install imagemagick)"; exit 1; }
 work=$(mktemp -d)
-trap 'kill ${app:-} ${xvfb:-} 2>/dev/null; rm -rf "$work"' EXIT
+trap 'kill ${app:-} ${xvfb:-} 2>/dev/null || true; rm -rf "$work" || true' EXIT
 cp "$program" "$work/"
 [ -n "$store" ] && cp -r "$store"/. "$work/" 2>/dev/null || true
 # The settings of a user of its own: the game chosen.

@@ -23,7 +23,9 @@ export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEARCH=win64
 export DISPLAY_NUMBER_FILE=$work/display
 Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$DISPLAY_NUMBER_FILE" >/dev/null 2>&1 &
 xvfb=$!
-trap 'kill $xvfb 2>/dev/null; wineserver -k 2>/dev/null; rm -rf "$work"' EXIT
+# Under set -e a failing command in the trap would become the script's exit
+# status: wineserver -k fails when the server has already gone.
+trap 'kill $xvfb 2>/dev/null || true; wineserver -k 2>/dev/null || true; rm -rf "$work" || true' EXIT
 for _ in $(seq 100); do [ -s "$DISPLAY_NUMBER_FILE" ] && break; sleep 0.1; done
 export DISPLAY=:$(cat "$DISPLAY_NUMBER_FILE")
 wineboot --init >/dev/null 2>&1
