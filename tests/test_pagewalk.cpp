@@ -318,7 +318,7 @@ void PageWalkTest::poolRowsAsTheRecordSearchGivesThem() {
     for (int k = 1; k < 8; ++k)
         texts[size_t(k)] = position;
     QStringList walked;
-    walkDraws(texts, [&](const Text& period, const Text& digits) {
+    store::walkDraws(texts, [&](const Text& period, const Text& digits) {
         walked << QString::fromLatin1((period + '|' + digits).toHex());
     });
     QCOMPARE(walked, rowsBySearch(texts));

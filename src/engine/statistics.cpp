@@ -331,34 +331,11 @@ QString backtestText(const Backtest& b) {
     return out;
 }
 
-} // namespace zv::engine
-
-namespace zv::engine {
-
 QString prizeName(int rank) {
     static const char* const names[7] = {"未中奖", "一等奖", "二等奖", "三等奖",
                                          "四等奖", "五等奖", "六等奖"};
     return rank >= 0 && rank <= 6 ? QString::fromUtf8(names[rank]) : QString();
 }
-
-namespace {
-
-// The period of each draw, oldest first, one per character of file 1 (the
-// records of the period text matched from the newest; empty where it holds
-// fewer).
-QList<Text> periodsOf(const store::StoreTexts& texts) {
-    const int n = textLength(texts[1]);
-    QList<Text> records = texts[0].split('#');
-    records.removeFirst(); // before the first "#"
-    QList<Text> periods;
-    for (int i = 0; i < n; ++i) {
-        const qsizetype record = records.size() - n + i;
-        periods.append(record >= 0 ? records[record] : Text());
-    }
-    return periods;
-}
-
-} // namespace
 
 TicketCheck checkTicket(const store::StoreTexts& texts, const Text& ticket, Game game) {
     TicketCheck check;
@@ -369,7 +346,7 @@ TicketCheck checkTicket(const store::StoreTexts& texts, const Text& ticket, Game
     std::array<char, 7> mine{};
     for (int p = 0; p < 7; ++p)
         mine[size_t(p)] = p < ticket.size() ? ticket[p] : '\0';
-    const QList<Text> periods = periodsOf(texts);
+    const QList<Text> periods = store::drawPeriods(texts);
     for (int i = 0; i < n; ++i) {
         std::array<char, 7> drawn{};
         for (int p = 0; p < 7; ++p) {

@@ -139,58 +139,9 @@ Text listRowText(const Text& period, const Text& digits, Game game) {
     return gbk("第") + period + gbk("期  ") + numberText(digits, game);
 }
 
-namespace {
-
-// The 1-based positions of the records' "#" in the period text, oldest first:
-// "#" bytes at character boundaries (a byte of 0x80 or more starts a two-byte
-// character), as findText sees them.
-std::vector<int> recordMarks(const Text& periods) {
-    std::vector<int> marks;
-    for (qsizetype i = 0; i < periods.size();) {
-        const auto c = static_cast<unsigned char>(periods[i]);
-        if (c == '#')
-            marks.push_back(int(i) + 1);
-        i += c >= 0x80 ? 2 : 1;
-    }
-    return marks;
-}
-
-} // namespace
-
-void walkDraws(const store::StoreTexts& texts,
-               const std::function<void(const Text& period, const Text& digits)>& draw,
-               const std::function<bool()>& step) {
-    auto carryOn = [&] { return !step || step(); };
-    const Text& periods = texts[0];
-    const int n = textLength(texts[1]);
-    // The marks are found once; the walk goes down them, so the whole walk is
-    // linear in the texts.
-    const std::vector<int> marks = recordMarks(periods);
-    qsizetype mark = qsizetype(marks.size()) - 1;
-    int p = textLength(periods);
-    for (int j = 1; j <= n; ++j) {
-        // The j-th newest record: the last "#" within the first p - 2 bytes.
-        while (mark >= 0 && marks[size_t(mark)] > p - 2)
-            --mark;
-        p = mark >= 0 ? marks[size_t(mark)] : -1;
-        const Text period = p < 0 ? Text() : textMid(periods, p + 1, 5);
-        if (!carryOn())
-            return;
-        Text digits;
-        for (int k = 1; k < store::StoreFileCount; ++k) {
-            digits += textMid(texts[size_t(k)], n - j + 1, 1);
-            if (!carryOn())
-                return;
-        }
-        draw(period, digits);
-        if (!carryOn())
-            return;
-    }
-}
-
 void buildPoolRows(const store::StoreTexts& texts, Game game,
                    const std::function<void(const Text&)>& row, const std::function<bool()>& step) {
-    walkDraws(
+    store::walkDraws(
         texts,
         [&](const Text& period, const Text& digits) { row(listRowText(period, digits, game)); },
         step);
@@ -206,7 +157,7 @@ QByteArray csvHeader(Game game) {
 
 QByteArray exportCsv(const store::StoreTexts& texts, Game game) {
     QList<QByteArray> lines;
-    walkDraws(texts, [&](const Text& period, const Text& digits) {
+    store::walkDraws(texts, [&](const Text& period, const Text& digits) {
         // Oldest first; the new game's number as front,back.
         Text number = numberText(digits, game);
         number.replace('+', ',');

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QString>
 #include <array>
+#include <functional>
 #include <optional>
 
 namespace zv::store {
@@ -81,6 +82,15 @@ int poolSize();
 // position text (empty where a text is empty).
 DrawRecord lastDraw(const StoreTexts& texts);
 DrawRecord lastDraw();
+
+// Visits the stored draws newest first, field by field as the list filling
+// does: after each field and after each draw `step` runs and may stop the walk
+// by returning false. A period text with fewer records gives empty periods.
+void walkDraws(const StoreTexts& texts,
+               const std::function<void(const Text& period, const Text& digits)>& draw,
+               const std::function<bool()>& step = {});
+// The period of each draw, oldest first, as walkDraws finds them.
+QList<Text> drawPeriods(const StoreTexts& texts);
 
 // What a check of the store found, file by file, and whether all eight agree:
 // each readable (or missing, an empty text) and holding the same number of draws.

@@ -35,9 +35,8 @@ const char* const FooterNames[4] = {"出现次数", "平均遗漏", "最大遗�
 // The stored periods, oldest first, one per draw of the pool.
 QStringList periodsOf(const store::StoreTexts& texts) {
     QStringList periods;
-    pool::walkDraws(texts,
-                    [&](const Text& period, const Text&) { periods.append(fromGbk(period)); });
-    std::reverse(periods.begin(), periods.end());
+    for (const Text& period : store::drawPeriods(texts))
+        periods.append(fromGbk(period));
     return periods;
 }
 
