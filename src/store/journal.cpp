@@ -276,21 +276,11 @@ UpdateResult commitStoreWrites(const StoreSite& site, const StoreWrites& writes)
 
 namespace {
 
-// The lock and the settling that every update starts with; an empty optional
-// when the update may go on.
-std::optional<UpdateResult> prepareUpdate(const StoreSite& site, const FolderLock& lock) {
-    if (!lock.held())
-        return lock.busy() ? UpdateResult(UpdateResult::Busy)
-                           : UpdateResult(UpdateResult::Unwritten, site.dir);
-    SettleFailure failure;
-    if (!settleStore(site, &failure))
-        return UpdateResult(UpdateResult::Unreadable, failure.file, failure.reason);
-    return std::nullopt;
-}
+using StoreFileStates = std::array<StoreFileState, StoreFileCount>;
 
 // The store files as they are, or the first one that stops an update.
 std::optional<UpdateResult> readForUpdate(const StoreSite& site, UpdateKind kind,
-                                          std::array<StoreFileState, StoreFileCount>& states) {
+                                          StoreFileStates& states) {
     for (int file = 0; file < StoreFileCount; ++file) {
         StoreFileState& state = states[size_t(file)];
         state = readStoreFileState(site, file);
@@ -303,6 +293,24 @@ std::optional<UpdateResult> readForUpdate(const StoreSite& site, UpdateKind kind
             return UpdateResult(UpdateResult::Unreadable, site.fileName(file), ForeignFileReason);
     }
     return std::nullopt;
+}
+
+// What every update starts with: the folder's lock, the settling of an
+// unfinished commit and the files as they are; then write(states) makes the
+// update, with the lock still held.
+template <typename Write>
+UpdateResult updateLocked(const StoreSite& site, UpdateKind kind, Write write) {
+    FolderLock lock(site.dir, true);
+    if (!lock.held())
+        return lock.busy() ? UpdateResult(UpdateResult::Busy)
+                           : UpdateResult(UpdateResult::Unwritten, site.dir);
+    SettleFailure failure;
+    if (!settleStore(site, &failure))
+        return UpdateResult(UpdateResult::Unreadable, failure.file, failure.reason);
+    StoreFileStates states;
+    if (const auto stop = readForUpdate(site, kind, states))
+        return *stop;
+    return write(states);
 }
 
 // install.id, where the folder has none yet.
@@ -345,31 +353,27 @@ UpdateResult updateStore(const StoreChange& change, unsigned files, UpdateKind k
     if (!site.valid())
         return UpdateResult::Unwritten;
     prepareGameFolder(site);
-    FolderLock lock(site.dir, true);
-    if (const auto stop = prepareUpdate(site, lock))
-        return *stop;
-    std::array<StoreFileState, StoreFileCount> states;
-    if (const auto stop = readForUpdate(site, kind, states))
-        return *stop;
-    StoreTexts old;
-    for (int file = 0; file < StoreFileCount; ++file)
-        old[size_t(file)] = states[size_t(file)].text;
-    const StoreTexts texts = change(old);
+    return updateLocked(site, kind, [&](const StoreFileStates& states) -> UpdateResult {
+        StoreTexts old;
+        for (int file = 0; file < StoreFileCount; ++file)
+            old[size_t(file)] = states[size_t(file)].text;
+        const StoreTexts texts = change(old);
 
-    StoreWrites writes;
-    for (int file = 0; file < StoreFileCount; ++file) {
-        const StoreFileState& state = states[size_t(file)];
-        if (kind != UpdateKind::Change) {
-            if (state.status == StoreFileState::NotEnvelope &&
-                !keepCopy(site.filePath(file), state.content))
-                return unwritten(site.fileName(file) + QStringLiteral(".bak"));
-            writes[site.backupName(file)] = backupContent(site, state);
+        StoreWrites writes;
+        for (int file = 0; file < StoreFileCount; ++file) {
+            const StoreFileState& state = states[size_t(file)];
+            if (kind != UpdateKind::Change) {
+                if (state.status == StoreFileState::NotEnvelope &&
+                    !keepCopy(site.filePath(file), state.content))
+                    return unwritten(site.fileName(file) + QStringLiteral(".bak"));
+                writes[site.backupName(file)] = backupContent(site, state);
+            }
+            if (inMask(files, file))
+                writes[site.fileName(file)] = encryptData(texts[size_t(file)], site.key);
         }
-        if (inMask(files, file))
-            writes[site.fileName(file)] = encryptData(texts[size_t(file)], site.key);
-    }
-    addInstallationId(site, writes);
-    return commitStoreWrites(site, writes);
+        addInstallationId(site, writes);
+        return commitStoreWrites(site, writes);
+    });
 }
 
 UpdateResult swapWithBackup() {
@@ -377,27 +381,25 @@ UpdateResult swapWithBackup() {
     const StoreSite site = currentStoreSite();
     if (!site.valid())
         return UpdateResult::Unwritten;
-    FolderLock lock(site.dir, true);
-    if (const auto stop = prepareUpdate(site, lock))
-        return *stop;
-    std::array<StoreFileState, StoreFileCount> states;
-    if (const auto stop = readForUpdate(site, UpdateKind::Replacement, states))
-        return *stop;
-    StoreWrites writes;
-    bool present = false;
-    for (int file = 0; file < StoreFileCount; ++file) {
-        const FileContent backup = readFileContent(site.backupPath(file));
-        if (backup.status == FileContent::Failed)
-            return {UpdateResult::Unreadable, site.backupName(file), systemErrorText(backup.error)};
-        present = present || backup.status == FileContent::Read;
-        writes[site.fileName(file)] =
-            backup.status == FileContent::Read ? backup.bytes : encryptData({}, site.key);
-        writes[site.backupName(file)] = backupContent(site, states[size_t(file)]);
-    }
-    if (!present)
-        return {UpdateResult::Unwritten, site.backupName(0), QStringLiteral("no backup set")};
-    addInstallationId(site, writes);
-    return commitStoreWrites(site, writes);
+    return updateLocked(site, UpdateKind::Replacement, [&](const StoreFileStates& states) {
+        StoreWrites writes;
+        bool present = false;
+        for (int file = 0; file < StoreFileCount; ++file) {
+            const FileContent backup = readFileContent(site.backupPath(file));
+            if (backup.status == FileContent::Failed)
+                return UpdateResult(UpdateResult::Unreadable, site.backupName(file),
+                                    systemErrorText(backup.error));
+            present = present || backup.status == FileContent::Read;
+            writes[site.fileName(file)] =
+                backup.status == FileContent::Read ? backup.bytes : encryptData({}, site.key);
+            writes[site.backupName(file)] = backupContent(site, states[size_t(file)]);
+        }
+        if (!present)
+            return UpdateResult(UpdateResult::Unwritten, site.backupName(0),
+                                QStringLiteral("no backup set"));
+        addInstallationId(site, writes);
+        return commitStoreWrites(site, writes);
+    });
 }
 
 BackupSet backupSet() {
