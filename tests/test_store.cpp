@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <atomic>
+#include <optional>
 #include <thread>
 
 #include "folder_files.h"
@@ -52,6 +53,20 @@ Bytes plainBlock(qint32 n, int length) {
     for (int i = 4; i < length; ++i)
         p[i] = char('a' + i % 26);
     return p;
+}
+
+// The eight files of an update staged, as a writer leaves them before it
+// writes its journal; the journal's entries for them, or nothing when a write
+// failed.
+std::optional<Journal> stageUpdate(const StoreSite& site, const StoreTexts& texts) {
+    Journal journal;
+    for (int k = 0; k < 8; ++k) {
+        const Bytes content = encryptData(texts[size_t(k)], Key);
+        journal[site.fileName(k)] = journalEntryOf(content);
+        if (writeFile(site.stagedPath(k), content) != 1)
+            return std::nullopt;
+    }
+    return journal;
 }
 
 } // namespace
@@ -409,13 +424,9 @@ void StoreTest::readersLockBeforeTheyLook() {
     QVERIFY(!done);
     // Meanwhile the writer commits and dies half way through its renames.
     const StoreSite site = currentStoreSite();
-    Journal journal;
-    for (int k = 0; k < 8; ++k) {
-        const Bytes content = encryptData(newTexts[size_t(k)], Key);
-        journal[site.fileName(k)] = journalEntryOf(content);
-        QCOMPARE(writeFile(site.stagedPath(k), content), 1);
-    }
-    QCOMPARE(writeFile(site.journalPath(), journalText(journal)), 1);
+    const std::optional<Journal> journal = stageUpdate(site, newTexts);
+    QVERIFY(journal);
+    QCOMPARE(writeFile(site.journalPath(), journalText(*journal)), 1);
     for (int k = 0; k < 4; ++k)
         QCOMPARE(renameFile(site.stagedPath(k), site.filePath(k)), 1);
     writer.release();
@@ -576,15 +587,11 @@ void StoreTest::cutOffUpdatesAreSettled() {
 
     // An update cut off part way, as a kill leaves it.
     const StoreSite site = currentStoreSite();
-    Journal entries;
-    for (int k = 0; k < 8; ++k) {
-        const Bytes content = encryptData(newTexts[size_t(k)], Key);
-        entries[site.fileName(k)] = journalEntryOf(content);
-        QCOMPARE(writeFile(site.stagedPath(k), content), 1);
-        if (k < renamed)
-            QCOMPARE(renameFile(site.stagedPath(k), site.filePath(k)), 1);
-    }
-    const Bytes text = journalText(entries);
+    const std::optional<Journal> entries = stageUpdate(site, newTexts);
+    QVERIFY(entries);
+    for (int k = 0; k < renamed; ++k)
+        QCOMPARE(renameFile(site.stagedPath(k), site.filePath(k)), 1);
+    const Bytes text = journalText(*entries);
     if (journal > 0)
         QCOMPARE(writeFile(site.journalPath(), journal == 1 ? text.left(text.size() / 2) : text),
                  1);
