@@ -74,6 +74,10 @@ std::optional<Game> gameFromKey(const QString& key) {
     return std::nullopt;
 }
 
+bool isPeriodText(const Text& period) {
+    return period.size() == 5 && allAsciiDigits(period);
+}
+
 bool periodBelongsTo(Game game, int period) {
     // Periods are YYNNN; the change of rules came with 20100.
     return game == Game::New ? period >= FirstNewGamePeriod : period < FirstNewGamePeriod;

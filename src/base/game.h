@@ -49,6 +49,9 @@ Text numberText(const Text& codes, Game game);
 QString gameKey(Game game);
 std::optional<Game> gameFromKey(const QString& key);
 
+// A period as the store keeps it: five ASCII digits, YYNNN.
+bool isPeriodText(const Text& period);
+
 // The first and last periods a game's draws can have: the classic game ends
 // with 20099, the new one starts with 20100.
 bool periodBelongsTo(Game game, int period);

@@ -91,14 +91,13 @@ Text fetchDoneCaption() {
 }
 
 bool isWellFormedEntry(const Text& period, const Text& digits) {
-    return textLength(period) == 5 && textLength(digits) == 7 && allAsciiDigits(period) &&
-           allAsciiDigits(digits);
+    return isPeriodText(period) && textLength(digits) == 7 && allAsciiDigits(digits);
 }
 
 Entry parseEntry(const Text& period, const Text& number, Game game) {
     Entry entry;
     const ParsedNumber parsed = parseNumber(number, game);
-    const bool periodOk = textLength(period) == 5 && allAsciiDigits(period);
+    const bool periodOk = isPeriodText(period);
     if (periodOk && parsed.problem == NumberProblem::None) {
         entry.draw = {period, parsed.codes};
         return entry;

@@ -29,7 +29,7 @@ QString fieldText(const QJsonValue& value) {
 
 // Reads one draw; on a problem, the answer gets it and false comes back.
 bool addDraw(SourceAnswer& answer, const Text& period, const QList<Text>& numbers) {
-    if (period.size() != 5 || !allAsciiDigits(period)) {
+    if (!isPeriodText(period)) {
         answer.problem =
             QStringLiteral("期号“%1”不是五位数字").arg(QString::fromUtf8(period.left(20)));
         return false;
