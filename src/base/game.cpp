@@ -9,7 +9,7 @@ int positionAlphabet(Game game, int position) {
 }
 
 char valueCode(int value) {
-    return value >= 0 && value < 15 ? "0123456789ABCDE"[value] : '?';
+    return value >= 0 && value < int(sizeof ValueCodes) - 1 ? ValueCodes[value] : '?';
 }
 
 int valueOfCode(char code) {
@@ -19,8 +19,6 @@ int valueOfCode(char code) {
         return code - 'A' + 10;
     return -1;
 }
-
-namespace {} // namespace
 
 int parseBackNumber(const Text& typed) {
     if (typed.isEmpty() || typed.size() > 2 || !allAsciiDigits(typed) ||

@@ -25,6 +25,7 @@ int positionAlphabet(Game game, int position);
 
 // How the store keeps a value: one character, 0 to 9, then A to E for 10 to
 // 14 (the back number); the value of such a character, -1 for any other.
+inline constexpr char ValueCodes[] = "0123456789ABCDE";
 char valueCode(int value);
 int valueOfCode(char code);
 

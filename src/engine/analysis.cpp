@@ -20,8 +20,6 @@ inline void step(const Pump& pump) {
         pump();
 }
 
-constexpr char Codes[] = "0123456789ABCDE";
-
 // What the analysis needs to know of an alphabet of A values, made once per A.
 struct Alphabet {
     int size = DigitAlphabet;
@@ -42,7 +40,7 @@ Alphabet makeAlphabet(int size) {
     a.size = size;
     for (int index = 0; index < size; ++index) {
         const int value = (index + 1) % size;
-        const char code = Codes[value];
+        const char code = ValueCodes[value];
         a.scan[size_t(index)] = code;
         a.slot[static_cast<unsigned char>(code)] = static_cast<unsigned char>(index + 1);
         a.bit[static_cast<unsigned char>(code)] = 1u << index;
@@ -81,12 +79,13 @@ void countRunOf(const Alphabet& alphabet, const char* data, int begin, int end,
         for (int c = 0; c < chunks; ++c, i += 16) {
             const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
             for (int v = 0; v < Values; ++v)
-                lanes[v] = _mm_sub_epi8(lanes[v], _mm_cmpeq_epi8(bytes, _mm_set1_epi8(Codes[v])));
+                lanes[v] =
+                    _mm_sub_epi8(lanes[v], _mm_cmpeq_epi8(bytes, _mm_set1_epi8(ValueCodes[v])));
         }
         for (int v = 0; v < Values; ++v) {
             const __m128i sums = _mm_sad_epu8(lanes[v], _mm_setzero_si128());
             const int count = _mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4);
-            bins[alphabet.slot[static_cast<unsigned char>(Codes[v])]] += count;
+            bins[alphabet.slot[static_cast<unsigned char>(ValueCodes[v])]] += count;
             counted += count;
         }
     }
@@ -142,13 +141,13 @@ inline DigitMask bit(int index) {
     return 1u << index;
 }
 
-// The value of a character for the parity tests: its value, 0 for anything
-// else and for a position beyond the end of the text.
 // The value of a character in the alphabet, 0 for anything else.
 inline int valueOf(const Alphabet& alphabet, char c) {
     return alphabet.slot[static_cast<unsigned char>(c)] % alphabet.size;
 }
 
+// The value of a character for the parity tests: its value, 0 for anything
+// else and for a position beyond the end of the text.
 int valueAt(const Text& t, int position, const Alphabet& alphabet) {
     if (position < 1 || position > t.size())
         return 0;
