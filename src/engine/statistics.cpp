@@ -218,7 +218,7 @@ Backtest backtest(const store::StoreTexts& texts, Game game, const BacktestProgr
         for (qsizetype i = 0; i < std::min<qsizetype>(30, whole.size()); ++i)
             countCharacter(totals[size_t(p)], whole[i], alphabets[size_t(p)]);
     }
-    std::array<int, 2> leads{}; // of the positions of 10 values, and of 15
+    std::array<int, MaxAlphabet + 1> leads{}; // by the number of values of their position
     for (int t = 31; t <= n; ++t) {
         std::array<char, 7> ticket{}, drawn{};
         for (int p = 0; p < 7; ++p) {
@@ -244,7 +244,7 @@ Backtest backtest(const store::StoreTexts& texts, Game game, const BacktestProgr
             if (!selected.isEmpty()) {
                 ticket[size_t(p)] = selected[0];
                 count(f.lead, selected[0] == actual, 1 / places);
-                ++leads[alphabet == DigitAlphabet ? 0 : 1];
+                ++leads[size_t(alphabet)];
                 leadHits += selected[0] == actual ? 1 : 0;
             }
             int candidates = 0;
@@ -270,7 +270,10 @@ Backtest backtest(const store::StoreTexts& texts, Game game, const BacktestProgr
         }
         ++b.tickets;
         b.leadHitsSoFar.append(leadHits);
-        b.leadChanceSoFar.append(leads[0] / 10.0 + leads[1] / 15.0);
+        double leadChance = 0;
+        for (size_t a = 1; a < leads.size(); ++a)
+            leadChance += leads[a] / double(a);
+        b.leadChanceSoFar.append(leadChance);
         if (progress && !progress(b.tickets))
             break;
     }
