@@ -13,7 +13,7 @@
 namespace zv::store {
 
 Text storeKeyText() {
-    return "Borquet" + InstallationId;
+    return currentStoreSite().key;
 }
 
 QString storeFilePath(int file) {
@@ -42,16 +42,13 @@ Text establishInstallationId(const QString& dir) {
     if (const auto kept = readInstallationId(dir); kept && !kept->isEmpty())
         return *kept;
     const Text derived = deriveInstallationId();
-    StoreSite site{dir, QString::fromLatin1(DataFileExtension), "Borquet" + derived};
-    if (site.extension.isEmpty())
-        site.extension = QStringLiteral(".dll");
+    const StoreSite site = storeSiteOf(Game::Classic, dir, derived);
     // Only an id that opens the files is kept: a machine id that could not
     // be read this once (and so another derived id) must not make the pool
     // foreign for good.
-    StoreSite inner = site; // the new game's pool
-    inner.dir += QLatin1Char('/') + gameFolder(Game::New);
     bool opens = false;
-    for (const StoreSite& pool : {site, inner}) {
+    for (const Game game : {Game::Classic, Game::New}) {
+        const StoreSite pool = storeSiteOf(game, dir, derived);
         for (int file = 0; file < StoreFileCount && !opens; ++file) {
             const StoreFileState state = readStoreFileState(pool, file);
             opens = state.status == StoreFileState::Readable && !state.content.isEmpty();

@@ -56,9 +56,8 @@ QString gameFolder(Game game) {
     return game == Game::New ? QStringLiteral("new") : QString();
 }
 
-StoreSite storeSiteOf(Game game) {
-    StoreSite site{storeDirectory(), QString::fromLatin1(DataFileExtension),
-                   "Borquet" + InstallationId};
+StoreSite storeSiteOf(Game game, const QString& dir, const Text& installationId) {
+    StoreSite site{dir, QString::fromLatin1(DataFileExtension), "Borquet" + installationId};
     if (game != Game::Classic) {
         // The pool of the new game: a store of its own in a folder inside the
         // classic one, under the same key; install.id stays in the outer folder.
@@ -69,7 +68,7 @@ StoreSite storeSiteOf(Game game) {
 }
 
 StoreSite currentStoreSite() {
-    return storeSiteOf(CurrentGame);
+    return storeSiteOf(CurrentGame, storeDirectory(), InstallationId);
 }
 
 JournalEntry journalEntryOf(const Bytes& content) {

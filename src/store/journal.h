@@ -57,10 +57,12 @@ struct StoreSite {
     QStringList journaledNames() const;
 };
 
-// The store of a game: the classic pool in the store folder, the new game's
-// in its folder "new" inside it; currentStoreSite is that of CurrentGame.
+// The store of a game's pool under an installation id: the classic pool in
+// the store folder, the new game's in its folder "new" inside it;
+// currentStoreSite is that of CurrentGame in storeDirectory under
+// InstallationId.
 QString gameFolder(Game game);
-StoreSite storeSiteOf(Game game);
+StoreSite storeSiteOf(Game game, const QString& dir, const Text& installationId);
 StoreSite currentStoreSite();
 
 // What a journal commits: the new content of some of the files, each named by
