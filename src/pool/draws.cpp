@@ -205,8 +205,8 @@ CsvImport importCsv(const QByteArray& csv, Game game) {
         const QByteArray period = fields.value(0).trimmed();
         const QByteArray front = fields.value(1).trimmed();
         const int back = parseBackNumber(fields.value(2).trimmed());
-        if (fields.size() != 3 || front.size() != 6 || back < 0 ||
-            !isWellFormedEntry(period, front + '0'))
+        if (fields.size() != 3 || !isPeriodText(period) || front.size() != 6 ||
+            !allAsciiDigits(front) || back < 0)
             return fail(i + 1, QStringLiteral("expected period,front,back: a period of 5 digits, "
                                               "6 front digits and a back number 0 to 14"));
         result.draws.append({period, front + valueCode(back)});
