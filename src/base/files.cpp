@@ -60,11 +60,12 @@ bool isInstalledCopy() {
 QString storeDirectory() {
     if (!runDirectoryOverride().isEmpty() || !isInstalledCopy())
         return runDirectory();
-        // GenericDataLocation is ~/.local/share on Linux, %LOCALAPPDATA% on
-        // Windows; the roaming AppData is the one that moves with the user.
 #ifdef Q_OS_WIN
+    // The roaming AppData, the one that moves with the user (GenericDataLocation
+    // would be %LOCALAPPDATA%).
     const QString base = qEnvironmentVariable("APPDATA");
 #else
+    // ~/.local/share
     const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
 #endif
     const QString data = QDir::cleanPath(base + QStringLiteral("/zanvelo"));
@@ -143,10 +144,6 @@ int writeFile(const QString& path, const Bytes& bytes) {
     const bool written = file.write(bytes) == bytes.size();
     return written && file.flush() ? 1 : 0;
 }
-
-} // namespace zv
-
-namespace zv {
 
 namespace {
 

@@ -55,16 +55,20 @@ ScriptedInteraction::~ScriptedInteraction() {
     installInteraction(m_previous);
 }
 
-int ScriptedInteraction::messageBox(const Text& text, int flags, const Text& caption) {
+int ScriptedInteraction::show(const Text& text, int flags, const Text& caption, int unanswered) {
     const ShownMessage shown{fromGbk(text), flags, fromGbk(caption)};
     messages.append(shown);
     if (m_whileShown)
         m_whileShown(shown);
     if (m_answers.empty())
-        return firstButton(flags);
+        return unanswered;
     const int answer = m_answers.front();
     m_answers.pop_front();
     return answer;
+}
+
+int ScriptedInteraction::messageBox(const Text& text, int flags, const Text& caption) {
+    return show(text, flags, caption, firstButton(flags));
 }
 
 void ScriptedInteraction::openUrl(const Text& url) {
@@ -73,16 +77,7 @@ void ScriptedInteraction::openUrl(const Text& url) {
 
 void ScriptedInteraction::offer(const Text& text, const Text& caption,
                                 std::function<void()> accepted) {
-    const ShownMessage shown{fromGbk(text), MbYesNo | MbIconInformation, fromGbk(caption)};
-    messages.append(shown);
-    if (m_whileShown)
-        m_whileShown(shown);
-    int answer = AnswerNo;
-    if (!m_answers.empty()) {
-        answer = m_answers.front();
-        m_answers.pop_front();
-    }
-    if (answer == AnswerYes && accepted)
+    if (show(text, MbYesNo | MbIconInformation, caption, AnswerNo) == AnswerYes && accepted)
         accepted();
 }
 

@@ -88,13 +88,17 @@ public:
     int messageBox(const Text& text, int flags, const Text& caption) override;
     void openUrl(const Text& url) override;
     // Recorded among the messages (flags MbYesNo | MbIconInformation); the
-    // next answer, when it is Yes, accepts it at once.
+    // next answer, when it is Yes, accepts it at once (unanswered: declined).
     void offer(const Text& text, const Text& caption, std::function<void()> accepted) override;
 
     QList<ShownMessage> messages;
     QStringList openedUrls;
 
 private:
+    // Records the box, runs whileShown and takes the next answer, or
+    // unanswered when none is left.
+    int show(const Text& text, int flags, const Text& caption, int unanswered);
+
     std::deque<int> m_answers;
     std::function<void(const ShownMessage&)> m_whileShown;
     Interaction* m_previous = nullptr;
