@@ -39,11 +39,12 @@ int main(int argc, char* argv[]) {
         const pool::CsvImport history = pool::importCsv(pool::builtinHistory(game), game);
         const store::StoreTexts texts = pool::textsOfDraws(history.draws);
         const engine::Backtest b = engine::backtest(texts, game);
-        const QString name = game == Game::Classic ? QStringLiteral("classic") : QStringLiteral("new");
+        const QString name = gameKey(game);
         out << "#### " << (game == Game::Classic ? "The classic game, " : "The game since 2020, ")
             << history.draws.first().period << " to " << history.draws.last().period << ": "
             << b.tickets << " targets\n\n";
-        out << "| position | lead hits (chance) | hit rate | 精选推荐 hits (chance) |\n|---|---|---|---|\n";
+        out << "| position | lead hits (chance) | hit rate | 精选推荐 hits (chance) "
+               "|\n|---|---|---|---|\n";
         int hits = 0, tries = 0;
         double chance = 0;
         for (int p = 0; p < 7; ++p) {
@@ -58,7 +59,8 @@ int main(int argc, char* argv[]) {
         }
         out << "| all seven | " << hits << " / " << tries << " (" << QString::number(chance, 'f', 1)
             << ") | | |\n\n";
-        out << "| 一等奖 | 二等奖 | 三等奖 | 四等奖 | 五等奖 | 六等奖 | stake | fixed winnings | random tickets would win |\n"
+        out << "| 一等奖 | 二等奖 | 三等奖 | 四等奖 | 五等奖 | 六等奖 | stake | fixed winnings | "
+               "random tickets would win |\n"
                "|---|---|---|---|---|---|---|---|---|\n|";
         for (int r = 0; r < 6; ++r)
             out << ' ' << b.prizes[size_t(r)] << " |";

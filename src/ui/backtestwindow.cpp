@@ -64,7 +64,6 @@ constexpr qsizetype MaxChartPoints = 2000;
 
 } // namespace
 
-
 LineChart BacktestWindow::leadChart(const engine::Backtest& b) {
     ChartLine hits{QStringLiteral("首选号码累计命中"), {}, QColor(0xd0, 0x21, 0x2b), false};
     ChartLine chance{QStringLiteral("随机期望"), {}, QColor(0x40, 0x40, 0x40), true};
