@@ -18,6 +18,18 @@ double niceStep(double rough) {
     return 10 * power;
 }
 
+namespace {
+
+// A line's pen, in the plot and in the legend alike.
+QPen linePen(const ChartLine& line) {
+    QPen pen(line.colour, 2);
+    if (line.dashed)
+        pen.setStyle(Qt::DashLine);
+    return pen;
+}
+
+} // namespace
+
 LineChartView::LineChartView(LineChart chart, QWidget* parent)
     : QWidget(parent), m_chart(std::move(chart)) {
     for (const ChartLine& line : m_chart.lines) {
@@ -97,10 +109,7 @@ void LineChartView::paintEvent(QPaintEvent*) {
             else
                 path.lineTo(at(l.points[i]));
         }
-        QPen pen(l.colour, 2);
-        if (l.dashed)
-            pen.setStyle(Qt::DashLine);
-        painter.setPen(pen);
+        painter.setPen(linePen(l));
         painter.drawPath(path);
     }
     painter.restore();
@@ -108,10 +117,7 @@ void LineChartView::paintEvent(QPaintEvent*) {
     // The legend: a short stroke and the name of each line.
     int x = plot.left();
     for (const ChartLine& l : m_chart.lines) {
-        QPen pen(l.colour, 2);
-        if (l.dashed)
-            pen.setStyle(Qt::DashLine);
-        painter.setPen(pen);
+        painter.setPen(linePen(l));
         const int y = line / 2 + 4;
         painter.drawLine(x, y, x + 24, y);
         painter.setPen(palette().color(QPalette::WindowText));
