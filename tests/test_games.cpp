@@ -325,6 +325,10 @@ void GamesTest::switchGamesFromTheMenu() {
     QCOMPARE(add("20101", "36954312"), QStringLiteral("号码已成功添加！"));
     QCOMPARE(fixture->get<QLabel>("上期号码")->text(),
              QStringLiteral("上期号码(20101期)：369543+12"));
+    // Whole, not cut to "+1" at the label's edge.
+    auto* lastDraw = fixture->get<QLabel>("上期号码");
+    QVERIFY(QFontMetrics(lastDraw->font()).horizontalAdvance(lastDraw->text()) <=
+            lastDraw->contentsRect().width());
     QCOMPARE(add("20102", "95333315"),
              QStringLiteral("后区号码不正确：后区号码为0至14。请检查后重试！"));
     QTest::mouseClick(fixture->get("按钮5"), Qt::LeftButton);
@@ -379,7 +383,7 @@ void GamesTest::newGameRecommendationInTheWindow() {
                  name);
     }
     // A cell of two digits in a 21-pixel column.
-    fixture.get<QLineEdit>("号7")->setText(QStringLiteral("14"));
+    setControlText(QStringLiteral("号7"), "14");
     QVERIFY(fixture.get<QLineEdit>("号7")->font().pixelSize() < 21);
     // Back in the classic game the cells keep their own font.
     ui::chooseGame(Game::Classic);

@@ -1,10 +1,14 @@
 #include "base/controls.h"
 
+#include <QFontMetrics>
 #include <QHash>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPalette>
 #include <QPointer>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QVariant>
 #include <QWidget>
 
@@ -28,6 +32,43 @@ QListWidget* listBox(const QString& name) {
 
 QWidget* mainWindow() {
     return findWindow(MainWindowName);
+}
+
+// A fitted control's state: whether it is fitted, and the pixel size it was
+// built with.
+const char* const FittedProperty = "textFitted";
+const char* const BuiltPixelSizeProperty = "builtPixelSize";
+
+// The width a control's text has: a box's contents, a label's.
+int textRoom(QWidget* w) {
+    if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+        QStyleOptionFrame option;
+        option.initFrom(edit);
+        return edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit).width() -
+               4;
+    }
+    return w->contentsRect().width();
+}
+
+// The font size of a control as fitted or not: the size it was built with,
+// shrunk (down to 7 pixels) while a fitted control's text would be cut off.
+void fitFont(QWidget* w) {
+    const int built = w->property(BuiltPixelSizeProperty).toInt();
+    QFont font = w->font();
+    int size = built;
+    if (w->property(FittedProperty).toBool()) {
+        const QString text = w->property("text").toString();
+        const int room = textRoom(w);
+        for (; size > 7; --size) {
+            font.setPixelSize(size);
+            if (QFontMetrics(font).horizontalAdvance(text) <= room)
+                break;
+        }
+    }
+    if (w->font().pixelSize() != size) {
+        font.setPixelSize(size);
+        w->setFont(font);
+    }
 }
 
 } // namespace
@@ -74,8 +115,22 @@ Text controlText(const QString& name) {
 }
 
 void setControlText(const QString& name, const Text& text) {
-    if (QWidget* w = control(name))
-        w->setProperty("text", fromGbk(text));
+    QWidget* w = control(name);
+    if (!w)
+        return;
+    w->setProperty("text", fromGbk(text));
+    if (w->property(FittedProperty).toBool())
+        fitFont(w);
+}
+
+void setControlTextFitted(const QString& name, bool fitted) {
+    QWidget* w = control(name);
+    if (!w)
+        return;
+    if (!w->property(BuiltPixelSizeProperty).isValid())
+        w->setProperty(BuiltPixelSizeProperty, w->font().pixelSize());
+    w->setProperty(FittedProperty, fitted);
+    fitFont(w);
 }
 
 void setControlTextColour(const QString& name, const QColor& colour) {

@@ -34,6 +34,10 @@ QWidget* findControl(const QString& windowName, const QString& controlName);
 QWidget* control(const QString& name);
 Text controlText(const QString& name);
 void setControlText(const QString& name, const Text& text);
+// A control whose text must never be cut off (fitted): from then on its text
+// is drawn as large as the control allows, up to the pixel size it was built
+// with, whenever setControlText writes it; unfitted, it has its own size back.
+void setControlTextFitted(const QString& name, bool fitted);
 void setControlTextColour(const QString& name, const QColor& colour);
 QColor controlTextColour(const QString& name);
 void setControlEnabled(const QString& name, bool enabled);

@@ -8,18 +8,15 @@
 #include "pool/storeaction.h"
 #include "ui/secondary.h"
 
-#include <QFontMetrics>
-#include <QLineEdit>
 #include <QSettings>
-#include <QStyle>
-#include <QStyleOptionFrame>
 
 namespace zv::ui {
 
 namespace {
 
-const char* const BackNumberCells[BackNumberCellCount] = {"号7",  "号17", "号27",    "号37",
-                                                          "号47", "号57", "推荐号7", "推荐号14"};
+// The controls that show a back number: row 7's cells and 上期号码.
+const char* const BackNumberControls[] = {"号7",  "号17",    "号27",     "号37",    "号47",
+                                          "号57", "推荐号7", "推荐号14", "上期号码"};
 
 const QString GameKey = QStringLiteral("game");
 
@@ -37,10 +34,6 @@ void clearResults() {
 
 } // namespace
 
-const char* const* backNumberCells() {
-    return BackNumberCells;
-}
-
 Game savedGame() {
     return gameFromKey(QSettings().value(GameKey).toString()).value_or(Game::Classic);
 }
@@ -54,6 +47,8 @@ void showGame() {
     setWindowCaption(mainWindowCaption());
     setControlText(QStringLiteral("标签9"), gbk(CurrentGame == Game::New ? "后区" : "第七位："));
     setControlMaxLength(QStringLiteral("编辑框1"), CurrentGame == Game::New ? 8 : 7);
+    for (const char* name : BackNumberControls)
+        setControlTextFitted(QString::fromUtf8(name), CurrentGame == Game::New);
 }
 
 bool chooseGame(Game game) {
@@ -75,26 +70,6 @@ bool chooseGame(Game game) {
     reopenAnalysisWindows();
     pool::offerBuiltinHistory();
     return true;
-}
-
-void fitBackNumberCell(QLineEdit* cell, int designPixelSize) {
-    QFont font = cell->font();
-    int size = designPixelSize;
-    if (CurrentGame == Game::New) {
-        QStyleOptionFrame option;
-        option.initFrom(cell);
-        const int room =
-            cell->style()->subElementRect(QStyle::SE_LineEditContents, &option, cell).width() - 4;
-        for (; size > 7; --size) {
-            font.setPixelSize(size);
-            if (QFontMetrics(font).horizontalAdvance(cell->text()) <= room)
-                break;
-        }
-    }
-    if (font.pixelSize() != size || cell->font().pixelSize() != size) {
-        font.setPixelSize(size);
-        cell->setFont(font);
-    }
 }
 
 } // namespace zv::ui

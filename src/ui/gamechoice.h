@@ -5,8 +5,6 @@
 #include "base/game.h"
 #include "base/text.h"
 
-class QLineEdit;
-
 namespace zv::ui {
 
 // The game remembered between starts; classic unless the new one was chosen.
@@ -15,19 +13,15 @@ Game savedGame();
 // the new game.
 Text mainWindowCaption();
 // The window as the current game has it: the caption, row 7's name (第七位：
-// or 后区) and the number box's length (7, or 8 for a two-digit back number).
+// or 后区), the number box's length (7, or 8 for a two-digit back number)
+// and, in the new game, row 7's cells and 上期号码 fitted to their texts, so
+// that a back number of two digits is never cut off (in the classic game they
+// keep their own font).
 void showGame();
 // 彩种: the game becomes the current one and is remembered; the results grid
 // is cleared, and the display, the list and the open analysis windows are
 // read anew from that game's pool. False (after saying so) while a change of
 // the pool is under way: the game stays.
 bool chooseGame(Game game);
-// The cells of row 7, whose back numbers of two digits must never be cut off:
-// in the new game their text is drawn as large as the cell allows, up to the
-// cell's own size; in the classic game the cell keeps its own font.
-void fitBackNumberCell(QLineEdit* cell, int designPixelSize);
-// The names of row 7's cells, for the window that builds them.
-const char* const* backNumberCells();
-inline constexpr int BackNumberCellCount = 8;
 
 } // namespace zv::ui

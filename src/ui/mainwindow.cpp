@@ -147,13 +147,6 @@ void MainWindow::bindEvents() {
     onLeftPress(this, "透明标签2", help::openContactLink);
     connect(child<QLineEdit>(this, "编辑框2"), &QLineEdit::textChanged, this,
             [] { pool::periodBoxChanged(); });
-    // Row 7 holds the new game's back number: two digits must fit its cells.
-    for (int i = 0; i < BackNumberCellCount; ++i) {
-        auto* cell = child<QLineEdit>(this, backNumberCells()[i]);
-        const int design = cell->font().pixelSize();
-        connect(cell, &QLineEdit::textChanged, this,
-                [cell, design] { fitBackNumberCell(cell, design); });
-    }
     child<QLineEdit>(this, "编辑框1")->installEventFilter(this);
 
     // Right-clicks: the window's background and the two group boxes here,
