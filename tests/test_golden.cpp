@@ -1,0 +1,172 @@
+// The golden record of zanvelo-cli: each command of each game, run on the same
+// fixed pool, with its exact standard output, standard error and exit status.
+// Whatever the inside becomes, these stay byte for byte.
+//
+// ZV_RECORD_GOLDEN=1 writes the record anew (tests/data/cli-golden.txt)
+// instead of comparing; the file is then read and committed by hand.
+#include "cli_run.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+struct GoldenCase {
+    const char* name;
+    QStringList args; // after --dir DIR --game GAME
+    // Runs on an empty store folder instead of the fixed pool.
+    bool empty = false;
+    // Shows the store's state after the command (check), for commands that
+    // change the pool.
+    bool after = false;
+};
+
+// The fixed pools are the first 60 draws of each game's built-in history;
+// the files below sit in the test data folder.
+const QString Data = QStringLiteral(ZV_TEST_DATA);
+
+QList<GoldenCase> cases(const QString& game) {
+    const bool classic = game == QLatin1String("classic");
+    const QString next = classic ? QStringLiteral("04161") : QStringLiteral("20160");
+    const QString number = classic ? QStringLiteral("1234567") : QStringLiteral("12345612");
+    const QString ticket = classic ? QStringLiteral("8558511") : QStringLiteral("5600217");
+    const QString shortCsv = Data + QStringLiteral("/golden-%1-short.csv").arg(game);
+    const QString badCsv = Data + QStringLiteral("/golden-%1-bad.csv").arg(game);
+    return {
+        {"list", {"list"}},
+        {"list on an empty pool", {"list"}, true},
+        {"recommend", {"recommend"}},
+        {"recommend json", {"recommend", "--json"}},
+        {"recommend on an empty pool", {"recommend", "--json"}, true},
+        {"omission", {"omission"}},
+        {"omission json", {"omission", "--json"}},
+        {"backtest", {"backtest"}},
+        {"backtest json", {"backtest", "--json"}},
+        {"backtest on an empty pool", {"backtest"}, true},
+        {"ticket", {"ticket", ticket}},
+        {"ticket json", {"ticket", ticket, "--json"}},
+        {"ticket refused", {"ticket", "12a"}},
+        {"export", {"export", "-"}},
+        {"check", {"check"}},
+        {"check empty", {"check"}, true},
+        {"repair", {"repair"}},
+        {"add", {"add", next, number}, false, true},
+        {"add refused", {"add", next, "12"}, false, true},
+        {"add old period", {"add", "04101", number}, false, true},
+        {"remove-last", {"remove-last"}, false, true},
+        {"import short refused", {"import", shortCsv}, false, true},
+        {"import short forced", {"import", shortCsv, "--force"}, false, true},
+        {"import bad line", {"import", badCsv}, false, true},
+        {"import missing file", {"import", Data + "/no-such-file.csv"}, false, true},
+        {"import builtin", {"import", "--builtin"}, false, true},
+        {"restore", {"restore"}, false, true},
+        {"restore nothing", {"restore"}, true, true},
+        {"fetch refused", {"fetch", "--service", "http://127.0.0.1:1"}, false, true},
+        {"update refused", {"update", "--base", "http://127.0.0.1:1"}, false, true},
+        {"update bad source", {"update", "--source", "other"}},
+        {"recommend bad option", {"recommend", "--jsn"}},
+        {"unknown command", {"frobnicate"}},
+        {"no command", {}},
+    };
+}
+
+// The command lines that do not depend on a pool.
+QList<QStringList> plainCommandLines() {
+    return {{"--help"}, {"--version"}, {"--game", "other", "list"}, {"--bogus"}};
+}
+
+// What a run shows, as the record keeps it: the store folder, the random
+// number and the machine's installation id replaced by markers.
+QString shown(const CliRun& run, const QString& dir) {
+    QString text =
+        QStringLiteral("status %1\n--- out\n%2--- err\n%3").arg(run.status).arg(run.out, run.err);
+    if (!dir.isEmpty())
+        text.replace(dir, QStringLiteral("<DIR>"));
+    static const QRegularExpression randomJson(
+        QStringLiteral("\"random\": (\"[0-9]*\"|\\{\"front\": \"[0-9]*\", \"back\": [0-9]+\\})"));
+    static const QRegularExpression randomText(QStringLiteral("随机号码：\t[0-9+]*"));
+    text.replace(randomJson, QStringLiteral("\"random\": \"<RANDOM>\""));
+    text.replace(randomText, QStringLiteral("随机号码：\t<RANDOM>"));
+    // The installation's id is derived from the machine.
+    static const QRegularExpression id(QStringLiteral("install.id  [0-9A-F]{32}"));
+    text.replace(id, QStringLiteral("install.id  <ID>"));
+    return text;
+}
+
+QString recordPath() {
+    return Data + QStringLiteral("/cli-golden.txt");
+}
+
+// The whole record, made now.
+QString makeRecord() {
+    QString record;
+    for (const QStringList& args : plainCommandLines())
+        record += QStringLiteral("=== %1\n").arg(args.join(' ')) + shown(runCli(args), {});
+    for (const QString& game : {QStringLiteral("classic"), QStringLiteral("new")}) {
+        for (const GoldenCase& c : cases(game)) {
+            QTemporaryDir dir;
+            const QStringList base{"--dir", dir.path(), "--game", game};
+            if (!c.empty) {
+                const CliRun imported =
+                    runCli(base + QStringList{"import",
+                                              Data + QStringLiteral("/golden-%1.csv").arg(game)});
+                if (imported.status != 0)
+                    qFatal("the fixed pool could not be imported: %s", qPrintable(imported.err));
+            }
+            record += QStringLiteral("=== %1: %2\n").arg(game, QString::fromUtf8(c.name)) +
+                      shown(runCli(base + c.args), dir.path());
+            if (c.after)
+                record += QStringLiteral("--- after\n") +
+                          shown(runCli(base + QStringList{"check"}), dir.path());
+        }
+    }
+    return record;
+}
+
+// The record split at its "=== " headings, by heading.
+QMap<QString, QString> sections(const QString& record) {
+    QMap<QString, QString> out;
+    QString heading;
+    for (const QString& line : record.split('\n')) {
+        if (line.startsWith(QLatin1String("=== "))) {
+            heading = line.mid(4);
+            out[heading];
+            continue;
+        }
+        out[heading] += line + '\n';
+    }
+    return out;
+}
+
+} // namespace
+
+class GoldenTest : public QObject {
+    Q_OBJECT
+private slots:
+    void everyCommandAsRecorded();
+};
+
+void GoldenTest::everyCommandAsRecorded() {
+    const QString now = makeRecord();
+    if (qEnvironmentVariableIsSet("ZV_RECORD_GOLDEN")) {
+        QFile file(recordPath());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(now.toUtf8());
+        QSKIP("recorded anew");
+    }
+    QFile file(recordPath());
+    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(recordPath()));
+    const QMap<QString, QString> expected = sections(QString::fromUtf8(file.readAll()));
+    const QMap<QString, QString> actual = sections(now);
+    QCOMPARE(actual.keys(), expected.keys());
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it)
+        QVERIFY2(actual.value(it.key()) == it.value(),
+                 qPrintable(QStringLiteral("%1:\n--- recorded\n%2--- now\n%3")
+                                .arg(it.key(), it.value(), actual.value(it.key()))));
+}
+
+QTEST_GUILESS_MAIN(GoldenTest)
+#include "test_golden.moc"
