@@ -1,7 +1,7 @@
 // Runs zanvelo-cli's command line in the test process.
 #pragma once
 
-#include "app/cli.h"
+#include "cli/cli.h"
 
 #include <QString>
 #include <QTextStream>

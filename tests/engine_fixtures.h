@@ -1,7 +1,7 @@
 // Position texts with known figures, for the engine's tests.
 #pragma once
 
-#include "base/text.h"
+#include "core/base/text.h"
 
 // 60 draws of one position, oldest first, with
 //   totalCount  1:7 2:4 3:6 4:5 5:2 6:3 7:10 8:8 9:8 0:7

@@ -3,7 +3,7 @@
 // Windows build takes its lock on, is no content.)
 #pragma once
 
-#include "base/files.h"
+#include "core/base/files.h"
 
 #include <QDir>
 #include <QMap>

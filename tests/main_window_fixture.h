@@ -4,14 +4,14 @@
 // ending the test.
 #pragma once
 
-#include "app/startup.h"
-#include "base/controls.h"
-#include "base/files.h"
-#include "base/game.h"
-#include "base/globals.h"
-#include "base/gui.h"
-#include "base/program.h"
-#include "ui/mainwindow.h"
+#include "core/base/files.h"
+#include "core/base/globals.h"
+#include "core/base/program.h"
+#include "core/game/game.h"
+#include "gui/base/controls.h"
+#include "gui/base/gui.h"
+#include "gui/main/mainwindow.h"
+#include "gui/main/startup.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,15 +1,15 @@
 // The windows of 统计分析: the trend chart and the backtest, opened from the
 // main window's menu on a stored pool.
-#include "base/controls.h"
-#include "base/files.h"
-#include "engine/statistics.h"
+#include "core/base/files.h"
+#include "core/engine/statistics.h"
+#include "core/pool/draws.h"
+#include "core/store/historystore.h"
 #include "engine_fixtures.h"
+#include "gui/analysis/backtestwindow.h"
+#include "gui/analysis/trendwindow.h"
+#include "gui/base/controls.h"
+#include "gui/widgets/linechart.h"
 #include "main_window_fixture.h"
-#include "pool/draws.h"
-#include "store/historystore.h"
-#include "ui/backtestwindow.h"
-#include "ui/linechart.h"
-#include "ui/trendwindow.h"
 
 #include <QComboBox>
 #include <QDir>

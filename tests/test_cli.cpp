@@ -2,9 +2,9 @@
 #include "cli_run.h"
 #include "folder_files.h"
 
-#include "base/files.h"
-#include "store/cipher.h"
-#include "store/historystore.h"
+#include "core/base/files.h"
+#include "core/store/cipher.h"
+#include "core/store/historystore.h"
 
 #include "held_lock.h"
 #include <QDir>

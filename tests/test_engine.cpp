@@ -1,6 +1,6 @@
 // The analysis of one position: counts, tiers, rarity rank, parity forecast
 // and the selected recommendation.
-#include "engine/analysis.h"
+#include "core/engine/analysis.h"
 #include "engine_fixtures.h"
 
 #include <QFile>

@@ -1,8 +1,9 @@
 // A click on 推荐号码 in the window, on stored pools.
-#include "engine/analysis.h"
+#include "core/engine/analysis.h"
+#include "core/store/historystore.h"
 #include "engine_fixtures.h"
 #include "main_window_fixture.h"
-#include "store/historystore.h"
+#include "scripted_interaction.h"
 
 #include <QLineEdit>
 #include <QPushButton>

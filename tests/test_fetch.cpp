@@ -1,5 +1,5 @@
 // fetchUrl against a real HTTP server on loopback.
-#include "base/net.h"
+#include "core/base/net.h"
 #include "loopback_server.h"
 
 #include <QElapsedTimer>

@@ -1,5 +1,5 @@
 // The file services and the names of temporary files.
-#include "base/files.h"
+#include "core/base/files.h"
 
 #include <QDir>
 #include <QFile>

@@ -6,17 +6,18 @@
 #include "cli_run.h"
 #include "folder_files.h"
 #include "main_window_fixture.h"
+#include "scripted_interaction.h"
 
-#include "base/files.h"
-#include "engine/recommendation.h"
-#include "engine/statistics.h"
-#include "pool/draws.h"
-#include "pool/entry.h"
-#include "store/historystore.h"
-#include "ui/gamechoice.h"
-#include "ui/trendwindow.h"
+#include "core/base/files.h"
+#include "core/engine/recommendation.h"
+#include "core/engine/statistics.h"
+#include "core/pool/draws.h"
+#include "core/store/historystore.h"
+#include "gui/analysis/trendwindow.h"
+#include "gui/main/entry.h"
+#include "gui/main/gamechoice.h"
 
-#include "base/controls.h"
+#include "gui/base/controls.h"
 #include <QAction>
 #include <QDir>
 #include <QFontMetrics>

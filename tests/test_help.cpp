@@ -1,16 +1,17 @@
 // The manual: the document carried in the program, and HelpWindow showing it
 // from a temporary file that is gone afterwards.
-#include "base/files.h"
-#include "base/globals.h"
-#include "base/gui.h"
-#include "help/document.h"
+#include "core/base/files.h"
+#include "core/base/globals.h"
+#include "gui/base/gui.h"
+#include "gui/help/document.h"
+#include "gui/help/helpwindow.h"
+#include "gui/main/secondary.h"
+#include "gui/widgets/widgets.h"
 #include "main_window_fixture.h"
-#include "ui/helpwindow.h"
-#include "ui/secondary.h"
-#include "ui/widgets.h"
+#include "scripted_interaction.h"
 
-#include "help/mhtml.h"
-#include "ui/manualview.h"
+#include "core/help/mhtml.h"
+#include "gui/help/manualview.h"
 
 #include <QDir>
 #include <QRegularExpression>

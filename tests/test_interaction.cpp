@@ -1,7 +1,8 @@
 // Message boxes, opened addresses, the event pump, the skin and the fonts.
-#include "base/gui.h"
-#include "base/net.h"
-#include "base/program.h"
+#include "core/base/net.h"
+#include "core/base/program.h"
+#include "gui/base/gui.h"
+#include "scripted_interaction.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -11,7 +11,7 @@
 // its install.id and backup set, and add on a pool of an earlier version,
 // which is first given its install.id (a step of its own: that pool with its
 // install.id is the one state between the old and the new).
-#include "base/number.h"
+#include "core/base/number.h"
 #include "draw_pages.h"
 #include "loopback_server.h"
 

@@ -1,7 +1,8 @@
 // The main window: its controls against the layout, stacking, menus, focus
 // flow, the input rule, right-clicks, the two widths and Esc.
+#include "gui/widgets/widgets.h"
 #include "main_window_fixture.h"
-#include "ui/widgets.h"
+#include "scripted_interaction.h"
 
 #include <QClipboard>
 #include <QFile>

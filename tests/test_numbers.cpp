@@ -1,6 +1,6 @@
 // Conversions between texts and numbers, comparisons, the generator, sorting.
-#include "base/globals.h"
-#include "base/number.h"
+#include "core/base/globals.h"
+#include "core/base/number.h"
 
 #include <QTest>
 #include <openssl/sha.h>

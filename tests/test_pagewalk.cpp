@@ -1,14 +1,14 @@
 // Reading draws off the yearly pages, and the fetch of zanvelo-cli against a
 // results service on loopback.
-#include "base/files.h"
-#include "base/globals.h"
-#include "base/number.h"
 #include "cli_run.h"
+#include "core/base/files.h"
+#include "core/base/globals.h"
+#include "core/base/number.h"
+#include "core/pool/draws.h"
+#include "core/sources/pagewalk.h"
+#include "core/store/historystore.h"
 #include "draw_pages.h"
 #include "loopback_server.h"
-#include "pool/draws.h"
-#include "pool/pagewalk.h"
-#include "store/historystore.h"
 
 #include <QMap>
 #include <QRandomGenerator>

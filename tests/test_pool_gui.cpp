@@ -1,16 +1,17 @@
 // Entering, deleting, listing and fetching draws in the main window, with
 // message boxes answered by a script.
-#include "app/startup.h"
-#include "base/files.h"
-#include "base/number.h"
+#include "core/base/files.h"
+#include "core/base/number.h"
+#include "core/pool/draws.h"
+#include "core/store/cipher.h"
+#include "core/store/historystore.h"
 #include "draw_pages.h"
+#include "gui/main/entry.h"
+#include "gui/main/fetch.h"
+#include "gui/main/startup.h"
 #include "loopback_server.h"
 #include "main_window_fixture.h"
-#include "pool/draws.h"
-#include "pool/entry.h"
-#include "pool/fetch.h"
-#include "store/cipher.h"
-#include "store/historystore.h"
+#include "scripted_interaction.h"
 
 #include <QAction>
 #include <QDir>

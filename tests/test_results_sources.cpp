@@ -6,12 +6,13 @@
 #include "folder_files.h"
 #include "main_window_fixture.h"
 #include "results_sources.h"
+#include "scripted_interaction.h"
 
-#include "base/files.h"
-#include "pool/draws.h"
-#include "pool/sources.h"
-#include "pool/update.h"
-#include "store/historystore.h"
+#include "core/base/files.h"
+#include "core/pool/draws.h"
+#include "core/sources/update.h"
+#include "core/store/historystore.h"
+#include "gui/main/sources.h"
 
 #include <QAction>
 #include <QDir>

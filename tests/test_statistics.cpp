@@ -1,7 +1,7 @@
 // The omission table and the walk-forward backtest, and their zanvelo-cli commands.
 #include "cli_run.h"
-#include "engine/recommendation.h"
-#include "engine/statistics.h"
+#include "core/engine/recommendation.h"
+#include "core/engine/statistics.h"
 #include "engine_fixtures.h"
 
 #include <QJsonArray>

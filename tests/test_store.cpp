@@ -1,8 +1,8 @@
 // The store: the cipher, the envelope, the eight files and their updates.
-#include "base/files.h"
-#include "base/globals.h"
-#include "store/cipher.h"
-#include "store/historystore.h"
+#include "core/base/files.h"
+#include "core/base/globals.h"
+#include "core/store/cipher.h"
+#include "core/store/historystore.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -1,5 +1,5 @@
 // The text services: byte positions from 1, searches at character boundaries.
-#include "base/text.h"
+#include "core/base/text.h"
 
 #include <QTest>
 

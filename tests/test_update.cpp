@@ -1,8 +1,9 @@
 // The version check: what the version file announces, what the user is
 // asked and which addresses are opened.
-#include "base/globals.h"
-#include "base/gui.h"
-#include "help/links.h"
+#include "core/base/globals.h"
+#include "core/base/interaction.h"
+#include "core/help/links.h"
+#include "scripted_interaction.h"
 
 #include <QTest>
 #include <QUrlQuery>

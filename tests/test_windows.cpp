@@ -1,12 +1,13 @@
 // The about and showcase windows.
-#include "base/controls.h"
-#include "base/globals.h"
-#include "base/gui.h"
+#include "core/base/globals.h"
+#include "gui/about/aboutwindow.h"
+#include "gui/about/showcasewindow.h"
+#include "gui/base/controls.h"
+#include "gui/base/gui.h"
+#include "gui/main/secondary.h"
+#include "gui/widgets/widgets.h"
 #include "main_window_fixture.h"
-#include "ui/aboutwindow.h"
-#include "ui/secondary.h"
-#include "ui/showcasewindow.h"
-#include "ui/widgets.h"
+#include "scripted_interaction.h"
 
 #include <QBitmap>
 #include <QElapsedTimer>

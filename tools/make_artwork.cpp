@@ -2,7 +2,8 @@
 // about picture (387 x 200), written as JPEG files; and its icon in the sizes
 // of the desktop's icon theme, written as PNG files.
 //   build/tools/make_artwork resources/pictures resources/icons
-#include "app/startup.h"
+#include "gui/main/startup.h"
+#include "zanvelo_config.h"
 
 #include <QApplication>
 #include <QDir>
@@ -71,7 +72,8 @@ QImage showcase() {
     title(p, QRect(46, 90, 540, 80), pixelFont("楷体", 54, true), QStringLiteral("七星彩选号助手"));
     p.setFont(pixelFont("微软雅黑", 30, true));
     p.setPen(Qt::white);
-    p.drawText(QRect(46, 40, 540, 50), Qt::AlignCenter, QStringLiteral("Zanvelo v3.2"));
+    p.drawText(QRect(46, 40, 540, 50), Qt::AlignCenter,
+               QStringLiteral("Zanvelo v" ZANVELO_VERSION));
     const char* digits = "2568904";
     for (int i = 0; i < 7; ++i)
         ball(p, QPointF(108 + i * 70, 235), 27, QString(QChar(digits[i])), BallColours[i]);

@@ -2,17 +2,18 @@
 // pool, grabs them, and writes one MIME HTML document (multipart/related)
 // with the page as quoted-printable UTF-8 and each picture as a base64 part.
 //   QT_QPA_PLATFORM=offscreen build/tools/make_manual resources/manual/zanvelo-help.mht
-#include "app/startup.h"
-#include "base/controls.h"
-#include "base/files.h"
-#include "base/globals.h"
-#include "base/gui.h"
-#include "base/program.h"
-#include "engine/run.h"
-#include "store/historystore.h"
-#include "ui/aboutwindow.h"
-#include "ui/mainwindow.h"
-#include "ui/showcasewindow.h"
+#include "../tests/scripted_interaction.h"
+#include "core/base/files.h"
+#include "core/base/globals.h"
+#include "core/base/program.h"
+#include "core/store/historystore.h"
+#include "gui/about/aboutwindow.h"
+#include "gui/about/showcasewindow.h"
+#include "gui/base/controls.h"
+#include "gui/base/gui.h"
+#include "gui/main/mainwindow.h"
+#include "gui/main/run.h"
+#include "gui/main/startup.h"
 
 #include <QApplication>
 #include <QBuffer>

@@ -15,6 +15,8 @@ zv_install_missing
 zv_build -DZANVELO_TOOLS=ON
 tools=$ZV_BUILD/tools
 work=$(mktemp -d)
+# The captions to wait for carry the version, as CMake's project version says it.
+version=$(sed -n 's/^project(Zanvelo VERSION \([0-9.]*\).*/\1/p' "$ZV_ROOT/CMakeLists.txt")
 cleanup() {
   if [ -n "${x_pid:-}" ]; then kill "$x_pid" 2>/dev/null || true; fi
   rm -rf "$work" || true
@@ -37,7 +39,7 @@ median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] 
 for _ in $(seq "$runs"); do
   "$tools/window_watch" 1000 minimal "$work/minimal_window" >>"$work/minimal"
   rm -f "$work"/*.dll
-  "$tools/window_watch" 1000 'Zanvelov3.2,Zanvelo v3.2' "$work/zanvelo" >>"$work/zanvelo.out"
+  "$tools/window_watch" 1000 "Zanvelov$version,Zanvelo v$version" "$work/zanvelo" >>"$work/zanvelo.out"
   sed -n 1p <(tail -n 2 "$work/zanvelo.out") >>"$work/showcase"
   sed -n 2p <(tail -n 2 "$work/zanvelo.out") >>"$work/main"
 done

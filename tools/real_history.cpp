@@ -5,11 +5,11 @@
 // the cumulative lead hits against the chance line.
 //
 //   QT_QPA_PLATFORM=offscreen build/tools/real_history docs > table.md
-#include "engine/statistics.h"
-#include "pool/draws.h"
-#include "pool/update.h"
-#include "ui/backtestwindow.h"
-#include "ui/linechart.h"
+#include "core/engine/statistics.h"
+#include "core/pool/draws.h"
+#include "core/sources/update.h"
+#include "gui/analysis/backtestwindow.h"
+#include "gui/widgets/linechart.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,17 +1,17 @@
 // Benchmarks of the recommendation: the seven-position analysis alone, and a
 // whole run in the window (offscreen) from the click to the last cell written.
 //   build/tests/benchmarks/bench_engine
-#include "app/startup.h"
-#include "base/files.h"
-#include "base/globals.h"
-#include "base/gui.h"
-#include "engine/analysis.h"
-#include "engine/run.h"
-#include "pool/entry.h"
-#include "store/historystore.h"
-#include "ui/backtestwindow.h"
-#include "ui/mainwindow.h"
-#include "ui/trendwindow.h"
+#include "core/base/files.h"
+#include "core/base/globals.h"
+#include "core/engine/analysis.h"
+#include "core/store/historystore.h"
+#include "gui/analysis/backtestwindow.h"
+#include "gui/analysis/trendwindow.h"
+#include "gui/base/gui.h"
+#include "gui/main/entry.h"
+#include "gui/main/mainwindow.h"
+#include "gui/main/run.h"
+#include "gui/main/startup.h"
 
 #include <QApplication>
 #include <QEventLoop>

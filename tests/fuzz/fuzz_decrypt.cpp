@@ -1,7 +1,7 @@
 // Arbitrary bytes as a store file: deciphering never crashes, and whatever it
 // gives back is a text that enciphers and deciphers to itself. With the top bit
 // of the first byte set, the bytes are also taken as a text to encipher.
-#include "store/cipher.h"
+#include "core/store/cipher.h"
 
 #include <cstdint>
 #include <cstdlib>

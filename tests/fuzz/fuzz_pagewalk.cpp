@@ -1,7 +1,7 @@
 // Arbitrary bytes as the results service's yearly pages: the walk never
 // crashes or hangs, asks for every year at most once, from the current year
 // down to 2004, and keeps the eight texts aligned.
-#include "pool/pagewalk.h"
+#include "core/sources/pagewalk.h"
 
 #include <QList>
 #include <cstdint>

@@ -2,7 +2,7 @@
 // parsers never crash or hang, and what they take for draws are draws (a
 // period of five digits, seven values in range); an update planned on them
 // appends only such draws, in order, without a gap within a year.
-#include "pool/update.h"
+#include "core/sources/update.h"
 
 #include <cstdint>
 #include <cstdlib>

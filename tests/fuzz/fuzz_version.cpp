@@ -1,9 +1,10 @@
 // Arbitrary bytes as the version file: the check never crashes, offers only
 // a version above 3.2, and opens nothing but the maker's home page and
 // well-formed http:// addresses.
-#include "base/globals.h"
-#include "base/interaction.h"
-#include "help/links.h"
+#include "../scripted_interaction.h"
+#include "core/base/globals.h"
+#include "core/base/interaction.h"
+#include "core/help/links.h"
 
 #include <cstdint>
 #include <cstdlib>

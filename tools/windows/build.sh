@@ -2,8 +2,8 @@
 # The Windows program, cross-built here: zanvelo.exe and zanvelo-cli.exe with
 # their DLLs and plugins, a portable zip and an NSIS installer.
 #
-#   tools/windows/build.sh          -> build-windows/zanvelo-3.2-win64.zip
-#                                      build-windows/zanvelo-3.2-setup.exe
+#   tools/windows/build.sh          -> build-windows/zanvelo-VERSION-win64.zip
+#                                      build-windows/zanvelo-VERSION-setup.exe
 #
 # Builds the toolchain first when it is missing (tools/windows/toolchain.sh,
 # about 25 minutes once). ZV_WINDOWS_TESTS=OFF leaves the tests out.
@@ -13,6 +13,8 @@ root=$(cd "$here/../.." && pwd)
 prefix=${ZV_MINGW_PREFIX:-$HOME/.cache/zanvelo-mingw}
 build=${ZV_WINDOWS_BUILD:-$root/build-windows}
 export ZV_MINGW_PREFIX=$prefix
+# The version, as CMake's project version says it.
+version=$(sed -n 's/^project(Zanvelo VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
 
 "$here/toolchain.sh"
 
@@ -26,7 +28,7 @@ cmake --build "$build" -j"$(nproc)"
 # The deployed folder: each program's DLLs (as objdump lists its imports,
 # followed through the DLLs themselves), libcurl (loaded at run time) and the
 # plugins the program loads.
-dist=$build/dist/zanvelo-3.2
+dist=$build/dist/zanvelo-$version
 rm -rf "$build/dist"
 mkdir -p "$dist/platforms" "$dist/imageformats"
 cp "$build/zanvelo.exe" "$build/zanvelo-cli.exe" "$dist/"
@@ -56,8 +58,8 @@ find "$dist" -name '*.dll' -o -name '*.exe' | xargs x86_64-w64-mingw32-strip --s
 cp "$root/README.md" "$dist/README.md"
 
 # The portable zip: no install marker, so its pool lives beside the program.
-(cd "$build/dist" && rm -f ../zanvelo-3.2-win64.zip && zip -qr ../zanvelo-3.2-win64.zip zanvelo-3.2)
+(cd "$build/dist" && rm -f ../zanvelo-$version-win64.zip && zip -qr ../zanvelo-$version-win64.zip zanvelo-$version)
 # The installer, which lays the marker down (the pool goes to %APPDATA%\zanvelo).
 makensis -V2 -DDIST="$dist" -DICON="$root/resources/windows/zanvelo.ico" \
-  -DOUT="$build/zanvelo-3.2-setup.exe" "$here/zanvelo.nsi"
-ls -l "$build/zanvelo-3.2-win64.zip" "$build/zanvelo-3.2-setup.exe"
+  -DVERSION="$version" -DOUT="$build/zanvelo-$version-setup.exe" "$here/zanvelo.nsi"
+ls -l "$build/zanvelo-$version-win64.zip" "$build/zanvelo-$version-setup.exe"

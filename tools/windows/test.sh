@@ -13,7 +13,8 @@ root=$(cd "$here/../.." && pwd)
 prefix=${ZV_MINGW_PREFIX:-$HOME/.cache/zanvelo-mingw}
 build=${ZV_WINDOWS_BUILD:-$root/build-windows}
 linux=${ZV_BUILD:-$root/build}
-dist=$build/dist/zanvelo-3.2
+version=$(sed -n 's/^project(Zanvelo VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
+dist=$build/dist/zanvelo-$version
 work=$(mktemp -d "${TMPDIR:-/tmp}/zanvelo-wine.XXXXXX")
 failed=0
 fail() { echo "windows test: FAILED: $*"; failed=1; }
@@ -114,7 +115,7 @@ done
 
 # 4. The installer, silently; the installed copy keeps its pool in AppData.
 echo "windows test: the installer"
-wine "$build/zanvelo-3.2-setup.exe" /S
+wine "$build/zanvelo-$version-setup.exe" /S
 wineserver -w
 installed=$WINEPREFIX/drive_c/Program\ Files/Zanvelo
 [ -e "$installed/zanvelo.exe" ] && [ -e "$installed/zanvelo.installed" ] && [ -e "$installed/uninstall.exe" ] ||

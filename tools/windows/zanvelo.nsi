@@ -1,4 +1,4 @@
-; The installer of Zanvelo for Windows (makensis -DDIST=folder -DOUT=file):
+; The installer of Zanvelo for Windows (makensis -DDIST=folder -DVERSION=x.y -DOUT=file):
 ; the program under Program Files, a Start-menu entry, an uninstaller, and
 ; the marker of an installed copy, which keeps its pool in %APPDATA%\zanvelo.
 ; Runs silently with /S.
@@ -6,7 +6,7 @@
 Target amd64-unicode
 !include "MUI2.nsh"
 
-Name "Zanvelo 3.2"
+Name "Zanvelo ${VERSION}"
 OutFile "${OUT}"
 InstallDir "$PROGRAMFILES64\Zanvelo"
 InstallDirRegKey HKLM "Software\Korvane\Zanvelo" "InstallDir"
@@ -35,8 +35,8 @@ Section "Zanvelo"
   CreateShortcut "$SMPROGRAMS\Zanvelo\Zanvelo.lnk" "$INSTDIR\zanvelo.exe"
   CreateShortcut "$SMPROGRAMS\Zanvelo\卸载 Zanvelo.lnk" "$INSTDIR\uninstall.exe"
   WriteRegStr HKLM "Software\Korvane\Zanvelo" "InstallDir" "$INSTDIR"
-  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "Zanvelo 3.2"
-  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "3.2"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "Zanvelo ${VERSION}"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "Publisher" "Korvane"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\zanvelo.exe"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe"'

@@ -1,0 +1,206 @@
+#include "core/base/files.h"
+
+#include "core/base/number.h"
+
+#include "core/base/system.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <chrono>
+#include <map>
+#include <thread>
+
+namespace zv {
+
+namespace {
+
+QString& runDirectoryOverride() {
+    static QString dir;
+    return dir;
+}
+
+QString& tempDirectoryOverride() {
+    static QString dir;
+    return dir;
+}
+
+QString withSeparator(QString dir) {
+    if (!dir.endsWith(QLatin1Char('/')))
+        dir += QLatin1Char('/');
+    return dir;
+}
+
+} // namespace
+
+QString runDirectory() {
+    QString dir = runDirectoryOverride();
+    if (dir.isEmpty())
+        dir = QCoreApplication::applicationDirPath();
+    while (dir.size() > 1 && dir.endsWith(QLatin1Char('/')))
+        dir.chop(1);
+    return dir;
+}
+
+void setRunDirectory(const QString& dir) {
+    runDirectoryOverride() = dir;
+}
+
+QString installMarkerPath() {
+    return QDir::cleanPath(QCoreApplication::applicationDirPath() + QLatin1Char('/') +
+                           QStringLiteral(ZANVELO_INSTALL_MARKER_FROM_PROGRAM));
+}
+
+bool isInstalledCopy() {
+    return QFileInfo(installMarkerPath()).isFile();
+}
+
+QString storeDirectory() {
+    if (!runDirectoryOverride().isEmpty() || !isInstalledCopy())
+        return runDirectory();
+#ifdef Q_OS_WIN
+    // The roaming AppData, the one that moves with the user (GenericDataLocation
+    // would be %LOCALAPPDATA%).
+    const QString base = qEnvironmentVariable("APPDATA");
+#else
+    // ~/.local/share
+    const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+#endif
+    const QString data = QDir::cleanPath(base + QStringLiteral("/zanvelo"));
+    QDir().mkpath(data);
+    return data;
+}
+
+QString tempDirectory() {
+    const QString dir = tempDirectoryOverride();
+    return withSeparator(dir.isEmpty() ? QDir::tempPath() : dir);
+}
+
+void setTempDirectory(const QString& dir) {
+    tempDirectoryOverride() = dir;
+}
+
+namespace {
+
+std::uint32_t firstTempNumber() {
+    static std::uint32_t calls = 0;
+    return tickCount() + ++calls;
+}
+
+QString tempPath(const QString& base, std::uint32_t number) {
+    return base + QString::number(number, 16) + QStringLiteral(".tmp");
+}
+
+} // namespace
+
+bool pathTaken(const QString& path) {
+    return QFileInfo::exists(path) || QFileInfo(path).isSymLink();
+}
+
+QString tempFileName(const QString& dir) {
+    const QString base = withSeparator(dir);
+    std::uint32_t number = firstTempNumber();
+    while (pathTaken(tempPath(base, number)))
+        ++number;
+    return tempPath(base, number);
+}
+
+QString writeNewTempFile(const QString& dir, const QString& suffix, const Bytes& bytes) {
+    const QString base = withSeparator(dir);
+    std::uint32_t number = firstTempNumber();
+    for (int attempt = 0; attempt < 10'000; ++attempt, ++number) {
+        const QString name = tempPath(base, number);
+        if (pathTaken(name))
+            continue;
+        const QString path = name + suffix;
+        switch (createFileExclusively(path, bytes)) {
+        case FileCreation::Taken:
+            continue; // something of that name is there: the next number
+        case FileCreation::Failed:
+            return {};
+        case FileCreation::Made:
+            break;
+        }
+        return path;
+    }
+    return {};
+}
+
+Bytes readFile(const QString& path) {
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+int writeFile(const QString& path, const Bytes& bytes) {
+    if (path.isEmpty())
+        return 0;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return 0;
+    const bool written = file.write(bytes) == bytes.size();
+    return written && file.flush() ? 1 : 0;
+}
+
+namespace {
+
+struct HeldLock {
+    int depth = 0;
+    bool exclusive = false;
+};
+
+// The folders this process holds locked, how deeply and how.
+std::map<QString, HeldLock>& heldLocks() {
+    static std::map<QString, HeldLock> locks;
+    return locks;
+}
+
+} // namespace
+
+FolderLock::FolderLock(const QString& dir, bool exclusive, int waitMs)
+    : m_dir(QDir::cleanPath(dir)) {
+    auto& locks = heldLocks();
+    if (const auto held = locks.find(m_dir); held != locks.end()) {
+        // The outer lock of this process covers this one, unless this one
+        // asks for more than it holds.
+        if (exclusive && !held->second.exclusive)
+            return;
+        ++held->second.depth;
+        m_held = true;
+        return;
+    }
+    const qintptr handle = openFolderLock(m_dir);
+    if (handle < 0)
+        return;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+    for (;;) {
+        const LockAttempt attempt = tryLockFolder(handle, exclusive);
+        if (attempt == LockAttempt::Taken)
+            break;
+        if (attempt == LockAttempt::Failed || std::chrono::steady_clock::now() >= deadline) {
+            m_busy = attempt == LockAttempt::Busy;
+            closeFolderLock(handle);
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    m_handle = handle;
+    locks[m_dir] = {1, exclusive};
+    m_held = true;
+}
+
+FolderLock::~FolderLock() {
+    if (!m_held)
+        return;
+    auto& locks = heldLocks();
+    const auto it = locks.find(m_dir);
+    if (it != locks.end() && --it->second.depth == 0)
+        locks.erase(it);
+    if (m_handle >= 0)
+        closeFolderLock(m_handle); // ends the lock
+}
+
+} // namespace zv

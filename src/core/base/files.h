@@ -1,0 +1,106 @@
+// File services: whole files read and written in one call.
+#pragma once
+
+#include "core/base/text.h"
+
+#include <QString>
+
+namespace zv {
+
+// The folder of the program file, without a trailing separator.
+QString runDirectory();
+// Points runDirectory elsewhere (the command-line companion's --dir, tests);
+// an empty path restores the program's own folder.
+void setRunDirectory(const QString& dir);
+
+// The folder of the pool, without a trailing separator: the one set with
+// setRunDirectory when there is one; else, for an installed copy, the user's
+// data folder (~/.local/share/zanvelo on Linux, %APPDATA%\zanvelo on
+// Windows), made when missing; else the program's own folder (a portable
+// copy, the build folder). Whether the folder can be written plays no part.
+QString storeDirectory();
+// Whether this copy was installed: the install lays down a marker file at a
+// place fixed relative to the program (installMarkerPath). A copy unpacked by
+// hand or run from its build folder has none and is portable.
+bool isInstalledCopy();
+QString installMarkerPath();
+
+// The system's temporary folder, always ending in a separator.
+QString tempDirectory();
+void setTempDirectory(const QString& dir);
+
+// A path in dir whose name is a lower-case hexadecimal number and ".tmp",
+// the number starting at the tick count plus a call counter and raised until
+// no file of that name exists. The file is not created.
+QString tempFileName(const QString& dir);
+
+// Creates a new file named as tempFileName names it, followed by suffix, and
+// writes the bytes into it. The file is made exclusively: where anything of
+// that name exists already (a file, a link), the next number is taken, so a
+// planted link never makes the program write elsewhere. The path, or empty
+// when no file could be made or written (what was made is removed again).
+QString writeNewTempFile(const QString& dir, const QString& suffix, const Bytes& bytes);
+
+// Whether anything has that path: a file, a folder, or a link (also one that
+// leads nowhere).
+bool pathTaken(const QString& path);
+
+// The whole file; empty when it is missing or cannot be read.
+Bytes readFile(const QString& path);
+// Creates or truncates the file and writes the bytes; 1 on success, else 0.
+int writeFile(const QString& path, const Bytes& bytes);
+// 1 when the file was deleted, else 0.
+int deleteFile(const QString& path);
+
+// What reading a whole file found: its bytes, no file at all, or a file that
+// is there but could not be read (no permission, an I/O error, a folder).
+struct FileContent {
+    enum Status { Read, Missing, Failed };
+    Status status = Missing;
+    Bytes bytes;
+    int error = 0; // the system's error number when Failed
+};
+FileContent readFileContent(const QString& path);
+
+// Creates the file, writes the bytes and makes them durable (fsync) before
+// closing. The file is made new: where anything of that name exists (a file,
+// a link, even one that leads nowhere) nothing is written and nothing is
+// followed. 1 on success, else 0; a file that could not be written whole is
+// removed again.
+int writeFileDurably(const QString& path, const Bytes& bytes);
+// Makes the names in a folder durable: files made, renamed or removed.
+int syncFolder(const QString& dir);
+// Puts the file at from in the place of to in one step. 1 on success.
+int renameFile(const QString& from, const QString& to);
+
+// The system's words for an error number.
+QString systemErrorText(int error);
+// The system's words for the error of the last file call that failed here
+// (a rename, a removal, a creation), for messages.
+QString lastFileError();
+
+// An advisory lock on a folder, held by this process while it lives, so that
+// two programs never change the same store at once. Nested locks on the same
+// folder in one process share the outermost (an exclusive lock inside a
+// shared one is not held). Exclusive for changes, shared for reading; it
+// waits for the other process, at most waitMs.
+inline constexpr int LockWaitMs = 5000;
+class FolderLock {
+public:
+    FolderLock(const QString& dir, bool exclusive, int waitMs = LockWaitMs);
+    ~FolderLock();
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+    // False when the folder could not be opened or locked.
+    bool held() const { return m_held; }
+    // True when another program held it for the whole wait.
+    bool busy() const { return m_busy; }
+
+private:
+    QString m_dir;
+    bool m_held = false;
+    bool m_busy = false;
+    qintptr m_handle = -1; // the system's handle when this is the outermost lock
+};
+
+} // namespace zv

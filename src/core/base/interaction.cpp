@@ -1,0 +1,99 @@
+#include "core/base/interaction.h"
+
+#include "core/base/program.h"
+
+#include <QCoreApplication>
+
+namespace zv {
+
+namespace {
+
+// Shows nothing and opens nothing: every box counts as dismissed.
+class QuietInteraction final : public Interaction {
+public:
+    int messageBox(const Text&, int flags, const Text&) override { return dismissAnswer(flags); }
+    void openUrl(const Text&) override {}
+};
+
+Interaction* quietInteraction() {
+    static QuietInteraction quiet;
+    return &quiet;
+}
+
+Interaction*& defaultInteraction() {
+    static Interaction* fallback = quietInteraction();
+    return fallback;
+}
+
+Interaction*& installed() {
+    static Interaction* current = defaultInteraction();
+    return current;
+}
+
+} // namespace
+
+Interaction& interaction() {
+    return *installed();
+}
+
+void installInteraction(Interaction* replacement) {
+    installed() = replacement ? replacement : defaultInteraction();
+}
+
+void setDefaultInteraction(Interaction* interaction) {
+    const bool wasDefault = installed() == defaultInteraction();
+    defaultInteraction() = interaction ? interaction : quietInteraction();
+    if (wasDefault)
+        installed() = defaultInteraction();
+}
+
+void offer(const Text& text, const Text& caption, std::function<void()> accepted) {
+    if (!programEnding())
+        interaction().offer(text, caption, std::move(accepted));
+}
+
+int messageBox(const Text& text, int flags, const Text& caption) {
+    // Once the program is ending no new box appears; the box counts as dismissed.
+    if (programEnding())
+        return dismissAnswer(flags);
+    return interaction().messageBox(text, flags, caption);
+}
+
+int firstButton(int flags) {
+    switch (flags & 0x0F) {
+    case MbYesNo:
+        return AnswerYes;
+    default:
+        return AnswerOk;
+    }
+}
+
+int dismissAnswer(int flags) {
+    switch (flags & 0x0F) {
+    case MbOkCancel:
+        return AnswerCancel;
+    case MbYesNo:
+        return AnswerNo;
+    default:
+        return AnswerOk;
+    }
+}
+
+void processEvents() {
+    if (QCoreApplication::instance())
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void ThrottledPump::operator()() {
+    const auto now = std::chrono::steady_clock::now();
+    if (now - m_last >= std::chrono::milliseconds(8)) {
+        m_last = now;
+        processEvents();
+    }
+}
+
+void openUrl(const Text& url) {
+    interaction().openUrl(url);
+}
+
+} // namespace zv

@@ -1,0 +1,273 @@
+// Every call to the system that is Windows' alone lives here, behind the
+// functions that the rest of the program calls (base/files.h, base/system.h):
+// the counterpart of base/system.cpp. The store's bytes are the same on both
+// systems.
+#include "core/base/files.h"
+#include "core/base/system.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <windows.h>
+
+namespace zv {
+
+namespace {
+
+std::wstring nativePath(const QString& path) {
+    return QDir::toNativeSeparators(path).toStdWString();
+}
+
+// The error of the last file call that failed, as an errno value.
+int& lastError() {
+    thread_local int error = 0;
+    return error;
+}
+
+int errnoOf(DWORD error) {
+    switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+        return ENOENT;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+        return EACCES;
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS:
+        return EEXIST;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+        return ENOSPC;
+    case ERROR_DIRECTORY:
+        return EISDIR;
+    default:
+        return EIO;
+    }
+}
+
+int noteError(int result) {
+    lastError() = errnoOf(GetLastError());
+    return result;
+}
+
+bool writeAll(HANDLE file, const Bytes& bytes) {
+    const char* data = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        DWORD written = 0;
+        const DWORD chunk = DWORD(std::min<qsizetype>(left, 1 << 20));
+        if (!WriteFile(file, data, chunk, &written, nullptr) || written == 0)
+            return false;
+        data += written;
+        left -= written;
+    }
+    return true;
+}
+
+// Everything left to read from a file or pipe; the caller closes it.
+FileContent readToEnd(HANDLE handle) {
+    FileContent content;
+    char buffer[65536];
+    for (;;) {
+        DWORD n = 0;
+        if (!ReadFile(handle, buffer, sizeof buffer, &n, nullptr)) {
+            // A pipe whose writer is gone is the end of the input.
+            if (GetLastError() == ERROR_BROKEN_PIPE)
+                break;
+            content.status = FileContent::Failed;
+            content.error = errnoOf(GetLastError());
+            content.bytes.clear();
+            return content;
+        }
+        if (n == 0)
+            break;
+        content.bytes.append(buffer, n);
+    }
+    content.status = FileContent::Read;
+    return content;
+}
+
+// A new file, only where nothing of that name exists (a link included: a
+// reparse point is never followed).
+HANDLE createNew(const QString& path) {
+    return CreateFileW(nativePath(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                       FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+}
+
+} // namespace
+
+FileContent readFileContent(const QString& path) {
+    FileContent content;
+    if (path.isEmpty())
+        return content;
+    const HANDLE file =
+        CreateFileW(nativePath(path).c_str(), GENERIC_READ,
+                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
+            return content; // Missing
+        content.status = FileContent::Failed;
+        content.error = errnoOf(error);
+        return content;
+    }
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(file, &info) ||
+        (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        content.status = FileContent::Failed;
+        content.error = EISDIR;
+        CloseHandle(file);
+        return content;
+    }
+    content = readToEnd(file);
+    CloseHandle(file);
+    return content;
+}
+
+int writeFileDurably(const QString& path, const Bytes& bytes) {
+    if (path.isEmpty())
+        return 0;
+    const HANDLE file = createNew(path);
+    if (file == INVALID_HANDLE_VALUE)
+        return noteError(0);
+    bool written = writeAll(file, bytes) && FlushFileBuffers(file);
+    if (!written)
+        noteError(0);
+    if (!CloseHandle(file) && written) {
+        noteError(0);
+        written = false;
+    }
+    if (!written)
+        DeleteFileW(nativePath(path).c_str());
+    return written ? 1 : 0;
+}
+
+int syncFolder(const QString& dir) {
+    // NTFS keeps the names of a folder with the files: FlushFileBuffers on
+    // each file and MOVEFILE_WRITE_THROUGH on each rename make them durable.
+    return QFileInfo(dir).isDir() ? 1 : 0;
+}
+
+int renameFile(const QString& from, const QString& to) {
+    return MoveFileExW(nativePath(from).c_str(), nativePath(to).c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
+               ? 1
+               : noteError(0);
+}
+
+int deleteFile(const QString& path) {
+    if (path.isEmpty())
+        return 0;
+    return DeleteFileW(nativePath(path).c_str()) ? 1 : noteError(0);
+}
+
+QString systemErrorText(int error) {
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+QString lastFileError() {
+    return systemErrorText(lastError());
+}
+
+// The store folder's lock is a lock of the file pool.lock in it: LockFileEx
+// on a handle of that file, released when the handle is closed.
+qintptr openFolderLock(const QString& dir) {
+    if (!QFileInfo(dir).isDir())
+        return -1;
+    const HANDLE file = CreateFileW(nativePath(dir + QStringLiteral("/pool.lock")).c_str(),
+                                    GENERIC_READ | GENERIC_WRITE,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN, nullptr);
+    return file == INVALID_HANDLE_VALUE ? -1 : reinterpret_cast<qintptr>(file);
+}
+
+LockAttempt tryLockFolder(qintptr handle, bool exclusive) {
+    OVERLAPPED at{};
+    const DWORD flags =
+        LOCKFILE_FAIL_IMMEDIATELY | (exclusive ? LOCKFILE_EXCLUSIVE_LOCK : DWORD(0));
+    if (LockFileEx(reinterpret_cast<HANDLE>(handle), flags, 0, 1, 0, &at))
+        return LockAttempt::Taken;
+    const DWORD error = GetLastError();
+    return error == ERROR_LOCK_VIOLATION || error == ERROR_IO_PENDING ? LockAttempt::Busy
+                                                                      : LockAttempt::Failed;
+}
+
+void closeFolderLock(qintptr handle) {
+    CloseHandle(reinterpret_cast<HANDLE>(handle));
+}
+
+FileCreation createFileExclusively(const QString& path, const Bytes& bytes) {
+    const HANDLE file = createNew(path);
+    if (file == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS ? FileCreation::Taken
+                                                                           : FileCreation::Failed;
+    }
+    bool written = writeAll(file, bytes);
+    written = CloseHandle(file) && written;
+    if (!written) {
+        DeleteFileW(nativePath(path).c_str());
+        return FileCreation::Failed;
+    }
+    return FileCreation::Made;
+}
+
+FileContent readStandardInput() {
+    return readToEnd(GetStdHandle(STD_INPUT_HANDLE));
+}
+
+bool writeStandardOutput(const Bytes& bytes) {
+    return writeAll(GetStdHandle(STD_OUTPUT_HANDLE), bytes) || noteError(0);
+}
+
+namespace {
+
+constexpr UINT GbkCodePage = 936;
+
+} // namespace
+
+Bytes encodeGbk(const QString& s) {
+    if (s.isEmpty())
+        return {};
+    const auto* wide = reinterpret_cast<const wchar_t*>(s.utf16());
+    const int length =
+        WideCharToMultiByte(GbkCodePage, 0, wide, int(s.size()), nullptr, 0, nullptr, nullptr);
+    Bytes bytes(length, Qt::Uninitialized);
+    WideCharToMultiByte(GbkCodePage, 0, wide, int(s.size()), bytes.data(), length, nullptr,
+                        nullptr);
+    return bytes;
+}
+
+QString decodeGbk(const Bytes& bytes) {
+    if (bytes.isEmpty())
+        return {};
+    const int length =
+        MultiByteToWideChar(GbkCodePage, 0, bytes.constData(), int(bytes.size()), nullptr, 0);
+    QString s(length, Qt::Uninitialized);
+    MultiByteToWideChar(GbkCodePage, 0, bytes.constData(), int(bytes.size()),
+                        reinterpret_cast<wchar_t*>(s.data()), length);
+    return s;
+}
+
+void exitAtOnce(int code) {
+    std::fflush(nullptr);
+    TerminateProcess(GetCurrentProcess(), UINT(code));
+    ExitProcess(UINT(code)); // not reached
+}
+
+void* loadLibrary(const char* name) {
+    return reinterpret_cast<void*>(LoadLibraryW(QString::fromUtf8(name).toStdWString().c_str()));
+}
+
+void* librarySymbol(void* library, const char* name) {
+    return library ? reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(library), name))
+                   : nullptr;
+}
+
+} // namespace zv

@@ -1,0 +1,226 @@
+#include "core/pool/draws.h"
+
+#include "core/base/number.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace zv::pool {
+
+Text entryErrorMessage() {
+    return gbk("期数或号码输入不正确：请检查后重试！");
+}
+Text fetchErrorMessage() {
+    return gbk("往期号码获取失败：没有读到任何号码，号库未作任何改动。请检查网络连接后重试！");
+}
+Text shrinkQuestion(int newDraws, int poolDraws) {
+    return gbk(QStringLiteral("新号库只有%1期号码，少于号库中现有的%2期。替换后原号库会保存为备份，"
+                              "可以用“恢复上一个号库”找回。确定要替换吗？")
+                   .arg(newDraws)
+                   .arg(poolDraws));
+}
+
+QString shrinkRefusal(const QString& command, int newDraws, int poolDraws) {
+    return QStringLiteral("%1 would leave %2 draws, fewer than the %3 in the pool; nothing was "
+                          "changed (--force replaces the pool anyway, keeping it as the backup "
+                          "set for restore)")
+        .arg(command)
+        .arg(newDraws)
+        .arg(poolDraws);
+}
+
+Text restoreMenuItem() {
+    return gbk("恢复上一个号库");
+}
+
+Text restoredMessage(int draws) {
+    return gbk(
+        QStringLiteral("已恢复上一个号库：共%1期号码。被替换的号库已保存为备份，可以再次恢复。")
+            .arg(draws));
+}
+
+Text updateRefusedMessage(const QString& why) {
+    return gbk(QStringLiteral("无法更新：%1。号库未作任何改动。").arg(why));
+}
+
+Text upToDateMessage(const Text& newest) {
+    return newest.isEmpty() ? gbk("来源中没有这个彩种的号码，号库未作任何改动。")
+                            : gbk("号库已是最新：最新一期为第") + newest + gbk("期。");
+}
+
+Text updatedMessage(int added, const Text& newest) {
+    return gbk(QStringLiteral("号库已更新：新增%1期号码，最新一期为第%2期。")
+                   .arg(added)
+                   .arg(QString::fromLatin1(newest)));
+}
+
+Text builtinQuestion(int draws) {
+    return gbk(QStringLiteral("号库中还没有号码。要载入内置的%1期历史开奖号码吗？").arg(draws));
+}
+
+Text builtinLoadedMessage(int draws) {
+    return gbk(QStringLiteral("内置历史号码载入完成！共载入%1期号码。").arg(draws));
+}
+
+Text noBackupMessage() {
+    return gbk("没有可以恢复的号库备份：只有导入、自动获取等替换整个号库的操作才会留下备份。");
+}
+Text errorCaption() {
+    return gbk("错误：");
+}
+Text successCaption() {
+    return gbk("成功：");
+}
+Text addedMessage() {
+    return gbk("号码已成功添加！");
+}
+Text removedMessage() {
+    return gbk("号码已成功删除！");
+}
+Text deleteQuestion() {
+    return gbk("您确定要删除吗？");
+}
+Text deleteQuestionCaption() {
+    return gbk("注意：");
+}
+Text fetchDoneMessage(int count) {
+    return gbk("往期号码输入完成！共输入") + toText(count) + gbk("期号码。");
+}
+Text fetchDoneCaption() {
+    return gbk("输入完成");
+}
+
+bool isWellFormedEntry(const Text& period, const Text& digits) {
+    return isPeriodText(period) && textLength(digits) == 7 && allAsciiDigits(digits);
+}
+
+Entry parseEntry(const Text& period, const Text& number, Game game) {
+    Entry entry;
+    const ParsedNumber parsed = parseNumber(number, game);
+    const bool periodOk = isPeriodText(period);
+    if (periodOk && parsed.problem == NumberProblem::None) {
+        entry.draw = {period, parsed.codes};
+        return entry;
+    }
+    entry.error = numberErrorMessage(periodOk ? parsed.problem : NumberProblem::Shape, game);
+    return entry;
+}
+
+Text numberErrorMessage(NumberProblem problem, Game game) {
+    if (game == Game::Classic)
+        return entryErrorMessage();
+    switch (problem) {
+    case NumberProblem::LeadingZero:
+        return gbk("后区号码不正确：两位数的后区号码不以0开头（05请输入5）。请检查后重试！");
+    case NumberProblem::BackTooLarge:
+        return gbk("后区号码不正确：后区号码为0至14。请检查后重试！");
+    case NumberProblem::None:
+    case NumberProblem::Shape:
+        break;
+    }
+    return gbk("期数或号码输入不正确：新规则请输入5位期号，号码为6位前区号码紧接后区"
+               "号码0至14（123456+12输入12345612）。请检查后重试！");
+}
+
+Text poolSizeCaption(int size) {
+    return gbk("号库数量：") + toText(size);
+}
+
+Text unreadablePoolCaption() {
+    return gbk("号库数量：无法读取");
+}
+
+Text lastDrawCaptionHead(const Text& period) {
+    return gbk("上期号码(") + period + gbk("期)：");
+}
+
+Text listRowText(const Text& period, const Text& digits, Game game) {
+    return gbk("第") + period + gbk("期  ") + numberText(digits, game);
+}
+
+void buildPoolRows(const store::StoreTexts& texts, Game game,
+                   const std::function<void(const Text&)>& row, const std::function<bool()>& step) {
+    store::walkDraws(
+        texts,
+        [&](const Text& period, const Text& digits) { row(listRowText(period, digits, game)); },
+        step);
+}
+
+namespace {
+
+QByteArray csvHeader(Game game) {
+    return game == Game::Classic ? "period,digits" : "period,front,back";
+}
+
+} // namespace
+
+QByteArray exportCsv(const store::StoreTexts& texts, Game game) {
+    QList<QByteArray> lines;
+    store::walkDraws(texts, [&](const Text& period, const Text& digits) {
+        // Oldest first; the new game's number as front,back.
+        Text number = numberText(digits, game);
+        number.replace('+', ',');
+        lines.prepend(period + ',' + number);
+    });
+    QByteArray csv = csvHeader(game) + '\n';
+    for (const QByteArray& line : lines)
+        csv += line + '\n';
+    return csv;
+}
+
+CsvImport importCsv(const QByteArray& csv, Game game) {
+    CsvImport result;
+    QList<QByteArray> lines = csv.split('\n');
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast(); // the final line break
+    auto fail = [&](int line, const QString& problem) {
+        result.draws.clear();
+        result.badLine = line;
+        result.problem = problem;
+        return result;
+    };
+    for (int i = 0; i < lines.size(); ++i) {
+        QByteArray line = lines[i];
+        if (line.endsWith('\r'))
+            line.chop(1);
+        if (i == 0) {
+            if (line.startsWith("\xEF\xBB\xBF"))
+                line.remove(0, 3);
+            if (line.trimmed() == csvHeader(game))
+                continue;
+            // No header: the first line is a draw.
+        }
+        const QList<QByteArray> fields = line.split(',');
+        if (game == Game::Classic) {
+            if (fields.size() != 2)
+                return fail(i + 1, QStringLiteral("expected two fields, period,digits"));
+            const QByteArray period = fields[0].trimmed();
+            const QByteArray digits = fields[1].trimmed();
+            if (!isWellFormedEntry(period, digits))
+                return fail(i + 1,
+                            QStringLiteral("expected a period of 5 digits and a draw of 7 digits"));
+            result.draws.append({period, digits});
+            continue;
+        }
+        const QByteArray period = fields.value(0).trimmed();
+        const QByteArray front = fields.value(1).trimmed();
+        const int back = parseBackNumber(fields.value(2).trimmed());
+        if (fields.size() != 3 || !isPeriodText(period) || front.size() != 6 ||
+            !allAsciiDigits(front) || back < 0)
+            return fail(i + 1, QStringLiteral("expected period,front,back: a period of 5 digits, "
+                                              "6 front digits and a back number 0 to 14"));
+        result.draws.append({period, front + valueCode(back)});
+    }
+    if (lines.isEmpty())
+        return fail(1, QStringLiteral("the file is empty"));
+    return result;
+}
+
+store::StoreTexts textsOfDraws(const QList<store::DrawRecord>& draws) {
+    store::StoreTexts texts;
+    for (const store::DrawRecord& draw : draws)
+        store::appendDrawTo(texts, draw);
+    return texts;
+}
+
+} // namespace zv::pool

@@ -1,0 +1,89 @@
+// The pool's rules and texts, free of any window: shared by the main
+// window's handlers and by zanvelo-cli.
+#pragma once
+
+#include "core/base/text.h"
+#include "core/game/game.h"
+#include "core/store/historystore.h"
+#include "core/store/messages.h"
+
+#include <QList>
+#include <functional>
+
+namespace zv::pool {
+
+// Messages and captions of the pool (GBK texts).
+Text entryErrorMessage(); // 期数或号码输入不正确：请检查后重试！
+Text fetchErrorMessage(); // 往期号码获取失败：没有读到任何号码，号库未作任何改动。请检查网络连接后重试！
+Text errorCaption();      // 错误：
+Text successCaption();    // 成功：
+Text addedMessage();      // 号码已成功添加！
+Text removedMessage();    // 号码已成功删除！
+Text deleteQuestion();    // 您确定要删除吗？
+Text deleteQuestionCaption();     // 注意：
+Text fetchDoneMessage(int count); // 往期号码输入完成！共输入N期号码。
+Text fetchDoneCaption();          // 输入完成
+
+// Replacing the whole pool: the question the window asks when the new pool
+// holds fewer draws than the pool, and zanvelo-cli's refusal without --force.
+Text shrinkQuestion(int newDraws, int poolDraws);
+QString shrinkRefusal(const QString& command, int newDraws, int poolDraws);
+Text restoreMenuItem(); // 恢复上一个号库
+Text restoredMessage(int draws); // 已恢复上一个号库：共N期号码。原号库已保存为备份，可再次恢复。
+Text noBackupMessage(); // 没有可以恢复的号库备份。
+// The update from the results sources: refused (why), up to date, done.
+Text updateRefusedMessage(const QString& why);
+Text upToDateMessage(const Text& newest);
+Text updatedMessage(int added, const Text& newest);
+// The built-in history: its question at a first start, and its message.
+Text builtinQuestion(int draws);
+Text builtinLoadedMessage(int draws);
+
+// A period of exactly 5 ASCII digits and a draw of exactly 7.
+bool isWellFormedEntry(const Text& period, const Text& digits);
+
+// An entry as typed into the period box and the number box (or given to
+// zanvelo-cli add). The classic game takes seven digits; the new game the six
+// front digits followed by the back number 0 to 14, 7 or 8 characters
+// (1234567 is 123456 and 7, 12345612 is 123456 and 12), kept as six digits
+// and the back number's character (0-9, A-E).
+struct Entry {
+    store::DrawRecord draw; // when error is empty
+    Text error;             // the message of a refused entry
+};
+Entry parseEntry(const Text& period, const Text& number, Game game);
+// The message of a number refused for that problem (Shape for a bad period).
+Text numberErrorMessage(NumberProblem problem, Game game);
+
+// "号库数量：" and the pool size; "号库数量：无法读取" for a pool that cannot be read.
+Text poolSizeCaption(int size);
+Text unreadablePoolCaption();
+// "上期号码(" + period + "期)：" (the digits follow).
+Text lastDrawCaptionHead(const Text& period);
+// "第" + period + "期  " + the number (numberText).
+Text listRowText(const Text& period, const Text& digits, Game game = Game::Classic);
+
+// Builds the rows of the pool list, newest first, from the store texts, field
+// by field as the list filling does: after each field and after each row
+// `step` runs and may stop the filling by returning false. `row` gets each row.
+void buildPoolRows(const store::StoreTexts& texts, Game game,
+                   const std::function<void(const Text&)>& row,
+                   const std::function<bool()>& step = {});
+
+// The pool as CSV, oldest first: the header period,digits and lines such as
+// 15066,1234567 for the classic game; period,front,back and 20101,369543,12
+// for the new one.
+QByteArray exportCsv(const store::StoreTexts& texts, Game game = Game::Classic);
+// Reads a whole CSV file of that form; the header line may be left out (the
+// first line is then a draw). On the first bad line gives its number (from 1)
+// and no draws.
+struct CsvImport {
+    QList<store::DrawRecord> draws;
+    int badLine = 0; // 0 when the file is good
+    QString problem;
+};
+CsvImport importCsv(const QByteArray& csv, Game game = Game::Classic);
+// The store texts of a list of draws, oldest first.
+store::StoreTexts textsOfDraws(const QList<store::DrawRecord>& draws);
+
+} // namespace zv::pool

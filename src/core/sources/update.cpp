@@ -1,0 +1,270 @@
+#include "core/sources/update.h"
+
+#include "core/base/number.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QXmlStreamReader>
+#include <algorithm>
+#include <map>
+
+namespace zv::pool {
+
+namespace {
+
+constexpr int MaxOfficialPages = 2000;
+
+// A JSON field that the service writes as a string, or as a number or a boolean.
+QString fieldText(const QJsonValue& value) {
+    if (value.isString())
+        return value.toString();
+    if (value.isBool())
+        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    if (value.isDouble())
+        return QString::number(value.toDouble());
+    return {};
+}
+
+// Reads one draw; on a problem, the answer gets it and false comes back.
+bool addDraw(SourceAnswer& answer, const Text& period, const QList<Text>& numbers) {
+    if (!isPeriodText(period)) {
+        answer.problem =
+            QStringLiteral("期号“%1”不是五位数字").arg(QString::fromUtf8(period.left(20)));
+        return false;
+    }
+    QString problem;
+    const std::optional<Text> codes = drawCodes(period, numbers, &problem);
+    if (!codes) {
+        answer.problem = problem;
+        return false;
+    }
+    answer.draws.append({period, *codes});
+    return true;
+}
+
+} // namespace
+
+QString sourceName(Source source) {
+    return source == Source::Official ? QStringLiteral("中国体彩网") : QStringLiteral("500彩票网");
+}
+
+Text officialPageAddress(const Text& base, int pageSize, int pageNo) {
+    return base + "/gateway/lottery/getHistoryPageListV1.qry?gameNo=04&provinceId=0&pageSize=" +
+           toText(pageSize) + "&isVerify=1&pageNo=" + toText(pageNo);
+}
+
+Text fiveHundredAddress(const Text& base) {
+    return base + "/static/info/kaijiang/xml/qxc/list.xml";
+}
+
+std::optional<QList<std::pair<Source, Text>>> sourcesFor(const QString& which, const Text& base) {
+    if (which != QLatin1String("official") && which != QLatin1String("500") &&
+        which != QLatin1String("all"))
+        return std::nullopt;
+    QList<std::pair<Source, Text>> sources;
+    if (which != QLatin1String("500"))
+        sources.append({Source::Official, base.isEmpty() ? Text(OfficialBase) : base});
+    if (which != QLatin1String("official"))
+        sources.append({Source::FiveHundred, base.isEmpty() ? Text(FiveHundredBase) : base});
+    return sources;
+}
+
+std::optional<Text> drawCodes(const Text& period, const QList<Text>& numbers, QString* problem) {
+    const QString shown = QString::fromUtf8(period);
+    if (numbers.size() != PositionCount) {
+        *problem = QStringLiteral("第%1期的号码不是七个数").arg(shown);
+        return std::nullopt;
+    }
+    const bool newGame = periodBelongsTo(Game::New, period.toInt());
+    Text codes;
+    for (int p = 0; p < PositionCount; ++p) {
+        const Text& number = numbers[p];
+        const bool digits = (number.size() == 1 || number.size() == 2) && allAsciiDigits(number);
+        const int value = digits ? number.toInt() : -1;
+        const bool back = newGame && p == PositionCount - 1;
+        if (value < 0 || value > (back ? 14 : 9)) {
+            *problem = back ? QStringLiteral("第%1期的后区号码“%2”不在0至14之间")
+                                  .arg(shown, QString::fromUtf8(number.left(10)))
+                            : QStringLiteral("第%1期第%2位的号码“%3”不在0至9之间")
+                                  .arg(shown)
+                                  .arg(p + 1)
+                                  .arg(QString::fromUtf8(number.left(10)));
+            return std::nullopt;
+        }
+        codes += valueCode(value);
+    }
+    return codes;
+}
+
+SourceAnswer parseOfficialPage(const Bytes& body) {
+    SourceAnswer answer;
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(body, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject()) {
+        answer.problem =
+            QStringLiteral("回答不是约定的JSON格式（%1）")
+                .arg(body.isEmpty() ? QStringLiteral("没有回答") : error.errorString());
+        return answer;
+    }
+    const QJsonObject root = document.object();
+    const QString success = fieldText(root.value(QStringLiteral("success")));
+    const QString code = fieldText(root.value(QStringLiteral("errorCode")));
+    if (success != QLatin1String("true") || code != QLatin1String("0")) {
+        answer.problem = QStringLiteral("回答了错误（errorCode %1：%2）")
+                             .arg(code, fieldText(root.value(QStringLiteral("errorMessage"))));
+        return answer;
+    }
+    const QJsonObject value = root.value(QStringLiteral("value")).toObject();
+    const QJsonValue list = value.value(QStringLiteral("list"));
+    if (!list.isArray()) {
+        answer.problem = QStringLiteral("回答不是约定的格式（没有value.list）");
+        return answer;
+    }
+    answer.pages = std::max(1, value.value(QStringLiteral("pages")).toInt(1));
+    for (const QJsonValue& item : list.toArray()) {
+        const QJsonObject draw = item.toObject();
+        const Text period = fieldText(draw.value(QStringLiteral("lotteryDrawNum"))).toUtf8();
+        const Text result = fieldText(draw.value(QStringLiteral("lotteryDrawResult"))).toUtf8();
+        if (!addDraw(answer, period, result.simplified().split(' ')))
+            return answer;
+    }
+    return answer;
+}
+
+SourceAnswer parseFiveHundredList(const Bytes& body) {
+    SourceAnswer answer;
+    QXmlStreamReader xml(body);
+    bool rows = false;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (!xml.isStartElement())
+            continue;
+        if (xml.name() == QLatin1String("row")) {
+            rows = true;
+            const Text period = xml.attributes().value(QStringLiteral("expect")).toUtf8();
+            const Text code = xml.attributes().value(QStringLiteral("opencode")).toUtf8();
+            if (!addDraw(answer, period, code.split(',')))
+                return answer;
+        }
+    }
+    if (xml.hasError() || !rows) {
+        answer.draws.clear();
+        answer.problem = QStringLiteral("回答不是约定的XML格式（%1）")
+                             .arg(body.isEmpty()   ? QStringLiteral("没有回答")
+                                  : xml.hasError() ? xml.errorString()
+                                                   : QStringLiteral("没有开奖记录"));
+    }
+    return answer;
+}
+
+namespace {
+
+// The draws of one source down to the pool's newest (the official service
+// page by page, until a page reaches it).
+SourceAnswer askSource(Source source, const Text& base, int floor, const Fetch& fetch) {
+    if (source == Source::FiveHundred)
+        return parseFiveHundredList(fetch(fiveHundredAddress(base)));
+    SourceAnswer all;
+    for (int page = 1; page <= MaxOfficialPages; ++page) {
+        const SourceAnswer answer =
+            parseOfficialPage(fetch(officialPageAddress(base, OfficialPageSize, page)));
+        if (!answer.problem.isEmpty()) {
+            all.problem = answer.pages > 1 || page > 1
+                              ? QStringLiteral("第%1页：%2").arg(page).arg(answer.problem)
+                              : answer.problem;
+            return all;
+        }
+        all.draws += answer.draws;
+        const bool reached = !answer.draws.isEmpty() && answer.draws.last().period.toInt() <= floor;
+        if (reached || page >= answer.pages || answer.draws.isEmpty())
+            break;
+    }
+    return all;
+}
+
+} // namespace
+
+UpdatePlan planUpdate(const store::StoreTexts& pool, Game game,
+                      const QList<std::pair<Source, Text>>& sources, const Fetch& fetch) {
+    UpdatePlan plan;
+    const bool empty = textLength(pool[1]) == 0;
+    const Text newest = empty ? Text() : store::lastDraw(pool).period;
+    plan.newest = newest;
+    // Down to the pool's newest; an empty pool down to its game's first draw.
+    const int floor = empty ? (game == Game::New ? FirstNewGamePeriod - 1 : 0) : newest.toInt();
+
+    // Each source's draws of the game, newer than the pool's newest.
+    std::map<int, std::pair<Text, Text>> merged; // period -> (codes, first source's name)
+    QStringList failures;
+    int answered = 0;
+    for (const auto& [source, base] : sources) {
+        const SourceAnswer answer = askSource(source, base, floor, fetch);
+        if (!answer.problem.isEmpty()) {
+            failures << sourceName(source) + QStringLiteral("：") + answer.problem;
+            continue;
+        }
+        ++answered;
+        bool listsNewest = empty;
+        for (const SourceDraw& draw : answer.draws) {
+            const int period = draw.period.toInt();
+            if (!periodBelongsTo(game, period))
+                continue;
+            listsNewest = listsNewest || draw.period == newest;
+            if (period <= floor)
+                continue;
+            const auto [at, fresh] =
+                merged.try_emplace(period, draw.codes, sourceName(source).toUtf8());
+            if (!fresh && at->second.first != draw.codes) {
+                plan.refusal = QStringLiteral("第%1期在%2和%3不一致（%4与%5）")
+                                   .arg(QString::fromUtf8(draw.period),
+                                        QString::fromUtf8(at->second.second), sourceName(source),
+                                        QString::fromUtf8(numberText(at->second.first, game)),
+                                        QString::fromUtf8(numberText(draw.codes, game)));
+                return plan;
+            }
+        }
+        if (!listsNewest) {
+            plan.refusal = QStringLiteral("%1没有列出号库的最新一期第%2期")
+                               .arg(sourceName(source), QString::fromUtf8(newest));
+            return plan;
+        }
+    }
+    if (answered == 0) {
+        plan.refusal = failures.join(QStringLiteral("；"));
+        return plan;
+    }
+    for (const QString& failure : failures)
+        plan.notes << failure + QStringLiteral("；已用其他来源更新");
+
+    // No period missing within a year, from the pool's newest on.
+    int previous = empty ? -1 : floor;
+    for (const auto& [period, value] : merged) {
+        if (previous >= 0) {
+            const bool sameYear = period / 1000 == previous / 1000;
+            const bool next = sameYear ? period == previous + 1 : period % 1000 == 1;
+            if (!next) {
+                plan.refusal = QStringLiteral("第%1期之后缺少第%2期")
+                                   .arg(previous, 5, 10, QLatin1Char('0'))
+                                   .arg(sameYear ? previous + 1 : (period / 1000) * 1000 + 1, 5, 10,
+                                        QLatin1Char('0'));
+                plan.added.clear();
+                return plan;
+            }
+        }
+        previous = period;
+        plan.added.append({QByteArray::number(period).rightJustified(5, '0'), value.first});
+    }
+    if (!plan.added.isEmpty())
+        plan.newest = plan.added.last().period;
+    return plan;
+}
+
+QByteArray builtinHistory(Game game) {
+    QFile file(game == Game::New ? QStringLiteral(":/history/qxc-2020-now.csv")
+                                 : QStringLiteral(":/history/qxc-2004-2020.csv"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace zv::pool

@@ -1,0 +1,84 @@
+// Bringing a pool up to date from the two public results sources, checked
+// draw by draw before anything is stored; and the built-in history.
+//
+// The official history service answers pages of JSON, newest first:
+//   GET {base}/gateway/lottery/getHistoryPageListV1.qry?gameNo=04&provinceId=0
+//       &pageSize=S&isVerify=1&pageNo=K
+//   {"success": "true", "errorCode": "0", "value": {"list": [{"lotteryDrawNum":
+//    "26096", "lotteryDrawResult": "1 4 2 6 9 5 5", ...}, ...], "pages": 113, ...}}
+// The other results site lists every draw in one XML document, newest first:
+//   GET {base}/static/info/kaijiang/xml/qxc/list.xml
+//   <row expect="26071" opencode="4,7,9,6,3,5,7" opentime="..."/>
+// From period 20100 on, the last number of a draw is the back number, 0 to 14.
+#pragma once
+
+#include "core/base/text.h"
+#include "core/game/game.h"
+#include "core/store/historystore.h"
+
+#include <QList>
+#include <QString>
+#include <functional>
+#include <optional>
+
+namespace zv::pool {
+
+enum class Source { Official, FiveHundred };
+inline constexpr const char* OfficialBase = "https://webapi.sporttery.cn";
+inline constexpr const char* FiveHundredBase = "https://kaijiang.500.com";
+inline constexpr int OfficialPageSize = 100;
+
+// The source's name as the messages give it: 中国体彩网, 500彩票网.
+QString sourceName(Source source);
+Text officialPageAddress(const Text& base, int pageSize, int pageNo);
+Text fiveHundredAddress(const Text& base);
+
+// A draw as a source lists it, its values as the store keeps them.
+struct SourceDraw {
+    Text period;
+    Text codes;
+    bool operator==(const SourceDraw&) const = default;
+};
+// What a source's answer held: its draws, newest first, or what is wrong
+// with it (not the documented form, an error code, a draw that is not one).
+struct SourceAnswer {
+    QList<SourceDraw> draws;
+    int pages = 1; // the official service's page count
+    QString problem;
+};
+SourceAnswer parseOfficialPage(const Bytes& body);
+SourceAnswer parseFiveHundredList(const Bytes& body);
+// The seven numbers of a draw ("01 4 2 6 9 5 12", or with commas) as the
+// store keeps them; nullopt (with the reason) when they are not a draw of
+// that period's game.
+std::optional<Text> drawCodes(const Text& period, const QList<Text>& numbers, QString* problem);
+
+// The sources asked: "official", "500" or "all" (both), each at its own base
+// address or all at the one given; nullopt for any other name.
+std::optional<QList<std::pair<Source, Text>>> sourcesFor(const QString& which, const Text& base);
+
+// What an update found: the draws to append, oldest first, what it says of a
+// source that failed, or why it refuses (then nothing is stored).
+struct UpdatePlan {
+    QList<store::DrawRecord> added;
+    QStringList notes;
+    QString refusal;
+    Text newest; // the pool's newest period after the update
+};
+// Gets a page: the body of a GET of the address, empty on failure.
+using Fetch = std::function<Bytes(const Text& address)>;
+// Asks the sources (each at its base address) for the draws of the game newer
+// than the pool's newest, and checks them: every period of five digits and
+// every value in its range; no period missing within a year between the
+// pool's newest and the newest listed; the pool's newest listed by the
+// source; two sources agreeing on every draw they both list. A source that
+// cannot be read while another can is left out, with a note; when none can,
+// the update is refused.
+UpdatePlan planUpdate(const store::StoreTexts& pool, Game game,
+                      const QList<std::pair<Source, Text>>& sources, const Fetch& fetch);
+
+// The built-in history of a game: every draw from the official results
+// history, as CSV (resources/history).
+QByteArray builtinHistory(Game game);
+
+} // namespace zv::pool

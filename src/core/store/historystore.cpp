@@ -1,0 +1,330 @@
+#include "core/store/historystore.h"
+
+#include "core/base/files.h"
+#include "core/base/globals.h"
+#include "core/base/number.h"
+#include "core/base/program.h"
+#include "core/store/cipher.h"
+
+#include <QFileInfo>
+#include <algorithm>
+#include <vector>
+
+namespace zv::store {
+
+Text storeKeyText() {
+    return currentStoreSite().key;
+}
+
+QString storeFilePath(int file) {
+    return currentStoreSite().filePath(file);
+}
+
+namespace {
+
+bool isInstallationId(const Text& text) {
+    return text.size() == 32 && std::all_of(text.begin(), text.end(), [](char c) {
+               return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
+           });
+}
+
+} // namespace
+
+std::optional<Text> readInstallationId(const QString& dir) {
+    const FileContent content = readFileContent(dir + QLatin1Char('/') + InstallationIdFile);
+    if (content.status == FileContent::Missing)
+        return std::nullopt;
+    const Text id = content.bytes.trimmed();
+    return content.status == FileContent::Read && isInstallationId(id) ? id : Text();
+}
+
+Text establishInstallationId(const QString& dir) {
+    if (const auto kept = readInstallationId(dir); kept && !kept->isEmpty())
+        return *kept;
+    const Text derived = deriveInstallationId();
+    const StoreSite site = storeSiteOf(Game::Classic, dir, derived);
+    // Only an id that opens the files is kept: a machine id that could not
+    // be read this once (and so another derived id) must not make the pool
+    // foreign for good.
+    bool opens = false;
+    for (const Game game : {Game::Classic, Game::New}) {
+        const StoreSite pool = storeSiteOf(game, dir, derived);
+        for (int file = 0; file < StoreFileCount && !opens; ++file) {
+            const StoreFileState state = readStoreFileState(pool, file);
+            opens = state.status == StoreFileState::Readable && !state.content.isEmpty();
+        }
+    }
+    if (opens && QFileInfo(dir).isWritable()) {
+        FolderLock lock(dir, true);
+        if (lock.held() && settleStore(site) && !readInstallationId(dir))
+            commitStoreWrites(site, {{InstallationIdFile, derived}});
+        if (const auto kept = readInstallationId(dir); kept && !kept->isEmpty())
+            return *kept; // another program may have been first
+    }
+    return derived;
+}
+
+PoolRead readPool(unsigned files) {
+    PoolRead read;
+    const StoreSite site = currentStoreSite();
+    if (!site.valid() || !QFileInfo(site.dir).isDir())
+        return read; // no store yet (or the program is ending)
+    std::optional<FolderLock> lock;
+    lock.emplace(site.dir, false);
+    if (lock->held() && storeNeedsSettling(site)) {
+        // An update was cut off: settle it under the exclusive lock first.
+        lock.reset();
+        lock.emplace(site.dir, true);
+        SettleFailure failure;
+        if (lock->held() && !settleStore(site, &failure)) {
+            read.status = PoolRead::Unreadable;
+            read.file = failure.file;
+            read.reason = failure.reason;
+            return read;
+        }
+    }
+    if (!lock->held()) {
+        read.status = lock->busy() ? PoolRead::Busy : PoolRead::Unreadable;
+        read.file = site.dir;
+        read.reason = lastFileError();
+        return read;
+    }
+    for (int file = 0; file < StoreFileCount; ++file) {
+        const StoreFileState state = readStoreFileState(site, file, inMask(files, file));
+        if (state.status == StoreFileState::Unreadable ||
+            state.status == StoreFileState::NotEnvelope) {
+            read.status = PoolRead::Unreadable;
+            read.texts = {};
+            read.file = site.filePath(file);
+            read.reason = state.status == StoreFileState::Unreadable ? systemErrorText(state.error)
+                                                                     : ForeignFileReason;
+            return read;
+        }
+        read.texts[size_t(file)] = state.text;
+    }
+    return read;
+}
+
+Text readStoreText(int file) {
+    return readPool(1U << file).texts[size_t(file)];
+}
+
+StoreTexts readStoreTexts(unsigned files) {
+    return readPool(files).texts;
+}
+
+UpdateResult writeStoreText(int file, const Text& text) {
+    return updateStore(
+        [&](StoreTexts texts) {
+            texts[size_t(file)] = text;
+            return texts;
+        },
+        1U << file);
+}
+
+UpdateResult writeStoreTexts(const StoreTexts& texts) {
+    return updateStore([&](const StoreTexts&) { return texts; }, AllStoreFiles,
+                       UpdateKind::Replacement);
+}
+
+int deleteStoreFile(int file) {
+    ProgramEndGuard guard;
+    const StoreSite site = currentStoreSite();
+    if (!site.valid())
+        return 0;
+    FolderLock lock(site.dir, true);
+    if (!lock.held() || !settleStore(site))
+        return 0;
+    const StoreFileState state = readStoreFileState(site, file);
+    switch (state.status) {
+    case StoreFileState::Missing:
+        return 1;
+    case StoreFileState::Unreadable:
+        return 0;
+    case StoreFileState::NotEnvelope:
+        if (!keepCopy(site.filePath(file), state.content))
+            return 0;
+        break;
+    case StoreFileState::Readable:
+        break;
+    }
+    return deleteFile(site.filePath(file)) && syncFolder(site.dir) ? 1 : 0;
+}
+
+void appendDrawTo(StoreTexts& texts, const DrawRecord& draw) {
+    texts[0] += "#" + draw.period;
+    for (int k = 1; k < StoreFileCount; ++k)
+        texts[size_t(k)] += textMid(draw.digits, k, 1);
+}
+
+StoreTexts withDrawAppended(StoreTexts texts, const DrawRecord& draw) {
+    appendDrawTo(texts, draw);
+    return texts;
+}
+
+StoreTexts withLastDrawRemoved(StoreTexts texts) {
+    const int hash = findTextReverse(texts[0], "#");
+    texts[0] = hash < 0 ? Text() : textLeft(texts[0], hash - 1);
+    for (int k = 1; k < StoreFileCount; ++k)
+        texts[size_t(k)] = textLeft(texts[size_t(k)], textLength(texts[size_t(k)]) - 1);
+    return texts;
+}
+
+UpdateResult appendDraw(const DrawRecord& draw) {
+    return updateStore([&](const StoreTexts& texts) { return withDrawAppended(texts, draw); });
+}
+
+UpdateResult appendDraws(const QList<DrawRecord>& draws) {
+    return updateStore([&](StoreTexts texts) {
+        for (const DrawRecord& draw : draws)
+            appendDrawTo(texts, draw);
+        return texts;
+    });
+}
+
+UpdateResult removeLastDraw() {
+    return updateStore(withLastDrawRemoved);
+}
+
+int poolSize() {
+    return textLength(readStoreText(1));
+}
+
+DrawRecord lastDraw(const StoreTexts& texts) {
+    DrawRecord draw;
+    draw.period = textRight(texts[0], 5);
+    for (int k = 1; k < StoreFileCount; ++k)
+        draw.digits += textRight(texts[size_t(k)], 1);
+    return draw;
+}
+
+DrawRecord lastDraw() {
+    return lastDraw(readStoreTexts());
+}
+
+int drawsIn(int file, const Text& text) {
+    return file == 0 ? int(text.count('#')) : textLength(text);
+}
+
+namespace {
+
+// The 1-based positions of the records' "#" in the period text, oldest first:
+// "#" bytes at character boundaries (a byte of 0x80 or more starts a two-byte
+// character), as findText sees them.
+std::vector<int> recordMarks(const Text& periods) {
+    std::vector<int> marks;
+    for (qsizetype i = 0; i < periods.size();) {
+        const auto c = static_cast<unsigned char>(periods[i]);
+        if (c == '#')
+            marks.push_back(int(i) + 1);
+        i += c >= 0x80 ? 2 : 1;
+    }
+    return marks;
+}
+
+} // namespace
+
+void walkDraws(const StoreTexts& texts,
+               const std::function<void(const Text& period, const Text& digits)>& draw,
+               const std::function<bool()>& step) {
+    auto carryOn = [&] { return !step || step(); };
+    const Text& periods = texts[0];
+    const int n = textLength(texts[1]);
+    // The marks are found once; the walk goes down them, so the whole walk is
+    // linear in the texts.
+    const std::vector<int> marks = recordMarks(periods);
+    qsizetype mark = qsizetype(marks.size()) - 1;
+    int p = textLength(periods);
+    for (int j = 1; j <= n; ++j) {
+        // The j-th newest record: the last "#" within the first p - 2 bytes.
+        while (mark >= 0 && marks[size_t(mark)] > p - 2)
+            --mark;
+        p = mark >= 0 ? marks[size_t(mark)] : -1;
+        const Text period = p < 0 ? Text() : textMid(periods, p + 1, 5);
+        if (!carryOn())
+            return;
+        Text digits;
+        for (int k = 1; k < StoreFileCount; ++k) {
+            digits += textMid(texts[size_t(k)], n - j + 1, 1);
+            if (!carryOn())
+                return;
+        }
+        draw(period, digits);
+        if (!carryOn())
+            return;
+    }
+}
+
+QList<Text> drawPeriods(const StoreTexts& texts) {
+    QList<Text> periods;
+    walkDraws(texts, [&](const Text& period, const Text&) { periods.append(period); });
+    std::reverse(periods.begin(), periods.end());
+    return periods;
+}
+
+StoreCheck checkStore() {
+    StoreCheck check;
+    const StoreSite site = currentStoreSite();
+    if (site.keepsId)
+        check.idFile = readInstallationId(site.dir);
+    check.backup = backupSet();
+    FolderLock lock(site.dir, true);
+    if (lock.busy()) {
+        check.busy = true;
+        return check;
+    }
+    settleStore(site);
+    check.agree = true;
+    for (int file = 0; file < StoreFileCount; ++file) {
+        StoreFileState& state = check.files[size_t(file)];
+        state = readStoreFileState(site, file);
+        check.draws[size_t(file)] = drawsIn(file, state.text);
+        const bool usable =
+            state.status == StoreFileState::Readable || state.status == StoreFileState::Missing;
+        check.agree = check.agree && usable && check.draws[size_t(file)] == check.draws[0];
+    }
+    return check;
+}
+
+StoreTexts trimmedToCommonDraws(const StoreTexts& texts, unsigned missing) {
+    int common = -1;
+    for (int file = 0; file < StoreFileCount; ++file) {
+        if (inMask(missing, file))
+            continue;
+        const int draws = drawsIn(file, texts[size_t(file)]);
+        common = common < 0 ? draws : std::min(common, draws);
+    }
+    common = std::max(common, 0);
+    StoreTexts trimmed = texts;
+    // The period text up to its (common + 1)-th record.
+    int records = 0;
+    for (qsizetype i = 0; i < trimmed[0].size(); ++i) {
+        if (trimmed[0][i] == '#' && ++records > common) {
+            trimmed[0].truncate(i);
+            break;
+        }
+    }
+    for (int file = 1; file < StoreFileCount; ++file)
+        trimmed[size_t(file)].truncate(common);
+    return trimmed;
+}
+
+UpdateResult repairStore(StoreTexts* before, unsigned* missing) {
+    // The missing files, as the update will find them: they stay as they are.
+    const StoreSite site = currentStoreSite();
+    unsigned absent = 0;
+    for (int file = 0; file < StoreFileCount; ++file)
+        if (!pathTaken(site.filePath(file)))
+            absent |= 1U << file;
+    if (missing)
+        *missing = absent;
+    return updateStore(
+        [&](const StoreTexts& texts) {
+            if (before)
+                *before = texts;
+            return trimmedToCommonDraws(texts, absent);
+        },
+        AllStoreFiles & ~absent, UpdateKind::Repair);
+}
+
+} // namespace zv::store

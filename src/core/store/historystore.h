@@ -1,0 +1,123 @@
+// HistoryStore: the number pool in eight enciphered files beside the program.
+// File 0 holds the period text ("#" and five characters per draw), files 1
+// to 7 the position texts (one digit per draw), all oldest draw first.
+#pragma once
+
+#include "core/base/text.h"
+#include "core/store/journal.h"
+
+#include <QList>
+#include <QString>
+#include <array>
+#include <functional>
+#include <optional>
+
+namespace zv::store {
+
+// One past draw: a period number of 5 characters and 7 digits, position 1 first.
+struct DrawRecord {
+    Text period;
+    Text digits;
+};
+
+// "Borquet" followed by InstallationId.
+Text storeKeyText();
+// runDirectory, a separator, n and DataFileExtension.
+QString storeFilePath(int file);
+
+// install.id of a store folder: the identifier it holds (32 upper-case
+// hexadecimal characters), nullopt when there is no such file, and an empty
+// text when the file cannot be read or holds anything else.
+std::optional<Text> readInstallationId(const QString& dir);
+// The InstallationId of the store in that folder: the one its install.id
+// holds; else the one derived from the machine, which is then kept in
+// install.id when the folder holds pool files that it opens and can be
+// written (a pool of an earlier version goes on reading under the id it was
+// written with, and from then on under any machine id).
+Text establishInstallationId(const QString& dir);
+
+// What a read of the whole pool found.
+struct PoolRead {
+    enum Status {
+        Read,       // the texts (missing files are empty texts)
+        Busy,       // another program held the store for the whole wait
+        Unreadable, // a file is there but cannot be read, or is no pool file
+                    // of this installation
+    };
+    Status status = Read;
+    StoreTexts texts; // empty unless Read
+    QString file;     // the file that stopped the read
+    QString reason;   // the system's words, or what is wrong with the file
+    bool ok() const { return status == Read; }
+};
+// Takes the folder's lock, finishes or drops an update that was cut off, and
+// reads the eight files as one snapshot. The files outside the mask (bit n for
+// file n) are checked as well, but their texts are left empty.
+PoolRead readPool(unsigned files = AllStoreFiles);
+inline constexpr unsigned PositionFiles = AllStoreFiles & ~1U;
+// The text of store file n, or the texts of the files in the mask (bit n for
+// file n; the others stay empty), from readPool: empty texts when it failed.
+Text readStoreText(int file);
+StoreTexts readStoreTexts(unsigned files = AllStoreFiles);
+
+// The updates below change the store all or nothing (store/journal.h): on any
+// result but Written (and Unfinished) the files are as they were, byte for byte.
+// Replaces the whole file.
+UpdateResult writeStoreText(int file, const Text& text);
+// Replaces the whole pool; the pool it replaces becomes the backup set.
+UpdateResult writeStoreTexts(const StoreTexts& texts);
+// Deletes store file n (an unreadable one is kept as .bak first); a missing
+// file is no error (1).
+int deleteStoreFile(int file);
+
+// Appends the draw as the newest; the draws, oldest first, in one update.
+UpdateResult appendDraw(const DrawRecord& draw);
+UpdateResult appendDraws(const QList<DrawRecord>& draws);
+// Drops the newest draw.
+UpdateResult removeLastDraw();
+
+// The byte length of the text of file 1.
+int poolSize();
+// The newest draw: the last 5 bytes of the period text, the last byte of each
+// position text (empty where a text is empty).
+DrawRecord lastDraw(const StoreTexts& texts);
+DrawRecord lastDraw();
+
+// Visits the stored draws newest first, field by field as the list filling
+// does: after each field and after each draw `step` runs and may stop the walk
+// by returning false. A period text with fewer records gives empty periods.
+void walkDraws(const StoreTexts& texts,
+               const std::function<void(const Text& period, const Text& digits)>& draw,
+               const std::function<bool()>& step = {});
+// The period of each draw, oldest first, as walkDraws finds them.
+QList<Text> drawPeriods(const StoreTexts& texts);
+
+// What a check of the store found, file by file, and whether all eight agree:
+// each readable (or missing, an empty text) and holding the same number of draws.
+struct StoreCheck {
+    std::array<StoreFileState, StoreFileCount> files;
+    std::array<int, StoreFileCount> draws{}; // records of file 0, digits of the others
+    bool agree = false;
+    bool busy = false;          // another program held the store
+    std::optional<Text> idFile; // what install.id holds (readInstallationId)
+    BackupSet backup;
+};
+StoreCheck checkStore();
+// The draws a store text holds: "#" records in the period text, bytes in the others.
+int drawsIn(int file, const Text& text);
+// Every text cut to the draws that all of them hold, the oldest first; the
+// files of the mask `missing` are left out of the count and stay as they are.
+StoreTexts trimmedToCommonDraws(const StoreTexts& texts, unsigned missing = 0);
+// Cuts the texts to the draws that all present files hold, in one update,
+// keeping the pool as it was as the backup set. A file that cannot be read or
+// is no pool file of this installation stops it (Unreadable, nothing
+// changed); missing files are left out. The texts it found go to before.
+UpdateResult repairStore(StoreTexts* before = nullptr, unsigned* missing = nullptr);
+
+// Appends the draw to the texts, in place.
+void appendDrawTo(StoreTexts& texts, const DrawRecord& draw);
+// The texts with one more draw, and with the newest removed.
+StoreTexts withDrawAppended(StoreTexts texts, const DrawRecord& draw);
+StoreTexts withLastDrawRemoved(StoreTexts texts);
+
+} // namespace zv::store

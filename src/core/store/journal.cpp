@@ -1,0 +1,418 @@
+#include "core/store/journal.h"
+
+#include "core/base/files.h"
+#include "core/base/globals.h"
+#include "core/base/program.h"
+#include "core/game/game.h"
+#include "core/store/cipher.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
+#include <cerrno>
+
+namespace zv::store {
+
+namespace {
+
+const QByteArray JournalHead = "zanvelo pool journal 1\n";
+
+QByteArray sha256(const QByteArray& bytes) {
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+}
+
+} // namespace
+
+bool StoreSite::valid() const {
+    return !dir.isEmpty() && !extension.isEmpty() && key.size() == 7 + 32;
+}
+
+QString StoreSite::fileName(int file) const {
+    return QString::number(file) + extension;
+}
+
+QString StoreSite::backupName(int file) const {
+    return fileName(file) + QStringLiteral(".prev");
+}
+
+QString StoreSite::path(const QString& name) const {
+    return dir + QLatin1Char('/') + name;
+}
+
+QString StoreSite::journalPath() const {
+    return path(QStringLiteral("pool.journal"));
+}
+
+QStringList StoreSite::journaledNames() const {
+    QStringList names;
+    for (int file = 0; file < StoreFileCount; ++file)
+        names << fileName(file) << backupName(file);
+    if (keepsId)
+        names << InstallationIdFile;
+    return names;
+}
+
+QString gameFolder(Game game) {
+    return game == Game::New ? QStringLiteral("new") : QString();
+}
+
+StoreSite storeSiteOf(Game game, const QString& dir, const Text& installationId) {
+    StoreSite site{dir, QString::fromLatin1(DataFileExtension), "Borquet" + installationId};
+    if (game != Game::Classic) {
+        // The pool of the new game: a store of its own in a folder inside the
+        // classic one, under the same key; install.id stays in the outer folder.
+        site.dir += QLatin1Char('/') + gameFolder(game);
+        site.keepsId = false;
+    }
+    return site;
+}
+
+StoreSite currentStoreSite() {
+    return storeSiteOf(CurrentGame, storeDirectory(), InstallationId);
+}
+
+JournalEntry journalEntryOf(const Bytes& content) {
+    return {content.size(), sha256(content)};
+}
+
+Bytes journalText(const Journal& journal) {
+    QByteArray text = JournalHead;
+    for (const auto& [name, entry] : journal)
+        text += "file " + name.toUtf8() + ' ' + QByteArray::number(entry.size) + ' ' +
+                entry.sha256.toHex() + '\n';
+    return text + "commit " + sha256(text).toHex() + '\n';
+}
+
+std::optional<Journal> parseJournal(const Bytes& text, const StoreSite& site) {
+    if (!text.startsWith(JournalHead) || !text.endsWith('\n'))
+        return std::nullopt;
+    const qsizetype commitLine = text.lastIndexOf("commit ");
+    if (commitLine < qsizetype(JournalHead.size()) || text[commitLine - 1] != '\n')
+        return std::nullopt;
+    const QByteArray body = text.left(commitLine);
+    if ("commit " + sha256(body).toHex() + '\n' != text.mid(commitLine))
+        return std::nullopt;
+    const QStringList allowed = site.journaledNames();
+    Journal journal;
+    const QList<QByteArray> lines = body.mid(JournalHead.size()).split('\n');
+    for (qsizetype i = 0; i + 1 < lines.size(); ++i) { // the last piece is empty
+        const QList<QByteArray> fields = lines[i].split(' ');
+        if (fields.size() != 4 || fields[0] != "file")
+            return std::nullopt;
+        QString name = QString::fromUtf8(fields[1]);
+        bool number = false;
+        const int file = fields[1].toInt(&number);
+        if (number && file >= 0 && file < StoreFileCount && fields[1] == QByteArray::number(file))
+            name = site.fileName(file); // an earlier version's journal
+        bool sizeOk = false;
+        const qint64 size = fields[2].toLongLong(&sizeOk);
+        const QByteArray hash = QByteArray::fromHex(fields[3]);
+        if (!allowed.contains(name) || !sizeOk || size < 0 || hash.size() != 32 ||
+            hash.toHex() != fields[3] || journal.count(name))
+            return std::nullopt;
+        journal[name] = {size, hash};
+    }
+    return journal;
+}
+
+namespace {
+
+bool matches(const FileContent& content, const JournalEntry& entry) {
+    return content.status == FileContent::Read && journalEntryOf(content.bytes) == entry;
+}
+
+bool failed(SettleFailure* failure, const QString& file, const QString& reason) {
+    if (failure)
+        *failure = {file, reason};
+    return false;
+}
+
+// Puts every new file the journal names in its place; a file already in
+// place (an earlier attempt got that far) is passed over.
+bool finishCommit(const StoreSite& site, const Journal& journal, SettleFailure* failure) {
+    for (const auto& [name, entry] : journal) {
+        const QString staged = site.stagedPathOf(name);
+        const FileContent content = readFileContent(staged);
+        if (matches(content, entry)) {
+            if (!renameFile(staged, site.path(name)))
+                return failed(failure, name, lastFileError());
+            continue;
+        }
+        if (content.status == FileContent::Failed ||
+            !matches(readFileContent(site.path(name)), entry))
+            // Leave it all as it is.
+            return failed(failure, name,
+                          QStringLiteral("neither the new file nor its result is there"));
+    }
+    return true;
+}
+
+} // namespace
+
+bool storeNeedsSettling(const StoreSite& site) {
+    if (!site.valid())
+        return false;
+    if (pathTaken(site.journalPath()))
+        return true;
+    for (const QString& name : site.journaledNames())
+        if (pathTaken(site.stagedPathOf(name)))
+            return true;
+    return false;
+}
+
+bool settleStore(const StoreSite& site, SettleFailure* failure) {
+    if (!site.valid())
+        return false;
+    if (!QFileInfo(site.dir).isDir())
+        return true; // no store yet
+    const FileContent journal = readFileContent(site.journalPath());
+    if (journal.status == FileContent::Failed)
+        return failed(failure, QStringLiteral("pool.journal"), systemErrorText(journal.error));
+    bool changed = false;
+    if (journal.status == FileContent::Read) {
+        if (const auto committed = parseJournal(journal.bytes, site)) {
+            if (!finishCommit(site, *committed, failure))
+                return false;
+            changed = true;
+        }
+    }
+    for (const QString& name : site.journaledNames()) {
+        if (!pathTaken(site.stagedPathOf(name)))
+            continue;
+        if (!deleteFile(site.stagedPathOf(name)))
+            return failed(failure, name + QStringLiteral(".new"), lastFileError());
+        changed = true;
+    }
+    if (journal.status == FileContent::Read && !deleteFile(site.journalPath()))
+        return failed(failure, QStringLiteral("pool.journal"), lastFileError());
+    if (changed && !syncFolder(site.dir))
+        return failed(failure, site.dir, lastFileError());
+    return true;
+}
+
+StoreFileState readStoreFileState(const StoreSite& site, int file, bool withText) {
+    StoreFileState state;
+    FileContent content = readFileContent(site.filePath(file));
+    switch (content.status) {
+    case FileContent::Missing:
+        return state;
+    case FileContent::Failed:
+        state.status = StoreFileState::Unreadable;
+        state.error = content.error;
+        return state;
+    case FileContent::Read:
+        break;
+    }
+    state.content = std::move(content.bytes);
+    if (state.content.isEmpty()) {
+        state.status = StoreFileState::Readable; // an empty file holds the empty text
+        return state;
+    }
+    if (!withText) {
+        state.status = isEnvelope(state.content, site.key) ? StoreFileState::Readable
+                                                           : StoreFileState::NotEnvelope;
+    } else if (auto text = openEnvelope(state.content, site.key)) {
+        state.status = StoreFileState::Readable;
+        state.text = std::move(*text);
+    } else {
+        state.status = StoreFileState::NotEnvelope;
+    }
+    return state;
+}
+
+bool keepCopy(const QString& path, const Bytes& content) {
+    QString backup = path + QStringLiteral(".bak");
+    for (int n = 2; pathTaken(backup); ++n) {
+        const FileContent kept = readFileContent(backup);
+        if (kept.status == FileContent::Read && kept.bytes == content)
+            return true; // kept already
+        backup = path + QStringLiteral(".bak.") + QString::number(n);
+    }
+    return writeFileDurably(backup, content) == 1 && syncFolder(QFileInfo(path).path()) == 1;
+}
+
+namespace {
+
+// Drops what an update that could not commit left: its new files and its
+// journal. The old files were never touched.
+void dropUpdate(const StoreSite& site, const StoreWrites& writes) {
+    deleteFile(site.journalPath());
+    for (const auto& [name, content] : writes)
+        deleteFile(site.stagedPathOf(name));
+    syncFolder(site.dir);
+}
+
+UpdateResult unwritten(const QString& name) {
+    return {UpdateResult::Unwritten, name, lastFileError()};
+}
+
+} // namespace
+
+UpdateResult commitStoreWrites(const StoreSite& site, const StoreWrites& writes) {
+    Journal journal;
+    for (const auto& [name, content] : writes) {
+        if (!writeFileDurably(site.stagedPathOf(name), content)) {
+            const UpdateResult failed = unwritten(name + QStringLiteral(".new"));
+            dropUpdate(site, writes);
+            return failed;
+        }
+        journal[name] = journalEntryOf(content);
+    }
+    if (!syncFolder(site.dir) || !writeFileDurably(site.journalPath(), journalText(journal)) ||
+        !syncFolder(site.dir)) {
+        const UpdateResult failed = unwritten(QStringLiteral("pool.journal"));
+        dropUpdate(site, writes);
+        return failed;
+    }
+    // Committed: from here on the new pool stands, even if the renames are
+    // cut off or fail; the next access finishes them. A failure is tried
+    // once more before it is reported.
+    SettleFailure failure;
+    if (settleStore(site, &failure) || settleStore(site, &failure))
+        return UpdateResult::Written;
+    return {UpdateResult::Unfinished, failure.file, failure.reason};
+}
+
+namespace {
+
+using StoreFileStates = std::array<StoreFileState, StoreFileCount>;
+
+// The store files as they are, or the first one that stops an update.
+std::optional<UpdateResult> readForUpdate(const StoreSite& site, UpdateKind kind,
+                                          StoreFileStates& states) {
+    for (int file = 0; file < StoreFileCount; ++file) {
+        StoreFileState& state = states[size_t(file)];
+        state = readStoreFileState(site, file);
+        if (state.status == StoreFileState::Unreadable)
+            // A folder in a file's place could never be replaced: the save fails.
+            return UpdateResult(state.error == EISDIR ? UpdateResult::Unwritten
+                                                      : UpdateResult::Unreadable,
+                                site.fileName(file), systemErrorText(state.error));
+        if (state.status == StoreFileState::NotEnvelope && kind != UpdateKind::Replacement)
+            return UpdateResult(UpdateResult::Unreadable, site.fileName(file), ForeignFileReason);
+    }
+    return std::nullopt;
+}
+
+// What every update starts with: the folder's lock, the settling of an
+// unfinished commit and the files as they are; then write(states) makes the
+// update, with the lock still held.
+template <typename Write>
+UpdateResult updateLocked(const StoreSite& site, UpdateKind kind, Write write) {
+    FolderLock lock(site.dir, true);
+    if (!lock.held())
+        return lock.busy() ? UpdateResult(UpdateResult::Busy)
+                           : UpdateResult(UpdateResult::Unwritten, site.dir);
+    SettleFailure failure;
+    if (!settleStore(site, &failure))
+        return UpdateResult(UpdateResult::Unreadable, failure.file, failure.reason);
+    StoreFileStates states;
+    if (const auto stop = readForUpdate(site, kind, states))
+        return *stop;
+    return write(states);
+}
+
+// install.id, where the folder has none yet.
+void addInstallationId(const StoreSite& site, StoreWrites& writes) {
+    if (site.keepsId && !pathTaken(site.path(InstallationIdFile)))
+        writes[InstallationIdFile] = site.key.mid(7);
+}
+
+// The content a backup file gets for a store file as it is: its bytes, or
+// the envelope of the empty text for a missing file.
+Bytes backupContent(const StoreSite& site, const StoreFileState& state) {
+    return state.status == StoreFileState::Missing ? encryptData({}, site.key) : state.content;
+}
+
+// The folder of the new game's pool is made with its first update, inside a
+// store folder that is there; that folder's install.id, which names the key
+// of both pools, is kept first (a commit of its own there).
+void prepareGameFolder(const StoreSite& site) {
+    if (site.keepsId)
+        return;
+    StoreSite outer = site;
+    outer.dir = QFileInfo(site.dir).path();
+    outer.keepsId = true;
+    if (!QFileInfo(outer.dir).isDir())
+        return;
+    if (!QFileInfo(site.dir).exists())
+        QDir().mkdir(site.dir);
+    if (pathTaken(outer.path(InstallationIdFile)))
+        return;
+    FolderLock lock(outer.dir, true);
+    if (lock.held() && settleStore(outer) && !pathTaken(outer.path(InstallationIdFile)))
+        commitStoreWrites(outer, {{InstallationIdFile, site.key.mid(7)}});
+}
+
+} // namespace
+
+UpdateResult updateStore(const StoreChange& change, unsigned files, UpdateKind kind) {
+    ProgramEndGuard guard; // the end of the program waits for the files
+    const StoreSite site = currentStoreSite();
+    if (!site.valid())
+        return UpdateResult::Unwritten;
+    prepareGameFolder(site);
+    return updateLocked(site, kind, [&](const StoreFileStates& states) -> UpdateResult {
+        StoreTexts old;
+        for (int file = 0; file < StoreFileCount; ++file)
+            old[size_t(file)] = states[size_t(file)].text;
+        const StoreTexts texts = change(old);
+
+        StoreWrites writes;
+        for (int file = 0; file < StoreFileCount; ++file) {
+            const StoreFileState& state = states[size_t(file)];
+            if (kind != UpdateKind::Change) {
+                if (state.status == StoreFileState::NotEnvelope &&
+                    !keepCopy(site.filePath(file), state.content))
+                    return unwritten(site.fileName(file) + QStringLiteral(".bak"));
+                writes[site.backupName(file)] = backupContent(site, state);
+            }
+            if (inMask(files, file))
+                writes[site.fileName(file)] = encryptData(texts[size_t(file)], site.key);
+        }
+        addInstallationId(site, writes);
+        return commitStoreWrites(site, writes);
+    });
+}
+
+UpdateResult swapWithBackup() {
+    ProgramEndGuard guard;
+    const StoreSite site = currentStoreSite();
+    if (!site.valid())
+        return UpdateResult::Unwritten;
+    return updateLocked(site, UpdateKind::Replacement, [&](const StoreFileStates& states) {
+        StoreWrites writes;
+        bool present = false;
+        for (int file = 0; file < StoreFileCount; ++file) {
+            const FileContent backup = readFileContent(site.backupPath(file));
+            if (backup.status == FileContent::Failed)
+                return UpdateResult(UpdateResult::Unreadable, site.backupName(file),
+                                    systemErrorText(backup.error));
+            present = present || backup.status == FileContent::Read;
+            writes[site.fileName(file)] =
+                backup.status == FileContent::Read ? backup.bytes : encryptData({}, site.key);
+            writes[site.backupName(file)] = backupContent(site, states[size_t(file)]);
+        }
+        if (!present)
+            return UpdateResult(UpdateResult::Unwritten, site.backupName(0),
+                                QStringLiteral("no backup set"));
+        addInstallationId(site, writes);
+        return commitStoreWrites(site, writes);
+    });
+}
+
+BackupSet backupSet() {
+    BackupSet set;
+    const StoreSite site = currentStoreSite();
+    if (!site.valid())
+        return set;
+    FolderLock lock(site.dir, false);
+    for (int file = 0; file < StoreFileCount; ++file)
+        set.present = set.present || pathTaken(site.backupPath(file));
+    const FileContent positions = readFileContent(site.backupPath(1));
+    if (positions.status == FileContent::Read)
+        set.draws = int(openEnvelope(positions.bytes, site.key).value_or(Text()).size());
+    return set;
+}
+
+} // namespace zv::store

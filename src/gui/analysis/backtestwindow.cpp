@@ -1,0 +1,207 @@
+#include "gui/analysis/backtestwindow.h"
+
+#include "core/store/historystore.h"
+#include "core/store/messages.h"
+#include "gui/base/controls.h"
+#include "gui/widgets/framedwindow.h"
+#include "gui/widgets/linechart.h"
+
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QProgressBar>
+#include <QScreen>
+#include <QTableWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace zv::ui {
+
+namespace {
+
+const char* const FigureNames[8] = {"首选", "精选", "①", "②", "③", "④", "⑤", "⑥"};
+const char* const PrizeNames[9] = {"一等奖", "二等奖", "三等奖",   "四等奖",  "五等奖",
+                                   "六等奖", "投入",   "固定奖金", "随机期望"};
+
+QTableWidget* figureTable(QWidget* parent, const char* name, int rows, const char* const* columns,
+                          int columnCount, int linesPerRow) {
+    auto* table = new QTableWidget(rows, columnCount, parent);
+    table->verticalHeader()->setDefaultSectionSize(
+        linesPerRow * table->fontMetrics().lineSpacing() + 10);
+    table->setObjectName(QString::fromUtf8(name));
+    QStringList headers;
+    for (int c = 0; c < columnCount; ++c)
+        headers << QString::fromUtf8(columns[c]);
+    table->setHorizontalHeaderLabels(headers);
+    table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setSelectionMode(QAbstractItemView::NoSelection);
+    table->setFocusPolicy(Qt::NoFocus);
+    table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    int height = table->horizontalHeader()->sizeHint().height() + 2 * table->frameWidth();
+    for (int r = 0; r < rows; ++r)
+        height += table->verticalHeader()->defaultSectionSize();
+    table->setFixedHeight(height);
+    return table;
+}
+
+void setCell(QTableWidget* table, int row, int column, const QString& text) {
+    auto* item = new QTableWidgetItem(text);
+    item->setTextAlignment(Qt::AlignCenter);
+    table->setItem(row, column, item);
+}
+
+// "hits/tries" over the hits chance gives.
+QString figureCell(const engine::Figure& f) {
+    return QStringLiteral("%1/%2\n期望 %3").arg(f.hits).arg(f.tries).arg(f.expected, 0, 'f', 1);
+}
+
+constexpr qsizetype MaxChartPoints = 2000;
+
+} // namespace
+
+LineChart BacktestWindow::leadChart(const engine::Backtest& b) {
+    ChartLine hits{QStringLiteral("首选号码累计命中"), {}, QColor(0xd0, 0x21, 0x2b), false};
+    ChartLine chance{QStringLiteral("随机期望"), {}, QColor(0x40, 0x40, 0x40), true};
+    hits.points.append({0, 0});
+    chance.points.append({0, 0});
+    // A point a target, or one every few targets for long pools (and the
+    // last): a chart a few hundred pixels wide shows no more.
+    const qsizetype count = b.leadHitsSoFar.size();
+    const qsizetype every = std::max<qsizetype>(1, (count + MaxChartPoints - 1) / MaxChartPoints);
+    for (qsizetype i = 0; i < count; ++i) {
+        if ((i + 1) % every != 0 && i != count - 1)
+            continue;
+        hits.points.append({double(i + 1), double(b.leadHitsSoFar[i])});
+        chance.points.append({double(i + 1), b.leadChanceSoFar[i]});
+    }
+    return {QStringLiteral("回测期数"), QStringLiteral("命中次数"), {hits, chance}};
+}
+
+BacktestWindow::BacktestWindow(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("BacktestWindow"));
+    setWindowTitle(QStringLiteral("Zanvelo 历史回测"));
+    makeSideWindow(this);
+
+    auto* layout = new QVBoxLayout(this);
+    m_summary = new QLabel(this);
+    m_summary->setObjectName(QStringLiteral("回测概要"));
+    m_summary->setWordWrap(true);
+    layout->addWidget(m_summary);
+    m_progress = new QProgressBar(this);
+    m_progress->setObjectName(QStringLiteral("回测进度"));
+    layout->addWidget(m_progress);
+
+    auto* legend = new QLabel(
+        QStringLiteral("每格为 命中/次数，下面是随机选号同样次数的期望命中数。首选为精选推荐的"
+                       "第一个号码，精选为精选推荐的全部号码，①至⑥为六个优先级。"),
+        this);
+    legend->setWordWrap(true);
+    layout->addWidget(legend);
+    m_hits = figureTable(this, "命中表", 7, FigureNames, 8, 2);
+    QStringList rows;
+    for (int p = 1; p <= 7; ++p)
+        rows << engine::positionName(p, CurrentGame);
+    m_hits->setVerticalHeaderLabels(rows);
+    layout->addWidget(m_hits);
+    m_prizes = figureTable(this, "奖级表", 1, PrizeNames, 9, 1);
+    m_prizes->setVerticalHeaderLabels({QStringLiteral("首选号码")});
+    layout->addWidget(m_prizes);
+
+    m_chart = new QWidget(this);
+    m_chart->setObjectName(QStringLiteral("命中走势图"));
+    m_chart->setMinimumHeight(220);
+    new QVBoxLayout(m_chart);
+    m_chart->layout()->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_chart, 1);
+    m_sentence = new QLabel(engine::noEdgeSentence(), this);
+    m_sentence->setObjectName(QStringLiteral("回测结论"));
+    m_sentence->setWordWrap(true);
+    layout->addWidget(m_sentence);
+
+    resize(780, 820);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        resize(size().boundedTo(screen->availableSize() - QSize(8, 40)));
+    centreOnScreen(this, outerSizeOf(size()));
+    registerWindow(objectName(), this);
+
+    // The store is read once, here; the replay runs on a thread of its own
+    // and the window takes its figures when it is done.
+    const store::PoolRead read = store::readPool(store::PositionFiles);
+    const store::StoreTexts texts = read.texts;
+    const int n = textLength(texts[1]);
+    const bool enough = n >= engine::MinimumBacktestPool;
+    for (QWidget* w : {static_cast<QWidget*>(legend), static_cast<QWidget*>(m_hits),
+                       static_cast<QWidget*>(m_prizes), m_chart, static_cast<QWidget*>(m_sentence)})
+        w->setVisible(enough);
+    if (!enough) {
+        m_progress->hide();
+        m_summary->setText(fromGbk(read.ok() ? engine::shortBacktestPoolMessage()
+                                             : store::readErrorMessage(read)));
+        m_finished = true;
+        return;
+    }
+    m_summary->setText(QStringLiteral("正在回测：号库数量 %1，回测期数 %2……").arg(n).arg(n - 30));
+    m_progress->setRange(0, n - 30);
+    m_progressTimer = new QTimer(this);
+    m_progressTimer->setInterval(50);
+    connect(m_progressTimer, &QTimer::timeout, this, &BacktestWindow::showProgress);
+    m_progressTimer->start();
+    const Game game = CurrentGame;
+    m_worker = QThread::create([this, texts, game] {
+        const engine::Backtest b = engine::backtest(texts, game, [this](int done) {
+            m_done.store(done, std::memory_order_relaxed);
+            return !m_stop.load(std::memory_order_relaxed);
+        });
+        if (!m_stop.load())
+            QMetaObject::invokeMethod(
+                this, [this, b] { showBacktest(b); }, Qt::QueuedConnection);
+    });
+    m_worker->start();
+}
+
+BacktestWindow::~BacktestWindow() {
+    // A window closed before the replay is done stops it; its result, if one
+    // was posted, goes with the window.
+    if (m_worker) {
+        m_stop.store(true);
+        m_worker->wait();
+        delete m_worker;
+    }
+}
+
+void BacktestWindow::showProgress() {
+    m_progress->setValue(m_done.load(std::memory_order_relaxed));
+}
+
+void BacktestWindow::showBacktest(const engine::Backtest& b) {
+    m_progressTimer->stop();
+    m_progress->hide();
+    m_summary->setText(QStringLiteral("号库数量：%1  回测期数：%2（每一期都只用它之前的号码推荐）")
+                           .arg(b.poolSize)
+                           .arg(b.tickets));
+    for (int p = 0; p < 7; ++p) {
+        const engine::PositionFigures& f = b.positions[size_t(p)];
+        setCell(m_hits, p, 0, figureCell(f.lead));
+        setCell(m_hits, p, 1, figureCell(f.candidates));
+        for (int k = 0; k < 6; ++k)
+            setCell(m_hits, p, 2 + k, figureCell(f.tiers[size_t(k)]));
+    }
+    for (int r = 0; r < 6; ++r)
+        setCell(m_prizes, 0, r, QString::number(b.prizes[size_t(r)]));
+    setCell(m_prizes, 0, 6, QStringLiteral("%1 元").arg(b.stake));
+    setCell(m_prizes, 0, 7, QStringLiteral("%1 元").arg(b.fixedWinnings));
+    setCell(m_prizes, 0, 8, QStringLiteral("%1 元").arg(b.chanceFixedWinnings, 0, 'f', 2));
+
+    auto* chart = new LineChartView(leadChart(b), m_chart);
+    chart->setObjectName(QStringLiteral("命中走势图表"));
+    m_chart->layout()->addWidget(chart);
+    m_finished = true;
+    emit backtestShown();
+}
+
+} // namespace zv::ui

@@ -1,0 +1,54 @@
+// The walk-forward backtest (历史回测) of the recommendation, each figure beside
+// what chance gives, with a chart of the lead hits against the chance line.
+#pragma once
+
+#include "core/engine/statistics.h"
+#include "gui/widgets/linechart.h"
+
+#include <QThread>
+#include <QWidget>
+#include <atomic>
+
+class QLabel;
+class QProgressBar;
+class QTableWidget;
+class QTimer;
+class QVBoxLayout;
+
+namespace zv::ui {
+
+class BacktestWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit BacktestWindow(QWidget* parent = nullptr);
+    ~BacktestWindow() override;
+
+    // True once the figures are shown (or the pool was too short for them).
+    bool finished() const { return m_finished; }
+
+signals:
+    void backtestShown();
+
+public:
+    // The chart of the lead hits of all positions, summed over the targets,
+    // against the chance line (at most 2,000 points a line).
+    static LineChart leadChart(const engine::Backtest& b);
+
+private:
+    void showBacktest(const engine::Backtest& b);
+    void showProgress();
+
+    QLabel* m_summary = nullptr;
+    QProgressBar* m_progress = nullptr;
+    QTableWidget* m_hits = nullptr;
+    QTableWidget* m_prizes = nullptr;
+    QWidget* m_chart = nullptr;
+    QLabel* m_sentence = nullptr;
+    QTimer* m_progressTimer = nullptr;
+    QThread* m_worker = nullptr;
+    std::atomic<bool> m_stop{false};
+    std::atomic<int> m_done{0};
+    bool m_finished = false;
+};
+
+} // namespace zv::ui

@@ -1,0 +1,133 @@
+#include "gui/analysis/ticketwindow.h"
+
+#include "core/base/interaction.h"
+#include "core/engine/statistics.h"
+#include "core/game/game.h"
+#include "core/pool/draws.h"
+#include "core/store/historystore.h"
+#include "core/store/messages.h"
+#include "gui/base/controls.h"
+#include "gui/widgets/framedwindow.h"
+#include "gui/widgets/widgets.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace zv::ui {
+
+namespace {
+
+void setCell(QTableWidget* table, int row, int column, const QString& text) {
+    auto* item = new QTableWidgetItem(text);
+    item->setTextAlignment(column == 2 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
+    item->setToolTip(text);
+    table->setItem(row, column, item);
+}
+
+} // namespace
+
+TicketWindow::TicketWindow(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("TicketWindow"));
+    setWindowTitle(CurrentGame == Game::New ? QStringLiteral("Zanvelo 对奖 (新规则)")
+                                            : QStringLiteral("Zanvelo 对奖"));
+    makeSideWindow(this);
+
+    auto* layout = new QVBoxLayout(this);
+    auto* top = new QHBoxLayout;
+    top->addWidget(new QLabel(QStringLiteral("号码："), this));
+    m_number = new QLineEdit(this);
+    m_number->setObjectName(QStringLiteral("对奖号码"));
+    m_number->setProperty(EntryLimitProperty, CurrentGame == Game::New ? 8 : 7);
+    m_number->setValidator(new EntryValidator(m_number));
+    m_number->setPlaceholderText(CurrentGame == Game::New
+                                     ? QStringLiteral("如 12345612 即 123456+12")
+                                     : QStringLiteral("7位号码"));
+    top->addWidget(m_number, 1);
+    auto* check = new QPushButton(QStringLiteral("对奖"), this);
+    check->setObjectName(QStringLiteral("对奖按钮"));
+    top->addWidget(check);
+    layout->addLayout(top);
+
+    m_newest = new QLabel(this);
+    m_newest->setObjectName(QStringLiteral("最新一期奖级"));
+    m_newest->setWordWrap(true);
+    layout->addWidget(m_newest);
+
+    m_prizes = new QTableWidget(6, 3, this);
+    m_prizes->setObjectName(QStringLiteral("对奖奖级表"));
+    m_prizes->setHorizontalHeaderLabels(
+        {QStringLiteral("次数"), QStringLiteral("随机期望"), QStringLiteral("期号")});
+    QStringList levels;
+    for (int r = 1; r <= 6; ++r)
+        levels << engine::prizeName(r);
+    m_prizes->setVerticalHeaderLabels(levels);
+    m_prizes->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    m_prizes->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    m_prizes->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
+    // Every period shows: long lists wrap, and the rows grow to hold them.
+    m_prizes->setWordWrap(true);
+    m_prizes->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_prizes->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_prizes->setSelectionMode(QAbstractItemView::NoSelection);
+    layout->addWidget(m_prizes, 1);
+
+    m_total = new QLabel(this);
+    m_total->setObjectName(QStringLiteral("对奖奖金"));
+    m_total->setWordWrap(true);
+    layout->addWidget(m_total);
+    auto* note = new QLabel(CurrentGame == Game::New
+                                ? QStringLiteral("新规则：前区逐位对奖，不必连续；后区单独对奖。")
+                                : QStringLiteral("旧规则：按连续相同的位数对奖。"),
+                            this);
+    layout->addWidget(note);
+
+    connect(check, &QPushButton::clicked, this, &TicketWindow::checkTypedTicket);
+    connect(m_number, &QLineEdit::returnPressed, this, &TicketWindow::checkTypedTicket);
+    resize(560, 380);
+    centreOnScreen(this, outerSizeOf(size()));
+    registerWindow(objectName(), this);
+}
+
+void TicketWindow::checkTypedTicket() {
+    const Text typed = gbk(m_number->text());
+    const ParsedNumber number = parseNumber(typed, CurrentGame);
+    if (number.problem != NumberProblem::None) {
+        messageBox(pool::numberErrorMessage(number.problem, CurrentGame), MbIconStop,
+                   pool::errorCaption());
+        return;
+    }
+    // One read of the pool.
+    const store::PoolRead read = store::readPool();
+    if (!read.ok()) {
+        messageBox(store::readErrorMessage(read), MbIconStop, pool::errorCaption());
+        return;
+    }
+    const engine::TicketCheck result = engine::checkTicket(read.texts, number.codes, CurrentGame);
+    const QString ticket = QString::fromLatin1(numberText(number.codes, CurrentGame));
+    m_newest->setText(result.draws == 0
+                          ? QStringLiteral("号库中还没有号码。")
+                          : QStringLiteral("%1 对最新一期（第%2期）：%3。共对奖 %4 期。")
+                                .arg(ticket, QString::fromLatin1(result.newestPeriod),
+                                     engine::prizeName(result.newestPrize))
+                                .arg(result.draws));
+    for (int r = 0; r < 6; ++r) {
+        QStringList periods;
+        for (const Text& p : result.prizes[size_t(r)])
+            periods << QString::fromLatin1(p);
+        setCell(m_prizes, r, 0, QString::number(periods.size()));
+        setCell(m_prizes, r, 1, QString::number(result.chance[size_t(r)], 'f', 2));
+        setCell(m_prizes, r, 2, periods.join(QLatin1Char(' ')));
+    }
+    m_total->setText(
+        QStringLiteral("固定奖金合计 %1 元，投入 %2 元；随机号码同样期数的期望固定奖金 %3 元。")
+            .arg(result.fixedWinnings)
+            .arg(2 * result.draws)
+            .arg(engine::chanceWinningsPerTicket(CurrentGame) * result.draws, 0, 'f', 2));
+}
+
+} // namespace zv::ui

@@ -1,0 +1,136 @@
+#include "gui/base/gui.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFont>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QUrl>
+
+namespace zv {
+
+namespace {
+
+class RealInteraction final : public Interaction {
+public:
+    int messageBox(const Text& text, int flags, const Text& caption) override;
+    void openUrl(const Text& url) override {
+        QDesktopServices::openUrl(QUrl::fromEncoded(url, QUrl::TolerantMode));
+    }
+    void offer(const Text& text, const Text& caption, std::function<void()> accepted) override;
+};
+
+void RealInteraction::offer(const Text& text, const Text& caption, std::function<void()> accepted) {
+    // Beside the windows, not over them: a user who does not want it closes
+    // it, or goes on without it.
+    auto* box = new QMessageBox(QMessageBox::Information, fromGbk(caption), fromGbk(text),
+                                QMessageBox::Yes | QMessageBox::No);
+    box->setObjectName(QStringLiteral("OfferBox"));
+    box->setTextFormat(Qt::PlainText);
+    box->setWindowModality(Qt::NonModal);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setAttribute(Qt::WA_ShowWithoutActivating);
+    box->setDefaultButton(QMessageBox::No);
+    QObject::connect(box, &QMessageBox::finished, box, [accepted](int result) {
+        if (result == QMessageBox::Yes && accepted)
+            accepted();
+    });
+    box->show();
+}
+
+QMessageBox::Icon iconOf(int flags) {
+    switch (flags & 0xF0) {
+    case MbIconStop:
+        return QMessageBox::Critical;
+    case MbIconQuestion:
+        return QMessageBox::Question;
+    case 48:
+        return QMessageBox::Warning;
+    case MbIconInformation:
+        return QMessageBox::Information;
+    default:
+        return QMessageBox::NoIcon;
+    }
+}
+
+int RealInteraction::messageBox(const Text& text, int flags, const Text& caption) {
+    QString shown = fromGbk(text);
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QMessageBox box(iconOf(flags), fromGbk(caption), shown);
+    box.setTextFormat(Qt::PlainText); // a version file from the network is shown as it is
+    box.setWindowModality(Qt::ApplicationModal);
+    struct Choice {
+        QMessageBox::StandardButton button;
+        int answer;
+    };
+    QList<Choice> choices;
+    switch (flags & 0x0F) {
+    case MbOkCancel:
+        choices = {{QMessageBox::Ok, AnswerOk}, {QMessageBox::Cancel, AnswerCancel}};
+        break;
+    case MbYesNo:
+        choices = {{QMessageBox::Yes, AnswerYes}, {QMessageBox::No, AnswerNo}};
+        break;
+    default:
+        choices = {{QMessageBox::Ok, AnswerOk}};
+        break;
+    }
+    for (const Choice& c : choices)
+        box.addButton(c.button);
+    box.setDefaultButton(choices.front().button);
+    const QMessageBox::StandardButton pressed = QMessageBox::StandardButton(box.exec());
+    for (const Choice& c : choices)
+        if (c.button == pressed)
+            return c.answer;
+    return dismissAnswer(flags);
+}
+
+} // namespace
+
+void useWindowInteraction() {
+    static RealInteraction real;
+    setDefaultInteraction(&real);
+}
+
+void setSkinStyle(int style) {
+    static const QString systemStyle =
+        qApp && qApp->style() ? qApp->style()->name() : QStringLiteral("fusion");
+    QString name;
+    switch (style) {
+    case 1:
+    case 3:
+        name = QStringLiteral("fusion");
+        break;
+    case 2:
+        name = QStringLiteral("windows");
+        break;
+    default:
+        name = systemStyle;
+        break;
+    }
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return;
+    if (QApplication::style()->name().compare(name, Qt::CaseInsensitive) != 0)
+        QApplication::setStyle(QStyleFactory::create(name));
+}
+
+void installFontSubstitutions() {
+    // The faces Windows has first, then those of Linux (Debian's CJK fonts).
+    const QStringList sans{QStringLiteral("SimHei"), QStringLiteral("Microsoft YaHei"),
+                           QStringLiteral("Noto Sans CJK SC")};
+    const QStringList yahei{QStringLiteral("Microsoft YaHei"), QStringLiteral("SimHei"),
+                            QStringLiteral("Noto Sans CJK SC")};
+    const QStringList serif{QStringLiteral("SimSun"), QStringLiteral("NSimSun"),
+                            QStringLiteral("Noto Serif CJK SC")};
+    const QStringList kai{QStringLiteral("KaiTi"), QStringLiteral("STKaiti"),
+                          QStringLiteral("AR PL UKai CN")};
+    QFont::insertSubstitutions(QStringLiteral("黑体"), sans);
+    QFont::insertSubstitutions(QStringLiteral("微软雅黑"), yahei);
+    QFont::insertSubstitutions(QStringLiteral("宋体"), serif);
+    QFont::insertSubstitutions(QStringLiteral("楷体"), kai);
+    QFont::insertSubstitutions(QStringLiteral("楷体_GB2312"), kai);
+}
+
+} // namespace zv

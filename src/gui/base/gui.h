@@ -1,0 +1,18 @@
+// GUI services: the real message boxes, the control skin, fonts.
+#pragma once
+
+#include "core/base/interaction.h"
+
+namespace zv {
+
+// Makes the real interaction (modal message boxes, the system's handler for
+// addresses) the default one.
+void useWindowInteraction();
+
+// Style 1, 2 or 3 selects one of the program's looks; anything else the system's.
+void setSkinStyle(int style);
+
+// Maps the program's font faces to the CJK faces installed on this system.
+void installFontSubstitutions();
+
+} // namespace zv

@@ -1,0 +1,49 @@
+#include "gui/help/document.h"
+
+#include "core/base/files.h"
+#include "core/base/globals.h"
+#include "gui/base/controls.h"
+#include "gui/base/gui.h"
+
+#include <QFile>
+#include <QWidget>
+
+namespace zv::help {
+
+namespace {
+
+const QString HelpWindowName = QStringLiteral("HelpWindow");
+
+} // namespace
+
+Bytes helpDocument() {
+    QFile resource(QStringLiteral(":/manual/zanvelo-help.mht"));
+    return resource.open(QIODevice::ReadOnly) ? resource.readAll() : Bytes();
+}
+
+bool showHelpDocument() {
+    QWidget* window = findWindow(HelpWindowName);
+    if (!window)
+        return false;
+    window->setWindowTitle(fromGbk(ProductName + gbk(" 使用帮助")));
+    // The document goes to a new temporary file; the view reads it whole and
+    // the file is deleted at once, whatever the result.
+    QWidget* view = findControl(HelpWindowName, QStringLiteral("超文本浏览框1"));
+    const Bytes document = helpDocument();
+    const QString path = !view || document.isEmpty()
+                             ? QString()
+                             : writeNewTempFile(tempDirectory(), QStringLiteral(".mht"), document);
+    bool shown = false;
+    if (!path.isEmpty()) {
+        QMetaObject::invokeMethod(view, "openDocument", Qt::DirectConnection,
+                                  Q_RETURN_ARG(bool, shown), Q_ARG(QString, path));
+        deleteFile(path);
+    }
+    if (!shown) {
+        messageBox(gbk("帮助文档打开失败：请重试！"), MbIconStop, gbk("错误"));
+        return false;
+    }
+    return true;
+}
+
+} // namespace zv::help

@@ -1,0 +1,64 @@
+#include "gui/help/helpwindow.h"
+
+#include "gui/base/controls.h"
+#include "gui/help/document.h"
+#include "gui/help/manualview.h"
+#include "gui/widgets/framedwindow.h"
+#include "gui/widgets/widgets.h"
+
+#include <QEvent>
+
+namespace zv::ui {
+
+HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("HelpWindow"));
+    makeSideWindow(this);
+    resize(clientSizeOf(LaidOutSize));
+
+    m_view = new ManualView(this);
+    m_view->setObjectName(QStringLiteral("超文本浏览框1"));
+    m_view->setGeometry(0, 0, 728, 440);
+
+    // The empty label in front of the document: only the strip at its right
+    // edge, where the scroll bar is, reaches the view.
+    m_cover = new TransparentLabel(this);
+    m_cover->setObjectName(QStringLiteral("透明标签1"));
+    m_cover->setGeometry(0, 0, 488, 256);
+    m_cover->raise();
+    applyLayoutRule();
+
+    centreOnScreen(this, LaidOutSize);
+    registerWindow(objectName(), this);
+    m_shown = help::showHelpDocument();
+}
+
+QSize HelpWindow::outerSize() const {
+    return outerSizeOf(size());
+}
+
+void HelpWindow::applyLayoutRule() {
+    const QSize outer = outerSize();
+    const QRect view(0, 0, outer.width() - 4, outer.height() - 36);
+    m_view->setGeometry(view);
+    m_cover->setGeometry(0, 0, view.width() - 18, view.height());
+}
+
+void HelpWindow::resizeEvent(QResizeEvent* event) {
+    // The border is fixed: only maximising and restoring change the size.
+    const bool normal =
+        !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized));
+    if (normal && size() != clientSizeOf(LaidOutSize)) {
+        resize(clientSizeOf(LaidOutSize));
+        return;
+    }
+    QWidget::resizeEvent(event);
+    applyLayoutRule();
+}
+
+void HelpWindow::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        applyLayoutRule();
+}
+
+} // namespace zv::ui

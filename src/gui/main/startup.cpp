@@ -1,0 +1,73 @@
+#include "gui/main/startup.h"
+
+#include "core/base/files.h"
+#include "core/base/globals.h"
+#include "core/base/net.h"
+#include "core/base/number.h"
+#include "core/base/program.h"
+#include "core/base/system.h"
+#include "core/help/links.h"
+#include "core/store/historystore.h"
+#include "gui/base/controls.h"
+#include "gui/base/gui.h"
+#include "gui/help/document.h"
+#include "gui/main/entry.h"
+#include "gui/main/gamechoice.h"
+#include "gui/main/mainwindow.h"
+#include "gui/main/secondary.h"
+#include "gui/main/sources.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QStringList>
+
+namespace zv::app {
+
+void setUpApplication() {
+    useWindowInteraction();
+    // Where the settings (the chosen game) are kept.
+    QCoreApplication::setOrganizationName(QStringLiteral("Korvane"));
+    QCoreApplication::setApplicationName(QStringLiteral("Zanvelo"));
+    installFontSubstitutions();
+    // The system's default GUI font of the layout: 宋体 at 12 pixels.
+    QFont font(QStringLiteral("宋体"));
+    font.setPixelSize(12);
+    QApplication::setFont(font);
+    QApplication::setQuitOnLastWindowClosed(false);
+}
+
+void runStartup() {
+    const QStringList arguments = QCoreApplication::arguments(); // read, never used
+    Q_UNUSED(arguments);
+    setSkinStyle(1);
+    setProductGlobals();
+    // The store folder's own identifier (install.id), so that a pool moved to
+    // another computer or kept over a new system reads as before.
+    DataFileExtension = ".dll";
+    InstallationId = store::establishInstallationId(storeDirectory());
+    CurrentGame = ui::savedGame();
+    ui::showShowcaseWindow();
+    auto* window = new ui::MainWindow({setUpMainWindow, endProgram});
+    window->show();
+    setUpMainWindow();
+    pool::reportUnreadablePool();
+    pool::offerBuiltinHistory();
+    help::requestProductPage();
+    VersionText = bytesToText(fetchUrl(help::versionFileAddress()));
+    help::checkForUpdate();
+}
+
+void setUpMainWindow() {
+    setWindowOuterSize(648, 328);
+    setSkinStyle(1);
+    ui::showGame(); // the caption, and the rest as the game has it
+    DataFileExtension = ".dll";
+    pool::refreshPoolDisplay();
+}
+
+void endProgram() {
+    releaseGlobals();
+    endProcess(0);
+}
+
+} // namespace zv::app

@@ -1,0 +1,91 @@
+// A test double of the program's interaction: answers message boxes from a
+// queue and records what was shown and opened.
+#pragma once
+
+#include "core/base/interaction.h"
+
+#include <QList>
+#include <QStringList>
+#include <deque>
+#include <functional>
+
+namespace zv {
+
+// One message box as the program asked for it.
+struct ShownMessage {
+    QString text;
+    int flags = 0;
+    QString caption;
+};
+
+// Answers message boxes from a queue and records what was shown and opened.
+// While it exists it is the installed interaction.
+class ScriptedInteraction final : public Interaction {
+public:
+    ScriptedInteraction();
+    ~ScriptedInteraction() override;
+    ScriptedInteraction(const ScriptedInteraction&) = delete;
+    ScriptedInteraction& operator=(const ScriptedInteraction&) = delete;
+
+    // The answer to the next box; unanswered boxes get their first button.
+    void answerNext(int answer) { m_answers.push_back(answer); }
+    // Runs while the next boxes are "open", before they are answered.
+    void whileShown(std::function<void(const ShownMessage&)> action) {
+        m_whileShown = std::move(action);
+    }
+
+    int messageBox(const Text& text, int flags, const Text& caption) override;
+    void openUrl(const Text& url) override;
+    // Recorded among the messages (flags MbYesNo | MbIconInformation); the
+    // next answer, when it is Yes, accepts it at once (unanswered: declined).
+    void offer(const Text& text, const Text& caption, std::function<void()> accepted) override;
+
+    QList<ShownMessage> messages;
+    QStringList openedUrls;
+
+private:
+    // Records the box, runs whileShown and takes the next answer, or
+    // unanswered when none is left.
+    int show(const Text& text, int flags, const Text& caption, int unanswered);
+
+    std::deque<int> m_answers;
+    std::function<void(const ShownMessage&)> m_whileShown;
+    Interaction* m_previous = nullptr;
+};
+
+inline ScriptedInteraction::ScriptedInteraction() : m_previous(&interaction()) {
+    installInteraction(this);
+}
+
+inline ScriptedInteraction::~ScriptedInteraction() {
+    installInteraction(m_previous);
+}
+
+inline int ScriptedInteraction::show(const Text& text, int flags, const Text& caption,
+                                     int unanswered) {
+    const ShownMessage shown{fromGbk(text), flags, fromGbk(caption)};
+    messages.append(shown);
+    if (m_whileShown)
+        m_whileShown(shown);
+    if (m_answers.empty())
+        return unanswered;
+    const int answer = m_answers.front();
+    m_answers.pop_front();
+    return answer;
+}
+
+inline int ScriptedInteraction::messageBox(const Text& text, int flags, const Text& caption) {
+    return show(text, flags, caption, firstButton(flags));
+}
+
+inline void ScriptedInteraction::openUrl(const Text& url) {
+    openedUrls.append(fromGbk(url));
+}
+
+inline void ScriptedInteraction::offer(const Text& text, const Text& caption,
+                                       std::function<void()> accepted) {
+    if (show(text, MbYesNo | MbIconInformation, caption, AnswerNo) == AnswerYes && accepted)
+        accepted();
+}
+
+} // namespace zv
