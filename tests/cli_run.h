@@ -14,7 +14,7 @@ struct CliRun {
 inline CliRun runCli(const QStringList& args) {
     QString out, err;
     QTextStream o(&out), e(&err);
-    const int status = zv::app::runCli(args, o, e);
+    const int status = zv::cli::runCli(args, o, e);
     o.flush();
     e.flush();
     return {status, out, err};

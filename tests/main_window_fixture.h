@@ -8,7 +8,6 @@
 #include "core/base/globals.h"
 #include "core/base/program.h"
 #include "core/game/game.h"
-#include "gui/base/controls.h"
 #include "gui/base/gui.h"
 #include "gui/main/mainwindow.h"
 #include "gui/main/startup.h"
@@ -33,16 +32,16 @@ public:
         // The settings (the chosen game) of a fresh user, in a folder of the test's own.
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
                            storeDir.filePath("settings"));
-        zv::CurrentGame = zv::Game::Classic;
         zv::setRunDirectory(storeDir.path());
         zv::setProgramEndAction([this](int code) { endCodes.append(code); });
         zv::resetProgramEnd();
         zv::app::setUpApplication();
         zv::setProductGlobals();
         zv::InstallationId = zv::installationIdFor("test");
-        window = new zv::ui::MainWindow({zv::app::setUpMainWindow, zv::app::endProgram});
+        window = new zv::ui::MainWindow(zv::Game::Classic,
+                                        {zv::app::setUpMainWindow, zv::app::endProgram});
         window->show();
-        zv::app::setUpMainWindow();
+        zv::app::setUpMainWindow(window);
         window->activateWindow();
         (void)QTest::qWaitForWindowActive(window);
     }
@@ -51,11 +50,10 @@ public:
         zv::resetProgramEnd();
         zv::setProgramEndAction({});
         zv::setRunDirectory({});
-        zv::CurrentGame = zv::Game::Classic;
     }
 
     template <typename W = QWidget> W* get(const char* name) const {
-        return qobject_cast<W*>(zv::control(QString::fromUtf8(name)));
+        return window ? window->findChild<W*>(QString::fromUtf8(name)) : nullptr;
     }
 
     // The item of that text in the menu bar's menu of that title, or null.

@@ -7,9 +7,10 @@
 #include "engine_fixtures.h"
 #include "gui/analysis/backtestwindow.h"
 #include "gui/analysis/trendwindow.h"
-#include "gui/base/controls.h"
 #include "gui/widgets/linechart.h"
 #include "main_window_fixture.h"
+#include "store_site.h"
+#include "top_level.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -86,7 +87,7 @@ private:
     // Stores the pool, then picks the item of 统计分析 and gives the window it opened.
     QWidget* openFromMenu(const char* item, const char* windowName);
     void store(const store::StoreTexts& texts) {
-        QCOMPARE(store::writeStoreTexts(texts), store::UpdateResult::Written);
+        QCOMPARE(store::writeStoreTexts(testSite(), texts), store::UpdateResult::Written);
     }
 
     std::unique_ptr<MainWindowFixture> m_fixture;
@@ -218,7 +219,7 @@ void AnalysisWindowsTest::trendOfAnEmptyPool() {
     QVERIFY(!in<QLabel>(window, "走势提示")->isVisible());
     // A pool that cannot be read is said to be so, not shown as empty.
     delete window;
-    QCOMPARE(writeFile(store::storeFilePath(4), "foreign bytes"), 1);
+    QCOMPARE(writeFile(testSite().filePath(4), "foreign bytes"), 1);
     window = openFromMenu("号码走势图", "TrendWindow");
     QVERIFY(in<QLabel>(window, "走势提示")->isVisible());
     QVERIFY2(in<QLabel>(window, "走势提示")->text().startsWith(QStringLiteral("号库文件读取失败")),

@@ -1,6 +1,7 @@
 // zanvelo-cli's command line.
 #include "cli_run.h"
 #include "folder_files.h"
+#include "store_site.h"
 
 #include "core/base/files.h"
 #include "core/store/cipher.h"
@@ -457,9 +458,10 @@ void CliTest::checkAndRepairATornPool() {
 
     // Torn by hand, as an add cut off after its third file used to leave it.
     setRunDirectory(dir.path());
-    QCOMPARE(store::writeStoreText(0, "#15064#15065#15066"), store::UpdateResult::Written);
-    QCOMPARE(store::writeStoreText(1, "011"), store::UpdateResult::Written);
-    QCOMPARE(store::writeStoreText(2, "072"), store::UpdateResult::Written);
+    QCOMPARE(store::writeStoreText(testSite(), 0, "#15064#15065#15066"),
+             store::UpdateResult::Written);
+    QCOMPARE(store::writeStoreText(testSite(), 1, "011"), store::UpdateResult::Written);
+    QCOMPARE(store::writeStoreText(testSite(), 2, "072"), store::UpdateResult::Written);
     const auto torn = storeFiles(dir);
     setRunDirectory({});
 

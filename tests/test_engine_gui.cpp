@@ -4,6 +4,7 @@
 #include "engine_fixtures.h"
 #include "main_window_fixture.h"
 #include "scripted_interaction.h"
+#include "store_site.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -30,7 +31,7 @@ void storePool(const std::array<Text, 7>& positions) {
         t[0] += "#" + QByteArray::number(10000 + i);
     for (int p = 1; p <= 7; ++p)
         t[size_t(p)] = positions[size_t(p - 1)];
-    QCOMPARE(store::writeStoreTexts(t), store::UpdateResult::Written);
+    QCOMPARE(store::writeStoreTexts(testSite(), t), store::UpdateResult::Written);
 }
 
 // A 60-draw position whose 精选推荐 cell comes out empty (found by a seeded search).
@@ -67,7 +68,9 @@ private slots:
     void secondClickIgnored();
 
 private:
-    QString text(const QString& name) { return fromGbk(controlText(name)); }
+    QWidget* cell(const QString& name) { return m_window->window->findChild<QWidget*>(name); }
+    QString text(const QString& name) { return cell(name)->property("text").toString(); }
+    QColor colour(const QString& name) { return cell(name)->palette().color(QPalette::Text); }
     void click() { QTest::mouseClick(m_window->get("按钮1"), Qt::LeftButton); }
     std::unique_ptr<MainWindowFixture> m_window;
 };
@@ -94,7 +97,7 @@ void EngineGuiTest::wholeRun() {
     QCOMPARE(text("推荐号8"), QString("264"));
     // Row 2 falls back to grey: ① is empty there, so ④.
     QCOMPARE(text("推荐号2"), QString("1"));
-    QCOMPARE(controlTextColour("推荐号2").name(), QString("#808080"));
+    QCOMPARE(colour("推荐号2").name(), QString("#808080"));
     // Row 3's cell is empty.
     QCOMPARE(text("推荐号3"), QString());
 
@@ -106,7 +109,7 @@ void EngineGuiTest::wholeRun() {
             QCOMPARE(text(tierCell(tier, p)), fromGbk(a.tiers.tier[size_t(tier)]));
         QCOMPARE(text(cellName("推荐号", p)), fromGbk(a.selection.selectedText));
         QCOMPARE(text(cellName("推荐号", p + 7)), fromGbk(a.rarity.dimensionList));
-        QCOMPARE(controlTextColour(cellName("推荐号", p)).name(),
+        QCOMPARE(colour(cellName("推荐号", p)).name(),
                  QString(a.selection.colour == CellColour::Green ? "#008000" : "#808080"));
         recommended += text(cellName("推荐号", p)).left(1);
     }
@@ -124,8 +127,8 @@ void EngineGuiTest::fewerThanThirty() {
     click();
     QCOMPARE(text("推荐号8"), QString("264"));
     for (int i = 0; i < 31; ++i)
-        QCOMPARE(store::removeLastDraw(), store::UpdateResult::Written);
-    QCOMPARE(store::poolSize(), 29);
+        QCOMPARE(store::removeLastDraw(testSite()), store::UpdateResult::Written);
+    QCOMPARE(store::poolSize(testSite()), 29);
 
     ScriptedInteraction script;
     bool clearedFirst = false;
@@ -163,12 +166,19 @@ void EngineGuiTest::secondClickIgnored() {
     storePool({Balanced30.left(20), Balanced30, Balanced30, Balanced30, Balanced30, Balanced30,
                Balanced30});
     ScriptedInteraction script;
-    script.whileShown([&](const ShownMessage&) { click(); }); // a click while the run waits
-    click();
-    QCOMPARE(script.messages.size(), 1);
-    // And a later click runs again.
+    // A click that reaches the button while the run's box is open (a real
+    // box is application-modal, so only a script can) runs once more, whole,
+    // and the first run ends as it would have.
+    script.whileShown([&](const ShownMessage&) {
+        if (script.messages.size() == 1)
+            click();
+    });
     click();
     QCOMPARE(script.messages.size(), 2);
+    QVERIFY(!text("随机号码框").isEmpty());
+    // And a later click runs again.
+    click();
+    QCOMPARE(script.messages.size(), 3);
 }
 
 QTEST_MAIN(EngineGuiTest)

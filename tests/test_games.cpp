@@ -7,6 +7,8 @@
 #include "folder_files.h"
 #include "main_window_fixture.h"
 #include "scripted_interaction.h"
+#include "store_site.h"
+#include "top_level.h"
 
 #include "core/base/files.h"
 #include "core/engine/recommendation.h"
@@ -14,10 +16,9 @@
 #include "core/pool/draws.h"
 #include "core/store/historystore.h"
 #include "gui/analysis/trendwindow.h"
-#include "gui/main/entry.h"
 #include "gui/main/gamechoice.h"
 
-#include "gui/base/controls.h"
+#include "gui/widgets/widgets.h"
 #include <QAction>
 #include <QDir>
 #include <QFontMetrics>
@@ -355,11 +356,10 @@ void GamesTest::switchGamesFromTheMenu() {
 
 void GamesTest::newGameRecommendationInTheWindow() {
     MainWindowFixture fixture;
-    CurrentGame = Game::New;
     const pool::CsvImport history = pool::importCsv(readFile(NewHistory), Game::New);
-    QCOMPARE(store::writeStoreTexts(pool::textsOfDraws(history.draws)),
+    QCOMPARE(store::writeStoreTexts(testSite(Game::New), pool::textsOfDraws(history.draws)),
              store::UpdateResult::Written);
-    ui::showGame();
+    QVERIFY(fixture.window->chooseGame(Game::New));
     ScriptedInteraction script;
     QTest::mouseClick(fixture.get("按钮1"), Qt::LeftButton);
     QVERIFY(script.messages.isEmpty());
@@ -384,10 +384,10 @@ void GamesTest::newGameRecommendationInTheWindow() {
                  name);
     }
     // A cell of two digits in a 21-pixel column.
-    setControlText(QStringLiteral("号7"), "14");
+    ui::setControlText(fixture.get("号7"), QStringLiteral("14"));
     QVERIFY(fixture.get<QLineEdit>("号7")->font().pixelSize() < 21);
     // Back in the classic game the cells keep their own font.
-    ui::chooseGame(Game::Classic);
+    QVERIFY(fixture.window->chooseGame(Game::Classic));
     QCOMPARE(fixture.get<QLineEdit>("号7")->font().pixelSize(), 21);
     QCOMPARE(fixture.get<QLineEdit>("推荐号7")->font().pixelSize(), 21);
 }
@@ -395,12 +395,11 @@ void GamesTest::newGameRecommendationInTheWindow() {
 void GamesTest::trendFootersShowEveryFigureWhole() {
     MainWindowFixture fixture;
     for (const Game game : {Game::Classic, Game::New}) {
-        CurrentGame = game;
         const pool::CsvImport history =
             pool::importCsv(readFile(game == Game::New ? NewHistory : ClassicHistory), game);
-        QCOMPARE(store::writeStoreTexts(pool::textsOfDraws(history.draws)),
+        QCOMPARE(store::writeStoreTexts(testSite(game), pool::textsOfDraws(history.draws)),
                  store::UpdateResult::Written);
-        ui::TrendWindow window;
+        ui::TrendWindow window(game);
         window.show();
         auto* footer = window.findChild<QTableWidget*>(QStringLiteral("遗漏统计表"));
         for (int position = 1; position <= 7; ++position) {
@@ -423,10 +422,10 @@ void GamesTest::trendFootersShowEveryFigureWhole() {
 
 void GamesTest::ticketWindow() {
     MainWindowFixture fixture;
-    CurrentGame = Game::New;
     const pool::CsvImport history = pool::importCsv(readFile(NewHistory), Game::New);
-    QCOMPARE(store::writeStoreTexts(pool::textsOfDraws(history.draws)),
+    QCOMPARE(store::writeStoreTexts(testSite(Game::New), pool::textsOfDraws(history.draws)),
              store::UpdateResult::Written);
+    QVERIFY(fixture.window->chooseGame(Game::New));
     // 对奖 under 统计分析.
     QAction* item = fixture.menuItem("统计分析", "对奖");
     QVERIFY(item);

@@ -9,6 +9,7 @@
 #include "gui/widgets/widgets.h"
 #include "main_window_fixture.h"
 #include "scripted_interaction.h"
+#include "top_level.h"
 
 #include "core/help/mhtml.h"
 #include "gui/help/manualview.h"
@@ -251,7 +252,7 @@ void HelpTest::plantedLinkIsPassedOver() {
 void HelpTest::layoutRuleOnMaximiseAndRestore() {
     ui::openHelpWindow();
     auto* window = qobject_cast<ui::HelpWindow*>(findWindow("HelpWindow"));
-    QWidget* cover = findControl("HelpWindow", "透明标签1");
+    QWidget* cover = window->findChild<QWidget*>("透明标签1");
     auto check = [&] {
         const QSize outer = window->outerSize();
         QCOMPARE(window->view()->geometry(), QRect(0, 0, outer.width() - 4, outer.height() - 36));

@@ -24,7 +24,6 @@ private slots:
     void realBoxes_data();
     void realBoxes();
     void noBoxOnceTheProgramEnds();
-    void pumpDispatchesWaitingEvents();
     void skinStyles();
     void cjkFaces_data();
     void cjkFaces();
@@ -126,17 +125,6 @@ void InteractionTest::noBoxOnceTheProgramEnds() {
     QCOMPARE(endedWith, 0);
     resetProgramEnd();
     setProgramEndAction({});
-}
-
-void InteractionTest::pumpDispatchesWaitingEvents() {
-    int ran = 0;
-    QMetaObject::invokeMethod(
-        this, [&] { ++ran; }, Qt::QueuedConnection);
-    QCOMPARE(ran, 0);
-    processEvents();
-    QCOMPARE(ran, 1);
-    processEvents(); // nothing waiting: returns at once
-    QCOMPARE(ran, 1);
 }
 
 void InteractionTest::skinStyles() {

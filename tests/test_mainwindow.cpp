@@ -90,9 +90,13 @@ private slots:
     void toggleWidths();
     void creditLineHotSpots();
     void escapeEndsProgram();
-    void closingDuringPumping();
 
 private:
+    // The window's control of that object name; null once the window is gone.
+    QWidget* control(const QString& name) const {
+        return m_fixture->window ? m_fixture->window->findChild<QWidget*>(name) : nullptr;
+    }
+
     std::unique_ptr<MainWindowFixture> m_fixture;
 };
 
@@ -429,27 +433,6 @@ void MainWindowTest::escapeEndsProgram() {
     QCOMPARE(m_fixture->endCodes, QList<int>{0});
     QVERIFY(ProductName.isEmpty()); // the globals are released
     QCOMPARE(control("号1"), nullptr);
-}
-
-void MainWindowTest::closingDuringPumping() {
-    // A handler that pumps events while the window goes away carries on
-    // harmlessly: the named controls are simply gone.
-    QPointer<QWidget> w = m_fixture->window.data();
-    int pumped = 0;
-    QTimer::singleShot(0, w, [w, &pumped] {
-        QVERIFY(pumped > 0); // the handler below was already under way
-        QTest::keyClick(w.data(), Qt::Key_Escape);
-    });
-    for (int i = 0; i < 200; ++i) {
-        setControlText("号1", "7");
-        listAppend("列表框1", "row");
-        ++pumped;
-        processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    QVERIFY(!w);
-    QCOMPARE(controlText("号1"), Text());
-    QCOMPARE(m_fixture->endCodes, QList<int>{0});
 }
 
 QTEST_MAIN(MainWindowTest)

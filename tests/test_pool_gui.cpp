@@ -6,12 +6,11 @@
 #include "core/store/cipher.h"
 #include "core/store/historystore.h"
 #include "draw_pages.h"
-#include "gui/main/entry.h"
-#include "gui/main/fetch.h"
 #include "gui/main/startup.h"
 #include "loopback_server.h"
 #include "main_window_fixture.h"
 #include "scripted_interaction.h"
+#include "store_site.h"
 
 #include <QAction>
 #include <QDir>
@@ -22,6 +21,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <condition_variable>
@@ -59,7 +59,7 @@ private slots:
     void deleteCancelAndOk();
     void listWhenWidened();
     void shortPeriodText();
-    void narrowingStopsTheFilling();
+    void widenedListHoldsEveryDraw();
     void fetchFromLoopback();
     void failedFetchKeepsPool();
     void noOtherChangeDuringFetch();
@@ -69,6 +69,9 @@ private slots:
 
 private:
     void type(const char* period, const char* digits);
+    // Clicks the button and waits until the change of the pool it starts on
+    // the worker thread has ended and been shown.
+    void clickAndWait(const char* button);
     QLabel* label(const char* name) { return m_window->get<QLabel>(name); }
 
     QTemporaryDir* m_dir = nullptr;
@@ -86,6 +89,13 @@ void PoolGuiTest::cleanup() {
     setCurrentTimeOverride({});
 }
 
+void PoolGuiTest::clickAndWait(const char* button) {
+    QSignalSpy finished(m_window->window.data(), &ui::MainWindow::poolTaskFinished);
+    QTest::mouseClick(m_window->get(button), Qt::LeftButton);
+    QVERIFY(m_window->window->poolTaskRunning());
+    QVERIFY(finished.wait(30'000));
+}
+
 void PoolGuiTest::type(const char* period, const char* digits) {
     m_window->get<QLineEdit>("编辑框2")->setText(QString::fromUtf8(period));
     m_window->get<QLineEdit>("编辑框1")->setText(QString::fromUtf8(digits));
@@ -97,18 +107,18 @@ void PoolGuiTest::emptyStoreAtStart() {
 }
 
 void PoolGuiTest::unreadablePoolAtStart() {
-    QCOMPARE(store::appendDraw({"15066", "1234567"}), store::UpdateResult::Written);
-    QCOMPARE(writeFile(store::storeFilePath(3), "of another installation"), 1);
+    QCOMPARE(store::appendDraw(testSite(), {"15066", "1234567"}), store::UpdateResult::Written);
+    QCOMPARE(writeFile(testSite().filePath(3), "of another installation"), 1);
     // Start-up shows the state once, in a message, and not as an empty pool.
     ScriptedInteraction script;
-    app::setUpMainWindow();
-    pool::reportUnreadablePool();
+    app::setUpMainWindow(m_window->window);
+    m_window->window->reportUnreadablePool();
     QCOMPARE(script.messages.size(), 1);
     QCOMPARE(
         script.messages[0].text,
         QStringLiteral("号库文件读取失败（%1：不是本安装的号库文件，或已损坏）：号库未作任何改动。"
                        "可以用“恢复上一个号库”找回备份，或重新导入号码。")
-            .arg(store::storeFilePath(3)));
+            .arg(testSite().filePath(3)));
     QCOMPARE(script.messages[0].flags, 16);
     QCOMPARE(label("号库显示")->text(), QStringLiteral("号库数量：无法读取"));
     // The recommendation says it too, instead of running on an empty pool.
@@ -160,8 +170,8 @@ void PoolGuiTest::goodEntry() {
     QCOMPARE(QApplication::focusWidget(), m_window->get("编辑框2"));
     QCOMPARE(label("号库显示")->text(), QStringLiteral("号库数量：1"));
     QCOMPARE(label("上期号码")->text(), QStringLiteral("上期号码(15066期)：1234567"));
-    QCOMPARE(store::readStoreText(0), Text("#15066"));
-    QCOMPARE(readFile(store::storeFilePath(3)), store::encryptData("3", store::storeKeyText()));
+    QCOMPARE(store::readStoreText(testSite(), 0), Text("#15066"));
+    QCOMPARE(readFile(testSite().filePath(3)), store::encryptData("3", testSite().key));
     QCOMPARE(m_window->get<QListWidget>("列表框1")->count(), 0); // the list waits for a widening
 }
 
@@ -174,7 +184,7 @@ void PoolGuiTest::enterAddsLikeTheButton() {
     QTest::keyClick(number, Qt::Key_Return);
     QCOMPARE(script.messages.size(), 1);
     QCOMPARE(script.messages[0].text, QStringLiteral("号码已成功添加！"));
-    QCOMPARE(store::poolSize(), 1);
+    QCOMPARE(store::poolSize(testSite()), 1);
     // Enter with a half-typed draw acts as the button does: the error.
     QTest::keyClicks(number, "12");
     QTest::keyClick(number, Qt::Key_Enter);
@@ -193,7 +203,7 @@ void PoolGuiTest::failedSaveIsReported() {
     QCOMPARE(script.messages[0].text, saveError);
     QCOMPARE(script.messages[0].caption, QStringLiteral("错误："));
     QCOMPARE(script.messages[0].flags, 16);
-    QCOMPARE(store::poolSize(), 0);
+    QCOMPARE(store::poolSize(testSite()), 0);
     QCOMPARE(m_window->get<QLineEdit>("编辑框1")->text(),
              QString("1234567")); // kept for another try
     script.answerNext(AnswerOk);
@@ -205,15 +215,15 @@ void PoolGuiTest::failedSaveIsReported() {
 
 void PoolGuiTest::deleteCancelAndOk() {
     ScriptedInteraction script;
-    QCOMPARE(store::appendDraw({"15065", "1752033"}), store::UpdateResult::Written);
-    QCOMPARE(store::appendDraw({"15066", "1234567"}), store::UpdateResult::Written);
+    QCOMPARE(store::appendDraw(testSite(), {"15065", "1752033"}), store::UpdateResult::Written);
+    QCOMPARE(store::appendDraw(testSite(), {"15066", "1234567"}), store::UpdateResult::Written);
     script.answerNext(AnswerCancel);
     QTest::mouseClick(m_window->get("按钮3"), Qt::LeftButton);
     QCOMPARE(script.messages.size(), 1);
     QCOMPARE(script.messages[0].text, QStringLiteral("您确定要删除吗？"));
     QCOMPARE(script.messages[0].caption, QStringLiteral("注意："));
     QCOMPARE(script.messages[0].flags, 33);
-    QCOMPARE(store::poolSize(), 2);
+    QCOMPARE(store::poolSize(testSite()), 2);
 
     script.answerNext(AnswerOk);
     QTest::mouseClick(m_window->get("按钮3"), Qt::LeftButton);
@@ -231,7 +241,7 @@ void PoolGuiTest::deleteCancelAndOk() {
     }
     QCOMPARE(label("上期号码")->text(), QStringLiteral("上期号码(期)："));
     for (int k = 0; k < 8; ++k)
-        QCOMPARE(QFileInfo(store::storeFilePath(k)).size(), 8);
+        QCOMPARE(QFileInfo(testSite().filePath(k)).size(), 8);
 }
 
 void PoolGuiTest::listWhenWidened() {
@@ -242,7 +252,7 @@ void PoolGuiTest::listWhenWidened() {
     QTest::mouseClick(toggle, Qt::LeftButton);
     for (const auto& [p, d] :
          {std::pair{"15064", "0000000"}, {"15065", "1752033"}, {"15066", "1234567"}})
-        QCOMPARE(store::appendDraw({p, d}), store::UpdateResult::Written);
+        QCOMPARE(store::appendDraw(testSite(), {p, d}), store::UpdateResult::Written);
     QTest::mouseClick(toggle, Qt::LeftButton);
     QCOMPARE(rows(list),
              (QStringList{"第15066期  1234567", "第15065期  1752033", "第15064期  0000000"}));
@@ -252,43 +262,32 @@ void PoolGuiTest::listWhenWidened() {
 
 void PoolGuiTest::shortPeriodText() {
     // Four draws of digits but only two period records.
-    QCOMPARE(store::writeStoreText(0, "#15065#15066"), store::UpdateResult::Written);
+    QCOMPARE(store::writeStoreText(testSite(), 0, "#15065#15066"), store::UpdateResult::Written);
     const char* positions[] = {"1234", "2345", "3456", "4567", "5678", "6789", "7890"};
     for (int k = 1; k <= 7; ++k)
-        QCOMPARE(store::writeStoreText(k, positions[k - 1]), store::UpdateResult::Written);
+        QCOMPARE(store::writeStoreText(testSite(), k, positions[k - 1]),
+                 store::UpdateResult::Written);
     QTest::mouseClick(m_window->get("按钮5"), Qt::LeftButton);
     QCOMPARE(rows(m_window->get<QListWidget>("列表框1")),
              (QStringList{"第15066期  4567890", "第15065期  3456789", "第期  2345678",
                           "第期  1234567"}));
 }
 
-void PoolGuiTest::narrowingStopsTheFilling() {
-    // Enough draws that the filling pumps events several times (every 8 ms).
+void PoolGuiTest::widenedListHoldsEveryDraw() {
     QList<store::DrawRecord> draws;
     for (int i = 0; i < 20'000; ++i)
         draws.append({QByteArray::number(10000 + i % 90000), "1234567"});
-    QCOMPARE(store::writeStoreTexts(pool::textsOfDraws(draws)), store::UpdateResult::Written);
+    QCOMPARE(store::writeStoreTexts(testSite(), pool::textsOfDraws(draws)),
+             store::UpdateResult::Written);
     auto* toggle = m_window->get<QPushButton>("按钮5");
     auto* list = m_window->get<QListWidget>("列表框1");
-    int rowsAtNarrowing = -1;
-    // Narrow as soon as a few rows are in.
-    auto* watch = new QTimer(this);
-    connect(watch, &QTimer::timeout, this, [&] {
-        if (list->count() >= 3 && rowsAtNarrowing < 0) {
-            rowsAtNarrowing = list->count();
-            toggle->click();
-        }
-    });
-    watch->start(0);
     toggle->click();
-    watch->stop();
-    delete watch;
-    QVERIFY(rowsAtNarrowing >= 3);
-    QCOMPARE(list->count(), rowsAtNarrowing);
+    QCOMPARE(list->count(), 20'000);
+    QCOMPARE(list->item(0)->text(), QStringLiteral("第29999期  1234567"));
+    QCOMPARE(list->item(19'999)->text(), QStringLiteral("第10000期  1234567"));
+    toggle->click();
     QCOMPARE(m_window->window->outerSize().width(), 648);
     QCOMPARE(toggle->text(), QStringLiteral("展开高级功能"));
-    QVERIFY(rowsAtNarrowing < 20'000);
-    QCOMPARE(list->item(0)->text(), QStringLiteral("第29999期  1234567"));
 }
 
 namespace {
@@ -320,13 +319,13 @@ struct ResultsService {
 void PoolGuiTest::fetchFromLoopback() {
     setCurrentTimeOverride(QDateTime(QDate(2015, 3, 1), QTime(9, 0)));
     ResultsService service({{2015, listingPage({{"15066", "1234567"}, {"15065", "1752033"}})}});
-    QCOMPARE(store::appendDraw({"11111", "1111111"}), store::UpdateResult::Written);
+    QCOMPARE(store::appendDraw(testSite(), {"11111", "1111111"}), store::UpdateResult::Written);
     QTest::mouseClick(m_window->get("按钮5"), Qt::LeftButton);
     ScriptedInteraction script;
     bool disabledMeanwhile = false;
     script.whileShown(
         [&](const ShownMessage&) { disabledMeanwhile = !m_window->get("按钮4")->isEnabled(); });
-    QTest::mouseClick(m_window->get("按钮4"), Qt::LeftButton);
+    clickAndWait("按钮4");
     QCOMPARE(script.messages.size(), 1);
     QCOMPARE(script.messages[0].text, QStringLiteral("往期号码输入完成！共输入2期号码。"));
     QCOMPARE(script.messages[0].caption, QStringLiteral("输入完成"));
@@ -337,10 +336,10 @@ void PoolGuiTest::fetchFromLoopback() {
              (QStringList{"第15066期  1234567", "第15065期  1752033"}));
     QCOMPARE(label("上期号码")->text(), QStringLiteral("上期号码(15066期)：1234567"));
     QCOMPARE(label("号库显示")->text(), QStringLiteral("号库数量：2"));
-    QCOMPARE(store::readStoreText(0), Text("#15065#15066"));
-    QCOMPARE(store::readStoreText(1), Text("11"));
-    QCOMPARE(store::readStoreText(7), Text("37"));
-    QCOMPARE(QFileInfo(store::storeFilePath(0)).size(), 16);
+    QCOMPARE(store::readStoreText(testSite(), 0), Text("#15065#15066"));
+    QCOMPARE(store::readStoreText(testSite(), 1), Text("11"));
+    QCOMPARE(store::readStoreText(testSite(), 7), Text("37"));
+    QCOMPARE(QFileInfo(testSite().filePath(0)).size(), 16);
     QCOMPARE(service.requests.size(), 12);
     QCOMPARE(m_window->window->outerSize().width(), 808); // the fetch leaves the width alone
 }
@@ -348,13 +347,13 @@ void PoolGuiTest::fetchFromLoopback() {
 void PoolGuiTest::failedFetchKeepsPool() {
     setCurrentTimeOverride(QDateTime(QDate(2006, 3, 1), QTime(9, 0)));
     ResultsService service({}); // every year answers 404
-    QCOMPARE(store::appendDraw({"15066", "1234567"}), store::UpdateResult::Written);
+    QCOMPARE(store::appendDraw(testSite(), {"15066", "1234567"}), store::UpdateResult::Written);
     QMap<int, Bytes> before;
     for (int k = 0; k < 8; ++k)
-        before[k] = readFile(store::storeFilePath(k));
+        before[k] = readFile(testSite().filePath(k));
     QTest::mouseClick(m_window->get("按钮5"), Qt::LeftButton);
     ScriptedInteraction script;
-    QTest::mouseClick(m_window->get("按钮4"), Qt::LeftButton);
+    clickAndWait("按钮4");
     QCOMPARE(script.messages.size(), 1);
     QCOMPARE(script.messages[0].text,
              QStringLiteral(
@@ -362,17 +361,17 @@ void PoolGuiTest::failedFetchKeepsPool() {
     QCOMPARE(script.messages[0].caption, QStringLiteral("错误："));
     QCOMPARE(script.messages[0].flags, 16);
     for (int k = 0; k < 8; ++k)
-        QCOMPARE(readFile(store::storeFilePath(k)), before[k]);
+        QCOMPARE(readFile(testSite().filePath(k)), before[k]);
     QCOMPARE(rows(m_window->get<QListWidget>("列表框1")), QStringList{"第15066期  1234567"});
     QCOMPARE(service.requests.keys(), (QList<int>{2004, 2005, 2006}));
 
     // No server at all.
     service.server.stop();
-    QTest::mouseClick(m_window->get("按钮4"), Qt::LeftButton);
+    clickAndWait("按钮4");
     QCOMPARE(script.messages.last().text,
              QStringLiteral(
                  "往期号码获取失败：没有读到任何号码，号库未作任何改动。请检查网络连接后重试！"));
-    QCOMPARE(store::poolSize(), 1);
+    QCOMPARE(store::poolSize(testSite()), 1);
 }
 
 void PoolGuiTest::noOtherChangeDuringFetch() {
@@ -381,16 +380,20 @@ void PoolGuiTest::noOtherChangeDuringFetch() {
         {{2015, listingPage({{"15066", "1234567"}})}, {2014, listingPage({{"14150", "7777777"}})}});
     ScriptedInteraction script;
     type("99999", "9999999");
-    // Clicks on add and delete that arrive while the fetch pumps events.
-    QTimer::singleShot(0, this, [this] {
-        m_window->get<QPushButton>("按钮2")->click();
-        m_window->get<QPushButton>("按钮3")->click();
-        m_window->get<QPushButton>("按钮4")->click();
-    });
+    QSignalSpy finished(m_window->window.data(), &ui::MainWindow::poolTaskFinished);
     QTest::mouseClick(m_window->get("按钮4"), Qt::LeftButton);
+    // Clicks on add, delete and fetch while the fetch runs: none of them
+    // changes the pool (the fetch button waits, the others do nothing).
+    QVERIFY(m_window->window->poolTaskRunning());
+    QVERIFY(!m_window->get("按钮4")->isEnabled());
+    m_window->get<QPushButton>("按钮2")->click();
+    m_window->get<QPushButton>("按钮3")->click();
+    m_window->get<QPushButton>("按钮4")->click();
+    QVERIFY(script.messages.isEmpty());
+    QVERIFY(finished.wait(30'000));
     QCOMPARE(script.messages.size(), 1);
     QCOMPARE(script.messages[0].text, QStringLiteral("往期号码输入完成！共输入2期号码。"));
-    QCOMPARE(store::readStoreText(0), Text("#14150#15066"));
+    QCOMPARE(store::readStoreText(testSite(), 0), Text("#14150#15066"));
     QCOMPARE(service.requests.value(2015), 1);
 }
 
@@ -405,16 +408,15 @@ void PoolGuiTest::closedMidUpdate_data() {
 
 void PoolGuiTest::closedMidUpdate() {
     // The window is closed (and destroyed, as the end of the program releases
-    // the globals) while a handler that changes the pool has a box open. No
-    // events are pumped while an update holds the store, so the update is
+    // the globals) while a change of the pool has its box open. The update is
     // whole by then; the program ends with code 0 and the store is free.
     QFETCH(QString, button);
     QFETCH(QStringList, pool);
     setCurrentTimeOverride(QDateTime(QDate(2015, 3, 1), QTime(9, 0)));
     ResultsService service({{2015, listingPage({{"15067", "7654321"}, {"15066", "1234567"}})}});
-    QCOMPARE(store::appendDraw({"15065", "1752033"}), store::UpdateResult::Written);
-    QCOMPARE(store::appendDraw({"15066", "1234567"}), store::UpdateResult::Written);
-    const Text key = store::storeKeyText();
+    QCOMPARE(store::appendDraw(testSite(), {"15065", "1752033"}), store::UpdateResult::Written);
+    QCOMPARE(store::appendDraw(testSite(), {"15066", "1234567"}), store::UpdateResult::Written);
+    const Text key = testSite().key;
     const QString dir = m_dir->path();
     type("15067", "7654321");
     QTest::mouseClick(m_window->get("按钮5"), Qt::LeftButton);
@@ -436,8 +438,9 @@ void PoolGuiTest::closedMidUpdate() {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     });
     m_window->get<QPushButton>(button.toUtf8().constData())->click();
+    // (The fetch ends on the worker thread; add and delete have ended here.)
+    QTRY_VERIFY_WITH_TIMEOUT(!window, 30'000);
     QVERIFY(lockFree);
-    QVERIFY(!window);
     QCOMPARE(m_window->endCodes, QList<int>{0});
     QVERIFY(DataFileExtension.isEmpty()); // released meanwhile
 
@@ -451,79 +454,85 @@ void PoolGuiTest::closedMidUpdate() {
 }
 
 void PoolGuiTest::windowAliveDuringSlowPage() {
-    // A page that takes up to 5 s: meanwhile the window keeps taking clicks.
+    // A page that takes as long as the test holds it: meanwhile the window
+    // keeps taking clicks, and only the fetch button waits.
     setCurrentTimeOverride(QDateTime(QDate(2015, 3, 1), QTime(9, 0)));
     LoopbackServer slow;
     std::mutex lock;
     std::condition_variable released;
     bool release = false;
     std::atomic<bool> served = false;
+    auto releaseThePage = [&] {
+        std::lock_guard<std::mutex> g(lock);
+        release = true;
+        released.notify_all();
+    };
+    // Released whatever happens below, so that the server can stop.
+    const std::shared_ptr<void> atExit(nullptr, [&](void*) {
+        releaseThePage();
+        slow.stop();
+    });
     slow.routes().Get("/lottery/draw/list/2", [&](const httplib::Request&, httplib::Response& res) {
         std::unique_lock<std::mutex> g(lock);
-        released.wait_for(g, std::chrono::seconds(5), [&] { return release; });
+        released.wait(g, [&] { return release; });
         res.status = 404;
         served = true;
     });
     slow.start();
     overrideResultsService(slow.url(""));
     ScriptedInteraction script;
-    auto* toggle = m_window->get<QPushButton>("按钮5");
-    int widthMeanwhile = 0;
-    bool servedMeanwhile = true;
-    bool fetchButtonMeanwhile = true;
-    QTimer::singleShot(0, this, [&] {
-        QTest::mouseClick(toggle, Qt::LeftButton);
-        widthMeanwhile = m_window->window->outerSize().width();
-        fetchButtonMeanwhile = m_window->get("按钮4")->isEnabled();
-        servedMeanwhile = served;
-        std::lock_guard<std::mutex> g(lock);
-        release = true;
-        released.notify_all();
-    });
+    QSignalSpy finished(m_window->window.data(), &ui::MainWindow::poolTaskFinished);
     m_window->get<QPushButton>("按钮4")->click();
-    QCOMPARE(widthMeanwhile, 808);
-    QVERIFY(!servedMeanwhile);
-    QVERIFY(!fetchButtonMeanwhile);
+    auto* toggle = m_window->get<QPushButton>("按钮5");
+    QTest::mouseClick(toggle, Qt::LeftButton);
+    QCOMPARE(m_window->window->outerSize().width(), 808);
+    QVERIFY(!m_window->get("按钮4")->isEnabled());
+    QVERIFY(!served);
+    QVERIFY(script.messages.isEmpty());
+    releaseThePage();
+    QVERIFY(finished.wait(30'000));
+    QVERIFY(served);
     QVERIFY(m_window->get("按钮4")->isEnabled());
     QCOMPARE(script.messages.last().text,
              QStringLiteral(
                  "往期号码获取失败：没有读到任何号码，号库未作任何改动。请检查网络连接后重试！"));
-    slow.stop();
 }
 
 void PoolGuiTest::replacementAsksAndCanBeRestored() {
     setCurrentTimeOverride(QDateTime(QDate(2015, 3, 1), QTime(9, 0)));
     ResultsService service({{2015, listingPage({{"15066", "1234567"}})}});
     for (const char* period : {"11111", "11112", "11113"})
-        QCOMPARE(store::appendDraw({period, "1111111"}), store::UpdateResult::Written);
+        QCOMPARE(store::appendDraw(testSite(), {period, "1111111"}), store::UpdateResult::Written);
     QTest::mouseClick(m_window->get("按钮5"), Qt::LeftButton);
     ScriptedInteraction script;
     // The fetch brings fewer draws than the pool holds: Cancel keeps the pool.
     script.answerNext(AnswerCancel);
-    QTest::mouseClick(m_window->get("按钮4"), Qt::LeftButton);
+    clickAndWait("按钮4");
     QCOMPARE(script.messages.size(), 1);
     QCOMPARE(script.messages[0].text,
              QStringLiteral("新号库只有1期号码，少于号库中现有的3期。替换后原号库会保存为备份，"
                             "可以用“恢复上一个号库”找回。确定要替换吗？"));
     QCOMPARE(script.messages[0].flags, 33);
-    QCOMPARE(store::poolSize(), 3);
+    QCOMPARE(store::poolSize(testSite()), 3);
     QCOMPARE(label("号库显示")->text(), QStringLiteral("号库数量：3"));
     QCOMPARE(rows(m_window->get<QListWidget>("列表框1")).size(), 3);
     // OK replaces it, and keeps it as the backup set.
     script.answerNext(AnswerOk);
-    QTest::mouseClick(m_window->get("按钮4"), Qt::LeftButton);
+    clickAndWait("按钮4");
     QCOMPARE(script.messages.last().text, QStringLiteral("往期号码输入完成！共输入1期号码。"));
-    QCOMPARE(store::readStoreText(0), Text("#15066"));
+    QCOMPARE(store::readStoreText(testSite(), 0), Text("#15066"));
     // 恢复上一个号库 brings it back (and asks: it has more draws, so no).
     QAction* restore = m_window->menuItem("号库", "恢复上一个号库");
     QVERIFY(restore);
     const int shown = int(script.messages.size());
+    QSignalSpy finished(m_window->window.data(), &ui::MainWindow::poolTaskFinished);
     restore->trigger();
+    QVERIFY(finished.wait(30'000));
     QCOMPARE(script.messages.size(), shown + 1);
     QCOMPARE(
         script.messages.last().text,
         QStringLiteral("已恢复上一个号库：共3期号码。被替换的号库已保存为备份，可以再次恢复。"));
-    QCOMPARE(store::readStoreText(0), Text("#11111#11112#11113"));
+    QCOMPARE(store::readStoreText(testSite(), 0), Text("#11111#11112#11113"));
     QCOMPARE(label("号库显示")->text(), QStringLiteral("号库数量：3"));
     QCOMPARE(rows(m_window->get<QListWidget>("列表框1")).first(),
              QStringLiteral("第11113期  1111111"));

@@ -7,18 +7,19 @@
 #include "main_window_fixture.h"
 #include "results_sources.h"
 #include "scripted_interaction.h"
+#include "store_site.h"
 
 #include "core/base/files.h"
 #include "core/pool/draws.h"
 #include "core/sources/update.h"
 #include "core/store/historystore.h"
-#include "gui/main/sources.h"
 
 #include <QAction>
 #include <QDir>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSignalSpy>
 #include <QTimer>
 #include <cstdlib>
 
@@ -103,8 +104,7 @@ void ResultsSourcesTest::builtinHistory() {
     QCOMPARE(runCli({"--dir", dir.path(), "import", "--builtin"}).status, 1);
     QCOMPARE(runCli({"--dir", dir.path(), "import", "--builtin", "--force"}).status, 0);
     setRunDirectory(dir.path());
-    CurrentGame = Game::Classic;
-    QCOMPARE(store::backupSet().draws, 2497);
+    QCOMPARE(store::backupSet(testSite()).draws, 2497);
     setRunDirectory({});
 }
 
@@ -274,15 +274,17 @@ void ResultsSourcesTest::oneSourceDown() {
 void ResultsSourcesTest::updateInTheWindow() {
     ResultsSources sources(allDraws());
     MainWindowFixture fixture;
-    CurrentGame = Game::New;
     const pool::CsvImport cut = pool::importCsv(pool::builtinHistory(Game::New), Game::New);
-    QCOMPARE(store::writeStoreTexts(pool::textsOfDraws(cut.draws.mid(0, 880))),
+    QCOMPARE(store::writeStoreTexts(testSite(Game::New), pool::textsOfDraws(cut.draws.mid(0, 880))),
              store::UpdateResult::Written);
+    QVERIFY(fixture.window->chooseGame(Game::New));
     overrideResultsSources(sources.base());
     ScriptedInteraction script;
     QAction* update = fixture.menuItem("号库", "更新到最新一期");
     QVERIFY(update);
+    QSignalSpy finished(fixture.window.data(), &ui::MainWindow::poolTaskFinished);
     update->trigger();
+    QVERIFY(finished.wait(30'000));
     QCOMPARE(script.messages.size(), 1);
     QCOMPARE(script.messages[0].text,
              QStringLiteral("号库已更新：新增4期号码，最新一期为第26096期。"));
@@ -290,25 +292,25 @@ void ResultsSourcesTest::updateInTheWindow() {
     QCOMPARE(fixture.get<QLabel>("上期号码")->text(),
              QStringLiteral("上期号码(26096期)：142695+5"));
     // While the update waits for the network the window answers, but the game
-    // cannot change under it.
+    // cannot change under it: the game menu waits, and asking anyway is refused.
     sources.closeGate();
-    bool refused = false;
-    QTimer::singleShot(0, this, [&] {
-        if (QAction* classic = fixture.menuItem("彩种", "七星彩（2004–2020 旧规则）"))
-            classic->trigger();
-        refused =
-            CurrentGame == Game::New &&
-            script.messages.last().text == QStringLiteral("号库正在更新：请等它完成后再切换彩种。");
-        sources.openGate();
-    });
     update->trigger();
-    QVERIFY(refused);
-    QCOMPARE(CurrentGame, Game::New);
+    QVERIFY(fixture.window->poolTaskRunning());
+    QAction* classic = fixture.menuItem("彩种", "七星彩（2004–2020 旧规则）");
+    QVERIFY(classic && !classic->isEnabled() && !update->isEnabled());
+    QVERIFY(!fixture.window->chooseGame(Game::Classic));
+    QCOMPARE(script.messages.last().text, QStringLiteral("号库正在更新：请等它完成后再切换彩种。"));
+    QCOMPARE(fixture.window->game(), Game::New);
+    sources.openGate();
+    QVERIFY(finished.wait(30'000));
+    QCOMPARE(fixture.window->game(), Game::New);
+    QVERIFY(classic->isEnabled() && update->isEnabled());
     QCOMPARE(script.messages.last().text, QStringLiteral("号库已是最新：最新一期为第26096期。"));
     // A refusal says why and changes nothing.
     sources.officialBody = "<html>no</html>";
     sources.fiveHundredBody = "<html>no</html>";
     update->trigger();
+    QVERIFY(finished.wait(30'000));
     QVERIFY(script.messages.last().text.startsWith(QStringLiteral("无法更新：")));
     QCOMPARE(script.messages.last().flags, 16);
     overrideResultsSources({});
@@ -319,30 +321,33 @@ void ResultsSourcesTest::builtinOfferedOnceAtAnEmptyStart() {
     ScriptedInteraction script;
     // Declined: nothing changes, and it is not offered again for that game.
     script.answerNext(AnswerNo);
-    pool::offerBuiltinHistory();
+    fixture.window->offerBuiltinHistory();
     QCOMPARE(script.messages.size(), 1);
     QCOMPARE(script.messages[0].text,
              QStringLiteral("号库中还没有号码。要载入内置的2496期历史开奖号码吗？"));
-    QCOMPARE(store::poolSize(), 0);
-    pool::offerBuiltinHistory();
+    QCOMPARE(store::poolSize(testSite()), 0);
+    fixture.window->offerBuiltinHistory();
     QCOMPARE(script.messages.size(), 1);
-    // The other game is offered its own once; accepted, it loads.
-    CurrentGame = Game::New;
+    // The other game is offered its own once (as the game is chosen);
+    // accepted, it loads.
     script.answerNext(AnswerYes);
-    pool::offerBuiltinHistory();
+    QSignalSpy finished(fixture.window.data(), &ui::MainWindow::poolTaskFinished);
+    QVERIFY(fixture.window->chooseGame(Game::New));
+    QVERIFY(finished.wait(30'000));
     QCOMPARE(script.messages.size(), 3); // the offer, then what was loaded
     QCOMPARE(script.messages[2].text, QStringLiteral("内置历史号码载入完成！共载入884期号码。"));
-    QCOMPARE(store::poolSize(), 884);
+    QCOMPARE(store::poolSize(testSite(Game::New)), 884);
+    QCOMPARE(store::poolSize(testSite()), 0); // the classic pool is untouched
     // The menu item asks before it replaces a pool that holds draws.
     script.answerNext(AnswerCancel);
-    store::appendDraw({"26097", "1234567"});
+    store::appendDraw(testSite(Game::New), {"26097", "1234567"});
     QAction* load = fixture.menuItem("号库", "载入内置历史号码");
     QVERIFY(load);
     load->trigger();
     QCOMPARE(script.messages.last().text,
              QStringLiteral("新号库只有884期号码，少于号库中现有的885期。替换后原号库会保存为备份，"
                             "可以用“恢复上一个号库”找回。确定要替换吗？"));
-    QCOMPARE(store::poolSize(), 885);
+    QCOMPARE(store::poolSize(testSite(Game::New)), 885);
 }
 
 QTEST_MAIN(ResultsSourcesTest)

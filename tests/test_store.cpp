@@ -3,6 +3,7 @@
 #include "core/base/globals.h"
 #include "core/store/cipher.h"
 #include "core/store/historystore.h"
+#include "store_site.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -208,136 +209,139 @@ void StoreTest::topBitsOfTheKeyDoNotMatter() {
 }
 
 void StoreTest::emptyStore() {
-    QCOMPARE(poolSize(), 0);
-    const DrawRecord last = lastDraw();
+    QCOMPARE(poolSize(testSite()), 0);
+    const DrawRecord last = lastDraw(testSite());
     QCOMPARE(last.period, Text());
     QCOMPARE(last.digits, Text());
-    QCOMPARE(storeFilePath(3), m_dir->path() + "/3.dll");
-    QCOMPARE(storeKeyText(), Key);
-    QCOMPARE(deleteStoreFile(4), 1); // a missing file is no error
+    QCOMPARE(testSite().filePath(3), m_dir->path() + "/3.dll");
+    QCOMPARE(testSite().key, Key);
+    QCOMPARE(deleteStoreFile(testSite(), 4), 1); // a missing file is no error
 }
 
 void StoreTest::appendAndRemove() {
-    QCOMPARE(appendDraw({"15066", "1234567"}), UpdateResult::Written);
-    QCOMPARE(poolSize(), 1);
-    QCOMPARE(readStoreText(0), Text("#15066"));
+    QCOMPARE(appendDraw(testSite(), {"15066", "1234567"}), UpdateResult::Written);
+    QCOMPARE(poolSize(testSite()), 1);
+    QCOMPARE(readStoreText(testSite(), 0), Text("#15066"));
     for (int k = 1; k <= 7; ++k)
-        QCOMPARE(readStoreText(k), Text(1, char('0' + k)));
-    QCOMPARE(QFileInfo(storeFilePath(0)).size(), 16);
-    QCOMPARE(QFileInfo(storeFilePath(7)).size(), 8);
+        QCOMPARE(readStoreText(testSite(), k), Text(1, char('0' + k)));
+    QCOMPARE(QFileInfo(testSite().filePath(0)).size(), 16);
+    QCOMPARE(QFileInfo(testSite().filePath(7)).size(), 8);
     // The files are exactly the envelopes of their texts.
-    QCOMPARE(readFile(storeFilePath(0)), encryptData("#15066", Key));
+    QCOMPARE(readFile(testSite().filePath(0)), encryptData("#15066", Key));
 
-    QCOMPARE(appendDraw({"15065", "1752033"}), UpdateResult::Written);
-    QCOMPARE(readStoreText(0), Text("#15066#15065"));
-    QCOMPARE(readStoreText(2), Text("27"));
-    QCOMPARE(lastDraw().period, Text("15065"));
-    QCOMPARE(lastDraw().digits, Text("1752033"));
+    QCOMPARE(appendDraw(testSite(), {"15065", "1752033"}), UpdateResult::Written);
+    QCOMPARE(readStoreText(testSite(), 0), Text("#15066#15065"));
+    QCOMPARE(readStoreText(testSite(), 2), Text("27"));
+    QCOMPARE(lastDraw(testSite()).period, Text("15065"));
+    QCOMPARE(lastDraw(testSite()).digits, Text("1752033"));
 
-    QCOMPARE(removeLastDraw(), UpdateResult::Written);
-    QCOMPARE(readStoreText(0), Text("#15066"));
-    QCOMPARE(lastDraw().digits, Text("1234567"));
+    QCOMPARE(removeLastDraw(testSite()), UpdateResult::Written);
+    QCOMPARE(readStoreText(testSite(), 0), Text("#15066"));
+    QCOMPARE(lastDraw(testSite()).digits, Text("1234567"));
     // A period text without "#" becomes empty.
-    QCOMPARE(writeStoreText(0, "15066"), UpdateResult::Written);
-    QCOMPARE(removeLastDraw(), UpdateResult::Written);
-    QCOMPARE(readStoreText(0), Text());
-    QCOMPARE(poolSize(), 0);
+    QCOMPARE(writeStoreText(testSite(), 0, "15066"), UpdateResult::Written);
+    QCOMPARE(removeLastDraw(testSite()), UpdateResult::Written);
+    QCOMPARE(readStoreText(testSite(), 0), Text());
+    QCOMPARE(poolSize(testSite()), 0);
 }
 
 void StoreTest::removeOnEmptyStoreWritesEnvelopes() {
-    QCOMPARE(removeLastDraw(), UpdateResult::Written);
+    QCOMPARE(removeLastDraw(testSite()), UpdateResult::Written);
     for (int k = 0; k < 8; ++k) {
-        QCOMPARE(QFileInfo(storeFilePath(k)).size(), 8);
-        QCOMPARE(readStoreText(k), Text());
+        QCOMPARE(QFileInfo(testSite().filePath(k)).size(), 8);
+        QCOMPARE(readStoreText(testSite(), k), Text());
     }
     // An empty text's envelope is a valid file: it is not kept as damage.
-    QCOMPARE(appendDraw({"15066", "1234567"}), UpdateResult::Written);
+    QCOMPARE(appendDraw(testSite(), {"15066", "1234567"}), UpdateResult::Written);
     QVERIFY(QDir(m_dir->path()).entryList({"*.bak*"}).isEmpty());
 }
 
 void StoreTest::filesOfAnotherKeyStopReadsAndChanges() {
-    QCOMPARE(appendDraw({"15066", "1234567"}), UpdateResult::Written);
+    QCOMPARE(appendDraw(testSite(), {"15066", "1234567"}), UpdateResult::Written);
     const Bytes foreign = encryptData("#11111#22222", OtherKey);
-    QCOMPARE(writeFile(storeFilePath(0), foreign), 1);
-    QCOMPARE(writeFile(storeFilePath(1), "damaged"), 1);
+    QCOMPARE(writeFile(testSite().filePath(0), foreign), 1);
+    QCOMPARE(writeFile(testSite().filePath(1), "damaged"), 1);
     const QMap<QString, Bytes> before = filesIn(m_dir->path());
     // A read says which file it could not read; it never gives an empty pool.
-    const PoolRead read = readPool();
+    const PoolRead read = readPool(testSite());
     QCOMPARE(read.status, PoolRead::Unreadable);
-    QCOMPARE(read.file, storeFilePath(0));
+    QCOMPARE(read.file, testSite().filePath(0));
     QCOMPARE(read.reason, ForeignFileReason);
     QCOMPARE(read.texts, StoreTexts{});
     // A change built on the old texts would tear the pool: it is refused.
-    const UpdateResult added = appendDraw({"15067", "7654321"});
+    const UpdateResult added = appendDraw(testSite(), {"15067", "7654321"});
     QCOMPARE(added.status, UpdateResult::Unreadable);
     QCOMPARE(added.file, QStringLiteral("0.dll"));
-    QCOMPARE(removeLastDraw().status, UpdateResult::Unreadable);
+    QCOMPARE(removeLastDraw(testSite()).status, UpdateResult::Unreadable);
     QCOMPARE(filesIn(m_dir->path()), before);
     // A replacement of the whole pool goes ahead: the foreign files are kept as
     // .bak and, with the others, as the backup set.
-    QCOMPARE(writeStoreTexts(withDrawAppended({}, {"15070", "1111111"})), UpdateResult::Written);
-    QCOMPARE(readFile(storeFilePath(0) + ".bak"), foreign);
-    QCOMPARE(readFile(storeFilePath(1) + ".bak"), Bytes("damaged"));
-    QVERIFY(!QFile::exists(storeFilePath(2) + ".bak"));
-    QCOMPARE(readFile(storeFilePath(0) + ".prev"), foreign);
-    QCOMPARE(readFile(storeFilePath(2) + ".prev"), before.value("2.dll"));
-    QCOMPARE(readStoreText(0), Text("#15070"));
+    QCOMPARE(writeStoreTexts(testSite(), withDrawAppended({}, {"15070", "1111111"})),
+             UpdateResult::Written);
+    QCOMPARE(readFile(testSite().filePath(0) + ".bak"), foreign);
+    QCOMPARE(readFile(testSite().filePath(1) + ".bak"), Bytes("damaged"));
+    QVERIFY(!QFile::exists(testSite().filePath(2) + ".bak"));
+    QCOMPARE(readFile(testSite().filePath(0) + ".prev"), foreign);
+    QCOMPARE(readFile(testSite().filePath(2) + ".prev"), before.value("2.dll"));
+    QCOMPARE(readStoreText(testSite(), 0), Text("#15070"));
     // A later foreign file does not replace the kept one.
-    QCOMPARE(writeFile(storeFilePath(0), "other damage!!!!"), 1);
-    QCOMPARE(writeStoreTexts({}), UpdateResult::Written);
-    QCOMPARE(readFile(storeFilePath(0) + ".bak"), foreign);
-    QCOMPARE(readFile(storeFilePath(0) + ".bak.2"), Bytes("other damage!!!!"));
+    QCOMPARE(writeFile(testSite().filePath(0), "other damage!!!!"), 1);
+    QCOMPARE(writeStoreTexts(testSite(), {}), UpdateResult::Written);
+    QCOMPARE(readFile(testSite().filePath(0) + ".bak"), foreign);
+    QCOMPARE(readFile(testSite().filePath(0) + ".bak.2"), Bytes("other damage!!!!"));
     // Deleting a foreign file keeps it as well.
-    QCOMPARE(writeFile(storeFilePath(5), "damage"), 1);
-    QCOMPARE(deleteStoreFile(5), 1);
-    QCOMPARE(readFile(storeFilePath(5) + ".bak"), Bytes("damage"));
+    QCOMPARE(writeFile(testSite().filePath(5), "damage"), 1);
+    QCOMPARE(deleteStoreFile(testSite(), 5), 1);
+    QCOMPARE(readFile(testSite().filePath(5) + ".bak"), Bytes("damage"));
 }
 
 void StoreTest::replacementsKeepTheBackupSet() {
     // No backup set yet: nothing to restore, nothing changed.
-    QCOMPARE(appendDraw({"15066", "1234567"}), UpdateResult::Written);
-    QCOMPARE(backupSet().present, false);
-    QCOMPARE(swapWithBackup().status, UpdateResult::Unwritten);
-    QCOMPARE(readStoreText(0), Text("#15066"));
-    QCOMPARE(appendDraw({"15067", "7654321"}), UpdateResult::Written);
+    QCOMPARE(appendDraw(testSite(), {"15066", "1234567"}), UpdateResult::Written);
+    QCOMPARE(backupSet(testSite()).present, false);
+    QCOMPARE(swapWithBackup(testSite()).status, UpdateResult::Unwritten);
+    QCOMPARE(readStoreText(testSite(), 0), Text("#15066"));
+    QCOMPARE(appendDraw(testSite(), {"15067", "7654321"}), UpdateResult::Written);
     const QMap<QString, Bytes> twoDraws = filesIn(m_dir->path());
 
     // A replacement keeps the pool it replaces as the backup set, byte for byte.
-    QCOMPARE(writeStoreTexts(withDrawAppended({}, {"20001", "0000000"})), UpdateResult::Written);
-    QCOMPARE(poolSize(), 1);
+    QCOMPARE(writeStoreTexts(testSite(), withDrawAppended({}, {"20001", "0000000"})),
+             UpdateResult::Written);
+    QCOMPARE(poolSize(testSite()), 1);
     for (int k = 0; k < 8; ++k)
-        QCOMPARE(readFile(storeFilePath(k) + ".prev"), twoDraws.value(QString("%1.dll").arg(k)));
-    QCOMPARE(backupSet().draws, 2);
+        QCOMPARE(readFile(testSite().filePath(k) + ".prev"),
+                 twoDraws.value(QString("%1.dll").arg(k)));
+    QCOMPARE(backupSet(testSite()).draws, 2);
     const QMap<QString, Bytes> replaced = filesIn(m_dir->path());
 
     // Restore swaps the two: the pool before the replacement is back, and the
     // one it replaced is the backup set, so the restore can itself be undone.
-    QCOMPARE(swapWithBackup(), UpdateResult::Written);
-    QCOMPARE(readStoreText(0), Text("#15066#15067"));
+    QCOMPARE(swapWithBackup(testSite()), UpdateResult::Written);
+    QCOMPARE(readStoreText(testSite(), 0), Text("#15066#15067"));
     for (int k = 0; k < 8; ++k) {
         const QString name = QString("%1.dll").arg(k);
-        QCOMPARE(readFile(storeFilePath(k)), twoDraws.value(name));
-        QCOMPARE(readFile(storeFilePath(k) + ".prev"), replaced.value(name));
+        QCOMPARE(readFile(testSite().filePath(k)), twoDraws.value(name));
+        QCOMPARE(readFile(testSite().filePath(k) + ".prev"), replaced.value(name));
     }
-    QCOMPARE(swapWithBackup(), UpdateResult::Written);
+    QCOMPARE(swapWithBackup(testSite()), UpdateResult::Written);
     QCOMPARE(filesIn(m_dir->path()), replaced);
 
     // Each new replacement takes the place of the previous backup set;
     // adds and removals leave it alone.
-    QCOMPARE(appendDraw({"20002", "2222222"}), UpdateResult::Written);
-    QCOMPARE(backupSet().draws, 2);
-    QCOMPARE(writeStoreTexts({}), UpdateResult::Written);
-    QCOMPARE(backupSet().draws, 2);
-    QCOMPARE(readStoreText(0), Text());
-    QCOMPARE(swapWithBackup(), UpdateResult::Written);
-    QCOMPARE(readStoreText(0), Text("#20001#20002"));
+    QCOMPARE(appendDraw(testSite(), {"20002", "2222222"}), UpdateResult::Written);
+    QCOMPARE(backupSet(testSite()).draws, 2);
+    QCOMPARE(writeStoreTexts(testSite(), {}), UpdateResult::Written);
+    QCOMPARE(backupSet(testSite()).draws, 2);
+    QCOMPARE(readStoreText(testSite(), 0), Text());
+    QCOMPARE(swapWithBackup(testSite()), UpdateResult::Written);
+    QCOMPARE(readStoreText(testSite(), 0), Text("#20001#20002"));
     // Missing store files count as empty texts on either side.
     for (int k = 0; k < 8; ++k)
-        QVERIFY(QFile::remove(storeFilePath(k) + ".prev"));
-    QVERIFY(QFile::copy(storeFilePath(1), storeFilePath(1) + ".prev"));
-    QCOMPARE(swapWithBackup(), UpdateResult::Written);
-    QCOMPARE(readStoreText(1), Text("02"));
-    QCOMPARE(readStoreText(0), Text());
+        QVERIFY(QFile::remove(testSite().filePath(k) + ".prev"));
+    QVERIFY(QFile::copy(testSite().filePath(1), testSite().filePath(1) + ".prev"));
+    QCOMPARE(swapWithBackup(testSite()), UpdateResult::Written);
+    QCOMPARE(readStoreText(testSite(), 1), Text("02"));
+    QCOMPARE(readStoreText(testSite(), 0), Text());
 }
 
 void StoreTest::installationIdLivesBesideTheStore() {
@@ -346,7 +350,7 @@ void StoreTest::installationIdLivesBesideTheStore() {
     QCOMPARE(establishInstallationId(dir), deriveInstallationId());
     QVERIFY(!QFile::exists(dir + "/install.id"));
     InstallationId = deriveInstallationId();
-    QCOMPARE(appendDraw({"15066", "1234567"}), UpdateResult::Written);
+    QCOMPARE(appendDraw(testSite(), {"15066", "1234567"}), UpdateResult::Written);
     QCOMPARE(readFile(dir + "/install.id"), deriveInstallationId());
 
     // A folder of an earlier version (pool files, no install.id) is given
@@ -354,12 +358,12 @@ void StoreTest::installationIdLivesBesideTheStore() {
     QVERIFY(QFile::remove(dir + "/install.id"));
     QCOMPARE(establishInstallationId(dir), deriveInstallationId());
     QCOMPARE(readFile(dir + "/install.id"), deriveInstallationId());
-    QCOMPARE(readStoreText(0), Text("#15066"));
+    QCOMPARE(readStoreText(testSite(), 0), Text("#15066"));
     // ... but only an id that opens its files: files of another key (or a
     // machine id that could not be read this once) leave it without one.
     QVERIFY(QFile::remove(dir + "/install.id"));
     for (int k = 0; k < 8; ++k)
-        QCOMPARE(writeFile(storeFilePath(k), encryptData("#1", OtherKey)), 1);
+        QCOMPARE(writeFile(testSite().filePath(k), encryptData("#1", OtherKey)), 1);
     QCOMPARE(establishInstallationId(dir), deriveInstallationId());
     QVERIFY(!QFile::exists(dir + "/install.id"));
 
@@ -368,12 +372,12 @@ void StoreTest::installationIdLivesBesideTheStore() {
     QTemporaryDir carried;
     setRunDirectory(carried.path());
     InstallationId = "00112233445566778899AABBCCDDEEFF";
-    QCOMPARE(appendDraw({"15001", "7777777"}), UpdateResult::Written);
+    QCOMPARE(appendDraw(testSite(), {"15001", "7777777"}), UpdateResult::Written);
     InstallationId = deriveInstallationId();
-    QCOMPARE(readPool().status, PoolRead::Unreadable); // under this machine's key
+    QCOMPARE(readPool(testSite()).status, PoolRead::Unreadable); // under this machine's key
     InstallationId = establishInstallationId(carried.path());
     QCOMPARE(InstallationId, Text("00112233445566778899AABBCCDDEEFF"));
-    QCOMPARE(readStoreText(0), Text("#15001"));
+    QCOMPARE(readStoreText(testSite(), 0), Text("#15001"));
 
     // A damaged install.id is no id: the derived one stands in, and the file
     // is left for a person to look at.
@@ -393,37 +397,37 @@ void StoreTest::installationIdLivesBesideTheStore() {
 }
 
 void StoreTest::heldLockGivesUp() {
-    QCOMPARE(appendDraw({"15066", "1234567"}), UpdateResult::Written);
+    QCOMPARE(appendDraw(testSite(), {"15066", "1234567"}), UpdateResult::Written);
     const QMap<QString, Bytes> before = filesIn(m_dir->path());
     // Another program holds the store (a lock of its own on the folder).
     HeldStoreLock other(m_dir->path());
     QVERIFY(other.held());
     QElapsedTimer waited;
     waited.start();
-    QCOMPARE(appendDraw({"15067", "7654321"}).status, UpdateResult::Busy);
+    QCOMPARE(appendDraw(testSite(), {"15067", "7654321"}).status, UpdateResult::Busy);
     QVERIFY(waited.elapsed() >= LockWaitMs - 100);
-    QCOMPARE(readPool().status, PoolRead::Busy);
+    QCOMPARE(readPool(testSite()).status, PoolRead::Busy);
     other.release();
     QCOMPARE(filesIn(m_dir->path()), before);
-    QCOMPARE(appendDraw({"15067", "7654321"}), UpdateResult::Written);
+    QCOMPARE(appendDraw(testSite(), {"15067", "7654321"}), UpdateResult::Written);
 }
 
 void StoreTest::readersLockBeforeTheyLook() {
-    QCOMPARE(appendDraw({"15066", "1234567"}), UpdateResult::Written);
-    const StoreTexts newTexts = withDrawAppended(readStoreTexts(), {"15067", "7654321"});
+    QCOMPARE(appendDraw(testSite(), {"15066", "1234567"}), UpdateResult::Written);
+    const StoreTexts newTexts = withDrawAppended(readStoreTexts(testSite()), {"15067", "7654321"});
     // A writer holds the store; a reader waits for it.
     HeldStoreLock writer(m_dir->path());
     QVERIFY(writer.held());
     std::atomic<bool> done = false;
     PoolRead read;
     std::thread reader([&] {
-        read = readPool();
+        read = readPool(testSite());
         done = true;
     });
     QTest::qWait(100);
     QVERIFY(!done);
     // Meanwhile the writer commits and dies half way through its renames.
-    const StoreSite site = currentStoreSite();
+    const StoreSite site = testSite();
     const std::optional<Journal> journal = stageUpdate(site, newTexts);
     QVERIFY(journal);
     QCOMPARE(writeFile(site.journalPath(), journalText(*journal)), 1);
@@ -441,7 +445,7 @@ void StoreTest::linksAreNeverFollowed() {
 #ifdef Q_OS_WIN
     QSKIP("symbolic links are the Linux build's to test (CREATE_NEW refuses any name taken)");
 #else
-    QCOMPARE(appendDraw({"15066", "1234567"}), UpdateResult::Written);
+    QCOMPARE(appendDraw(testSite(), {"15066", "1234567"}), UpdateResult::Written);
     // Links planted where the store makes its files, pointing outside.
     QTemporaryDir outside;
     const QStringList planted{"0.dll.new", "pool.journal", "3.dll.prev.new", "install.id.new"};
@@ -449,18 +453,19 @@ void StoreTest::linksAreNeverFollowed() {
         QCOMPARE(writeFile(outside.filePath(name), "keep me"), 1);
         QVERIFY(QFile::link(outside.filePath(name), m_dir->filePath(name)));
     }
-    QCOMPARE(writeFile(storeFilePath(2), "damaged"), 1);
-    QVERIFY(QFile::link(outside.filePath("0.dll.new"), storeFilePath(2) + ".bak"));
-    QCOMPARE(writeStoreTexts(withDrawAppended({}, {"15067", "7654321"})), UpdateResult::Written);
+    QCOMPARE(writeFile(testSite().filePath(2), "damaged"), 1);
+    QVERIFY(QFile::link(outside.filePath("0.dll.new"), testSite().filePath(2) + ".bak"));
+    QCOMPARE(writeStoreTexts(testSite(), withDrawAppended({}, {"15067", "7654321"})),
+             UpdateResult::Written);
     for (const QString& name : planted)
         QCOMPARE(readFile(outside.filePath(name)), Bytes("keep me"));
-    QCOMPARE(readStoreText(0), Text("#15067"));
-    QCOMPARE(readFile(storeFilePath(2) + ".bak.2"), Bytes("damaged"));
+    QCOMPARE(readStoreText(testSite(), 0), Text("#15067"));
+    QCOMPARE(readFile(testSite().filePath(2) + ".bak.2"), Bytes("damaged"));
     // A link made in the middle of an update (after the leftovers are gone)
     // makes the update fail rather than write through it.
     QVERIFY(QFile::link(outside.filePath("0.dll.new"), m_dir->filePath("1.dll.new")));
     StoreWrites writes{{"1.dll", encryptData("1", Key)}};
-    const StoreSite site = currentStoreSite();
+    const StoreSite site = testSite();
     QCOMPARE(commitStoreWrites(site, writes).status, UpdateResult::Unwritten);
     QCOMPARE(readFile(outside.filePath("0.dll.new")), Bytes("keep me"));
 #endif
@@ -468,67 +473,67 @@ void StoreTest::linksAreNeverFollowed() {
 
 void StoreTest::repairNeverMakesThingsWorse() {
     for (const char* digits : {"1111111", "2222222", "3333333"})
-        QCOMPARE(appendDraw({"15066", digits}), UpdateResult::Written);
-    QCOMPARE(writeStoreText(2, "12"), UpdateResult::Written);
+        QCOMPARE(appendDraw(testSite(), {"15066", digits}), UpdateResult::Written);
+    QCOMPARE(writeStoreText(testSite(), 2, "12"), UpdateResult::Written);
     // A foreign file cannot be repaired: nothing changes.
-    QCOMPARE(writeFile(storeFilePath(6), encryptData("123", OtherKey)), 1);
+    QCOMPARE(writeFile(testSite().filePath(6), encryptData("123", OtherKey)), 1);
     const QMap<QString, Bytes> before = filesIn(m_dir->path());
-    const UpdateResult refused = repairStore();
+    const UpdateResult refused = repairStore(testSite());
     QCOMPARE(refused.status, UpdateResult::Unreadable);
     QCOMPARE(refused.file, QStringLiteral("6.dll"));
     QCOMPARE(filesIn(m_dir->path()), before);
     // A missing file is left out of the count: the others keep their draws
     // down to the shortest present one, and the pool before is the backup set.
-    QVERIFY(QFile::remove(storeFilePath(6)));
+    QVERIFY(QFile::remove(testSite().filePath(6)));
     StoreTexts found;
     unsigned missing = 0;
-    QCOMPARE(repairStore(&found, &missing), UpdateResult::Written);
+    QCOMPARE(repairStore(testSite(), &found, &missing), UpdateResult::Written);
     QCOMPARE(missing, 1U << 6);
     QCOMPARE(found[2], Text("12"));
-    QCOMPARE(readStoreText(1), Text("12"));
-    QCOMPARE(readStoreText(0), Text("#15066#15066"));
-    QVERIFY(!QFile::exists(storeFilePath(6)));
-    QCOMPARE(backupSet().draws, 3);
+    QCOMPARE(readStoreText(testSite(), 1), Text("12"));
+    QCOMPARE(readStoreText(testSite(), 0), Text("#15066#15066"));
+    QVERIFY(!QFile::exists(testSite().filePath(6)));
+    QCOMPARE(backupSet(testSite()).draws, 3);
 }
 
 void StoreTest::failedWritesChangeNothing() {
-    QCOMPARE(appendDraw({"15066", "1234567"}), UpdateResult::Written);
+    QCOMPARE(appendDraw(testSite(), {"15066", "1234567"}), UpdateResult::Written);
     QMap<int, Bytes> before;
     for (int k = 0; k < 8; ++k)
-        before[k] = readFile(storeFilePath(k));
+        before[k] = readFile(testSite().filePath(k));
     // File 5 cannot be replaced: nothing of the update may land.
-    QVERIFY(QFile::remove(storeFilePath(5)));
+    QVERIFY(QFile::remove(testSite().filePath(5)));
     QVERIFY(QDir(m_dir->path()).mkdir("5.dll"));
-    QCOMPARE(appendDraw({"15067", "7654321"}), UpdateResult::Unwritten);
-    QCOMPARE(removeLastDraw(), UpdateResult::Unwritten);
+    QCOMPARE(appendDraw(testSite(), {"15067", "7654321"}), UpdateResult::Unwritten);
+    QCOMPARE(removeLastDraw(testSite()), UpdateResult::Unwritten);
     for (int k : {0, 1, 2, 3, 4, 6, 7})
-        QCOMPARE(readFile(storeFilePath(k)), before[k]);
+        QCOMPARE(readFile(testSite().filePath(k)), before[k]);
     // No temporary file is left behind (7 store files and install.id).
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files).size(), 8);
     // A store folder that does not exist.
     setRunDirectory(m_dir->path() + "/missing");
-    QCOMPARE(appendDraw({"15067", "7654321"}), UpdateResult::Unwritten);
-    QCOMPARE(writeStoreText(0, "#1"), UpdateResult::Unwritten);
+    QCOMPARE(appendDraw(testSite(), {"15067", "7654321"}), UpdateResult::Unwritten);
+    QCOMPARE(writeStoreText(testSite(), 0, "#1"), UpdateResult::Unwritten);
 }
 
 void StoreTest::atomicReplace() {
 #ifdef Q_OS_WIN
     QSKIP("hard links are the Linux build's to test");
 #else
-    QCOMPARE(writeStoreText(0, "#15066"), UpdateResult::Written);
-    const QString path = storeFilePath(0);
+    QCOMPARE(writeStoreText(testSite(), 0, "#15066"), UpdateResult::Written);
+    const QString path = testSite().filePath(0);
     // The new content is put in place by renaming: a link to the old file
     // keeps the old bytes, never a torn mixture.
     const QString hardLink = m_dir->filePath("old-0.dll");
     QVERIFY(::link(QFile::encodeName(path), QFile::encodeName(hardLink)) == 0);
-    QCOMPARE(writeStoreText(0, "#15066#15067"), UpdateResult::Written);
+    QCOMPARE(writeStoreText(testSite(), 0, "#15066#15067"), UpdateResult::Written);
     QCOMPARE(readFile(hardLink), encryptData("#15066", Key));
-    QCOMPARE(readStoreText(0), Text("#15066#15067"));
+    QCOMPARE(readStoreText(testSite(), 0), Text("#15066#15067"));
 #endif
 }
 
 void StoreTest::journalTexts() {
-    const StoreSite site = currentStoreSite();
+    const StoreSite site = testSite();
     const Journal journal{{"0.dll", journalEntryOf("abc")},
                           {"5.dll.prev", journalEntryOf(Bytes(24, 'x'))},
                           {"install.id", journalEntryOf("00112233445566778899AABBCCDDEEFF")}};
@@ -577,8 +582,8 @@ void StoreTest::cutOffUpdatesAreSettled() {
     QFETCH(int, renamed);
     QFETCH(int, journal);
     QFETCH(bool, newPool);
-    QCOMPARE(appendDraw({"15066", "1234567"}), UpdateResult::Written);
-    const StoreTexts oldTexts = readStoreTexts();
+    QCOMPARE(appendDraw(testSite(), {"15066", "1234567"}), UpdateResult::Written);
+    const StoreTexts oldTexts = readStoreTexts(testSite());
     const StoreTexts newTexts = withDrawAppended(oldTexts, {"15067", "7654321"});
     // Files of the user's beside the store are never touched.
     const QStringList others{"notes.txt", "0.dll.bak", "9.dll.new", "pool.journal.old"};
@@ -586,7 +591,7 @@ void StoreTest::cutOffUpdatesAreSettled() {
         QCOMPARE(writeFile(m_dir->filePath(name), name.toLatin1()), 1);
 
     // An update cut off part way, as a kill leaves it.
-    const StoreSite site = currentStoreSite();
+    const StoreSite site = testSite();
     const std::optional<Journal> entries = stageUpdate(site, newTexts);
     QVERIFY(entries);
     for (int k = 0; k < renamed; ++k)
@@ -596,7 +601,7 @@ void StoreTest::cutOffUpdatesAreSettled() {
         QCOMPARE(writeFile(site.journalPath(), journal == 1 ? text.left(text.size() / 2) : text),
                  1);
 
-    QCOMPARE(readStoreTexts(), newPool ? newTexts : oldTexts);
+    QCOMPARE(readStoreTexts(testSite()), newPool ? newTexts : oldTexts);
     QStringList expected = others;
     for (int k = 0; k < 8; ++k)
         expected << QString::number(k) + ".dll";
@@ -610,17 +615,17 @@ void StoreTest::cutOffUpdatesAreSettled() {
 void StoreTest::damagedCommitIsLeftAlone() {
     // A whole journal whose new file is neither there nor in place (damage by
     // hand): nothing is renamed or dropped, and no update starts.
-    QCOMPARE(appendDraw({"15066", "1234567"}), UpdateResult::Written);
-    const StoreSite site = currentStoreSite();
+    QCOMPARE(appendDraw(testSite(), {"15066", "1234567"}), UpdateResult::Written);
+    const StoreSite site = testSite();
     QCOMPARE(writeFile(site.journalPath(), journalText({{"2.dll", journalEntryOf("other bytes")}})),
              1);
     QCOMPARE(writeFile(site.stagedPath(2), "yet other bytes!"), 1);
-    QCOMPARE(appendDraw({"15067", "7654321"}), UpdateResult::Unreadable);
+    QCOMPARE(appendDraw(testSite(), {"15067", "7654321"}), UpdateResult::Unreadable);
     QVERIFY(QFile::exists(site.journalPath()));
     QVERIFY(QFile::exists(site.stagedPath(2)));
     // Nor is the pool read as if that commit were not there: which pool stands
     // is not known, and the read says so.
-    const PoolRead read = readPool();
+    const PoolRead read = readPool(testSite());
     QCOMPARE(read.status, PoolRead::Unreadable);
     QCOMPARE(read.file, QStringLiteral("2.dll"));
 }
@@ -629,24 +634,24 @@ void StoreTest::unreadableFileStopsUpdates() {
 #ifdef Q_OS_WIN
     QSKIP("a file that cannot be opened is made with a link to itself, on Linux");
 #else
-    QCOMPARE(appendDraw({"15066", "1234567"}), UpdateResult::Written);
+    QCOMPARE(appendDraw(testSite(), {"15066", "1234567"}), UpdateResult::Written);
     QMap<int, Bytes> before;
     for (int k = 0; k < 8; ++k)
-        before[k] = readFile(storeFilePath(k));
+        before[k] = readFile(testSite().filePath(k));
     // 3.dll is there but cannot be opened: a link to itself.
-    QVERIFY(QFile::remove(storeFilePath(3)));
-    QVERIFY(QFile::link(storeFilePath(3), storeFilePath(3)));
-    const PoolRead read = readPool(); // never taken for an empty pool
+    QVERIFY(QFile::remove(testSite().filePath(3)));
+    QVERIFY(QFile::link(testSite().filePath(3), testSite().filePath(3)));
+    const PoolRead read = readPool(testSite()); // never taken for an empty pool
     QCOMPARE(read.status, PoolRead::Unreadable);
-    QCOMPARE(read.file, storeFilePath(3));
+    QCOMPARE(read.file, testSite().filePath(3));
     QCOMPARE(read.reason, systemErrorText(ELOOP));
-    QCOMPARE(appendDraw({"15067", "7654321"}), UpdateResult::Unreadable);
-    QCOMPARE(removeLastDraw(), UpdateResult::Unreadable);
-    QCOMPARE(writeStoreTexts(StoreTexts{}), UpdateResult::Unreadable);
+    QCOMPARE(appendDraw(testSite(), {"15067", "7654321"}), UpdateResult::Unreadable);
+    QCOMPARE(removeLastDraw(testSite()), UpdateResult::Unreadable);
+    QCOMPARE(writeStoreTexts(testSite(), StoreTexts{}), UpdateResult::Unreadable);
     for (int k : {0, 1, 2, 4, 5, 6, 7})
-        QCOMPARE(readFile(storeFilePath(k)), before[k]);
+        QCOMPARE(readFile(testSite().filePath(k)), before[k]);
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::System).size(), 9);
-    const StoreCheck check = checkStore();
+    const StoreCheck check = checkStore(testSite());
     QVERIFY(!check.agree);
     QCOMPARE(check.files[3].status, StoreFileState::Unreadable);
     QCOMPARE(check.files[3].error, ELOOP);
@@ -654,17 +659,17 @@ void StoreTest::unreadableFileStopsUpdates() {
 }
 
 void StoreTest::checkAndTrim() {
-    QVERIFY(checkStore().agree); // no files: an empty pool
+    QVERIFY(checkStore(testSite()).agree); // no files: an empty pool
     for (const char* digits : {"1111111", "2222222", "3333333"})
-        QCOMPARE(appendDraw({"15066", digits}), UpdateResult::Written);
-    QVERIFY(checkStore().agree);
-    QCOMPARE(checkStore().draws[4], 3);
+        QCOMPARE(appendDraw(testSite(), {"15066", digits}), UpdateResult::Written);
+    QVERIFY(checkStore(testSite()).agree);
+    QCOMPARE(checkStore(testSite()).draws[4], 3);
     // Torn as an interrupted add left it: the period text one record ahead,
     // file 2 one digit behind, file 6 of another installation.
-    QCOMPARE(writeStoreText(0, "#15066#15066#15066#15067"), UpdateResult::Written);
-    QCOMPARE(writeStoreText(2, "12"), UpdateResult::Written);
-    QCOMPARE(writeFile(storeFilePath(6), encryptData("123", OtherKey)), 1);
-    const StoreCheck torn = checkStore();
+    QCOMPARE(writeStoreText(testSite(), 0, "#15066#15066#15066#15067"), UpdateResult::Written);
+    QCOMPARE(writeStoreText(testSite(), 2, "12"), UpdateResult::Written);
+    QCOMPARE(writeFile(testSite().filePath(6), encryptData("123", OtherKey)), 1);
+    const StoreCheck torn = checkStore(testSite());
     QVERIFY(!torn.agree);
     QCOMPARE(torn.draws[0], 4);
     QCOMPARE(torn.draws[2], 2);

@@ -2,12 +2,12 @@
 #include "core/base/globals.h"
 #include "gui/about/aboutwindow.h"
 #include "gui/about/showcasewindow.h"
-#include "gui/base/controls.h"
 #include "gui/base/gui.h"
 #include "gui/main/secondary.h"
 #include "gui/widgets/widgets.h"
 #include "main_window_fixture.h"
 #include "scripted_interaction.h"
+#include "top_level.h"
 
 #include <QBitmap>
 #include <QElapsedTimer>
@@ -210,7 +210,7 @@ void WindowsTest::aboutLinkAndModality() {
         QTest::keyClick(modal, Qt::Key_Escape);
         checked = true;
     });
-    ui::openAboutWindow(); // returns once the window is closed
+    ui::openAboutWindow(main.window); // returns once the window is closed
     QVERIFY(checked);
     QCOMPARE(script.openedUrls, QStringList{QString::fromLatin1(makerSite())});
 }

@@ -3,16 +3,15 @@
 // with the page as quoted-printable UTF-8 and each picture as a base64 part.
 //   QT_QPA_PLATFORM=offscreen build/tools/make_manual resources/manual/zanvelo-help.mht
 #include "../tests/scripted_interaction.h"
+#include "../tests/store_site.h"
 #include "core/base/files.h"
 #include "core/base/globals.h"
 #include "core/base/program.h"
 #include "core/store/historystore.h"
 #include "gui/about/aboutwindow.h"
 #include "gui/about/showcasewindow.h"
-#include "gui/base/controls.h"
 #include "gui/base/gui.h"
 #include "gui/main/mainwindow.h"
-#include "gui/main/run.h"
 #include "gui/main/startup.h"
 
 #include <QApplication>
@@ -84,7 +83,7 @@ QImage mark(QImage image, const QRect& area) {
 }
 
 QRect areaOf(ui::MainWindow* window, const char* name) {
-    QWidget* w = control(QString::fromUtf8(name));
+    QWidget* w = window->findChild<QWidget*>(QString::fromUtf8(name));
     return QRect(w->mapTo(window, QPoint(0, 0)), w->size());
 }
 
@@ -132,7 +131,7 @@ void storeSamplePool(int draws) {
         for (int k = 1; k <= 7; ++k)
             texts[size_t(k)] += char('0' + random() % 10);
     }
-    store::writeStoreTexts(texts);
+    store::writeStoreTexts(testSite(), texts);
 }
 
 } // namespace
@@ -162,9 +161,9 @@ int main(int argc, char** argv) {
         body += addPicture("image001.png", grabWindow(&showcase));
     }
     para(QStringLiteral("单击窗口右上方的“下一步”（或直接关闭这个窗口），软件的主窗口随即打开："));
-    auto* window = new ui::MainWindow({app::setUpMainWindow, {}});
+    auto* window = new ui::MainWindow(Game::Classic, {app::setUpMainWindow, {}});
     window->show();
-    app::setUpMainWindow();
+    app::setUpMainWindow(window);
     body += addPicture("image002.png", grabWindow(window));
     para(QStringLiteral("主窗口左边是选号结果表格，右边是推荐号码、往期号码的输入框和各个按钮，"
                         "窗口下方是本公司的网址和联系方式，单击即可打开。"));
@@ -180,8 +179,8 @@ int main(int argc, char** argv) {
         "<b>手工输入：</b>请按先后顺序输入，先输入较早的一期，最后输入最近开出的一期。"
         "在右下方“第　期号码：”中间的框里输入五位期号，输满五位后光标自动跳到下面的号码框，"
         "再输入七位号码，按回车键或单击“确认输入”："));
-    setControlText(QStringLiteral("编辑框2"), "26061");
-    setControlText(QStringLiteral("编辑框1"), "3805172");
+    window->findChild<QLineEdit*>(QStringLiteral("编辑框2"))->setText(QStringLiteral("26061"));
+    window->findChild<QLineEdit*>(QStringLiteral("编辑框1"))->setText(QStringLiteral("3805172"));
     {
         QImage shot = grabWindow(window);
         shot = mark(shot, areaOf(window, "编辑框2").united(areaOf(window, "按钮2")));
@@ -193,9 +192,9 @@ int main(int argc, char** argv) {
                        messageBoxImage(QStringLiteral("号码已成功添加！"), QMessageBox::Information,
                                        QStringLiteral("成功：")));
     storeSamplePool(60);
-    setControlText(QStringLiteral("编辑框2"), {});
-    setControlText(QStringLiteral("编辑框1"), {});
-    app::setUpMainWindow();
+    window->findChild<QLineEdit*>(QStringLiteral("编辑框2"))->clear();
+    window->findChild<QLineEdit*>(QStringLiteral("编辑框1"))->clear();
+    app::setUpMainWindow(window);
     {
         QImage shot = grabWindow(window);
         body +=
@@ -217,7 +216,7 @@ int main(int argc, char** argv) {
     para(QStringLiteral(
         "号库中有了足够的往期号码后，单击右上方的“推荐号码”，软件逐位分析七个位置的往期号码，"
         "把结果填入左边的表格和右边的推荐号码框："));
-    engine::runRecommendation();
+    window->runRecommendation();
     {
         QImage shot = grabWindow(window);
         shot = mark(shot, areaOf(window, "分组框1"));

@@ -4,9 +4,9 @@
 #include <QStringList>
 #include <QTextStream>
 
-namespace zv::app {
+namespace zv::cli {
 
 // Runs one command line (without the program name); returns the exit status.
 int runCli(const QStringList& arguments, QTextStream& out, QTextStream& err);
 
-} // namespace zv::app
+} // namespace zv::cli

@@ -13,5 +13,5 @@ int main(int argc, char* argv[]) {
     err.setEncoding(QStringConverter::Utf8);
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();
-    return zv::app::runCli(arguments, out, err);
+    return zv::cli::runCli(arguments, out, err);
 }

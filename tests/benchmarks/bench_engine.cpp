@@ -1,6 +1,7 @@
 // Benchmarks of the recommendation: the seven-position analysis alone, and a
 // whole run in the window (offscreen) from the click to the last cell written.
 //   build/tests/benchmarks/bench_engine
+#include "../store_site.h"
 #include "core/base/files.h"
 #include "core/base/globals.h"
 #include "core/engine/analysis.h"
@@ -8,9 +9,7 @@
 #include "gui/analysis/backtestwindow.h"
 #include "gui/analysis/trendwindow.h"
 #include "gui/base/gui.h"
-#include "gui/main/entry.h"
 #include "gui/main/mainwindow.h"
-#include "gui/main/run.h"
 #include "gui/main/startup.h"
 
 #include <QApplication>
@@ -68,11 +67,10 @@ struct WindowOverPool {
         const auto positions = randomPositions(n);
         for (int p = 1; p <= 7; ++p)
             texts[size_t(p)] = positions[size_t(p - 1)];
-        store::writeStoreTexts(texts);
-        window = new ui::MainWindow({app::setUpMainWindow, {}});
+        store::writeStoreTexts(testSite(), texts);
+        window = new ui::MainWindow(Game::Classic, {app::setUpMainWindow, {}});
         window->show();
-        app::setUpMainWindow();
-        processEvents();
+        app::setUpMainWindow(window);
     }
     ~WindowOverPool() {
         delete window;
@@ -83,18 +81,18 @@ struct WindowOverPool {
 void WindowRun(benchmark::State& state) {
     WindowOverPool fixture(int(state.range(0)));
     for (auto _ : state)
-        engine::runRecommendation();
+        fixture.window->runRecommendation();
 }
 BENCHMARK(WindowRun)->Arg(280)->Arg(10'000)->Unit(benchmark::kMillisecond);
 
 // A click on 展开高级功能 with N draws stored: reading the store and filling
-// 列表框1 with every row, pumping events every 8 ms as the handler does.
+// 列表框1 with every row.
 void WidenList(benchmark::State& state) {
     WindowOverPool fixture(int(state.range(0)));
     for (auto _ : state) {
-        pool::togglePanel(); // widen: the whole list
+        fixture.window->togglePanel(); // widen: the whole list
         state.PauseTiming();
-        pool::togglePanel(); // narrow again
+        fixture.window->togglePanel(); // narrow again
         state.ResumeTiming();
     }
 }
@@ -107,7 +105,7 @@ BENCHMARK(WidenList)->Arg(10'000)->Unit(benchmark::kMillisecond);
 void TrendOpen(benchmark::State& state) {
     WindowOverPool fixture(int(state.range(0)));
     for (auto _ : state) {
-        auto* trend = new ui::TrendWindow;
+        auto* trend = new ui::TrendWindow(Game::Classic);
         trend->show();
         benchmark::DoNotOptimize(trend->grab());
         state.PauseTiming();
@@ -119,7 +117,7 @@ BENCHMARK(TrendOpen)->Arg(3'300)->Unit(benchmark::kMillisecond);
 
 void TrendScrollFrame(benchmark::State& state) {
     WindowOverPool fixture(int(state.range(0)));
-    auto* trend = new ui::TrendWindow;
+    auto* trend = new ui::TrendWindow(Game::Classic);
     trend->show();
     auto* view = trend->findChild<QTableView*>(QStringLiteral("走势表"));
     QScrollBar* bar = view->verticalScrollBar();
@@ -138,7 +136,7 @@ BENCHMARK(TrendScrollFrame)->Arg(3'300)->Arg(100'000)->Unit(benchmark::kMillisec
 void BacktestOpen(benchmark::State& state) {
     WindowOverPool fixture(int(state.range(0)));
     for (auto _ : state) {
-        auto* window = new ui::BacktestWindow;
+        auto* window = new ui::BacktestWindow(Game::Classic);
         window->show();
         QEventLoop loop;
         QObject::connect(window, &ui::BacktestWindow::backtestShown, &loop, &QEventLoop::quit);

@@ -2,8 +2,6 @@
 
 #include "core/base/program.h"
 
-#include <QCoreApplication>
-
 namespace zv {
 
 namespace {
@@ -76,19 +74,6 @@ int dismissAnswer(int flags) {
         return AnswerNo;
     default:
         return AnswerOk;
-    }
-}
-
-void processEvents() {
-    if (QCoreApplication::instance())
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-}
-
-void ThrottledPump::operator()() {
-    const auto now = std::chrono::steady_clock::now();
-    if (now - m_last >= std::chrono::milliseconds(8)) {
-        m_last = now;
-        processEvents();
     }
 }
 

@@ -1,13 +1,12 @@
 // Talking to the user: message boxes and opened addresses through one
-// replaceable Interaction, and the event pump. Free of any window, so that
-// the core (zanvelo-cli, the store, the version check) can use it.
+// replaceable Interaction. Free of any window, so that the core (zanvelo-cli,
+// the store, the version check) can use it.
 #pragma once
 
 #include "core/base/text.h"
 
 #include <QList>
 #include <QStringList>
-#include <chrono>
 #include <functional>
 
 namespace zv {
@@ -69,21 +68,6 @@ void offer(const Text& text, const Text& caption, std::function<void()> accepted
 int firstButton(int flags);
 // The answer when a box is dismissed without choosing (Esc or the close box).
 int dismissAnswer(int flags);
-
-// Dispatches every event already waiting and returns.
-void processEvents();
-
-// processEvents, but only now and then: a long loop calls it after every
-// step, and asking the event loop each time (a list that grows is laid out
-// anew at each pump) would cost more than the steps themselves. Every 8 ms
-// keeps the windows responsive.
-class ThrottledPump {
-public:
-    void operator()();
-
-private:
-    std::chrono::steady_clock::time_point m_last = std::chrono::steady_clock::now();
-};
 
 // Hands the address to the system's default handler; returns at once.
 void openUrl(const Text& url);

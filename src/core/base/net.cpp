@@ -7,9 +7,6 @@
 #define CURL_DISABLE_TYPECHECK
 #include <curl/curl.h>
 
-#include <QCoreApplication>
-#include <QEventLoop>
-#include <QThread>
 #include <thread>
 
 namespace zv {
@@ -123,31 +120,12 @@ Bytes runTransfer(const Text& url, const FetchLimits& limits) {
     return transfer.body;
 }
 
-// A program with windows on the calling thread: they must keep painting and
-// taking input while the transfer runs.
-bool windowsWaitOnThisThread() {
-    const QCoreApplication* app = QCoreApplication::instance();
-    return app && app->inherits("QGuiApplication") && QThread::currentThread() == app->thread();
-}
-
 } // namespace
 
 Bytes fetchUrl(const Text& url, const FetchLimits& limits) {
     if (url.isEmpty())
         return {};
-    if (!windowsWaitOnThisThread())
-        return runTransfer(url, limits);
-    // The transfer runs on a thread of its own; meanwhile the windows' events
-    // are handled here, as processEvents does between the steps of a handler.
-    Bytes body;
-    QEventLoop wait;
-    std::thread worker([&] {
-        body = runTransfer(url, limits);
-        QMetaObject::invokeMethod(&wait, &QEventLoop::quit, Qt::QueuedConnection);
-    });
-    wait.exec();
-    worker.join();
-    return body;
+    return runTransfer(url, limits);
 }
 
 void requestInBackground(const Text& url) {

@@ -13,9 +13,8 @@ struct FetchLimits {
 };
 
 // The body of an HTTP/1.0 GET of the address, whatever the status; empty on
-// any failure. The caller waits for the end of the transfer; in a program with
-// windows their events are handled meanwhile (the transfer runs on a thread of
-// its own), so other handlers may run during the wait.
+// any failure. The caller waits for the end of the transfer: the windows call
+// it on a worker thread, never on theirs.
 Bytes fetchUrl(const Text& url);
 Bytes fetchUrl(const Text& url, const FetchLimits& limits);
 

@@ -2,8 +2,6 @@
 
 namespace zv {
 
-Game CurrentGame = Game::Classic;
-
 int positionAlphabet(Game game, int position) {
     return game == Game::New && position == PositionCount ? 15 : 10;
 }

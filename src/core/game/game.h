@@ -12,10 +12,6 @@ namespace zv {
 
 enum class Game { Classic, New };
 
-// The game the program works on: the window's choice (彩种), zanvelo-cli's
-// --game. Classic unless chosen.
-extern Game CurrentGame;
-
 inline constexpr int PositionCount = 7;
 // The first period drawn under the new game's rules.
 inline constexpr int FirstNewGamePeriod = 20100;

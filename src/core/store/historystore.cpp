@@ -12,14 +12,6 @@
 
 namespace zv::store {
 
-Text storeKeyText() {
-    return currentStoreSite().key;
-}
-
-QString storeFilePath(int file) {
-    return currentStoreSite().filePath(file);
-}
-
 namespace {
 
 bool isInstallationId(const Text& text) {
@@ -64,9 +56,8 @@ Text establishInstallationId(const QString& dir) {
     return derived;
 }
 
-PoolRead readPool(unsigned files) {
+PoolRead readPool(const StoreSite& site, unsigned files) {
     PoolRead read;
-    const StoreSite site = currentStoreSite();
     if (!site.valid() || !QFileInfo(site.dir).isDir())
         return read; // no store yet (or the program is ending)
     std::optional<FolderLock> lock;
@@ -105,16 +96,17 @@ PoolRead readPool(unsigned files) {
     return read;
 }
 
-Text readStoreText(int file) {
-    return readPool(1U << file).texts[size_t(file)];
+Text readStoreText(const StoreSite& site, int file) {
+    return readPool(site, 1U << file).texts[size_t(file)];
 }
 
-StoreTexts readStoreTexts(unsigned files) {
-    return readPool(files).texts;
+StoreTexts readStoreTexts(const StoreSite& site, unsigned files) {
+    return readPool(site, files).texts;
 }
 
-UpdateResult writeStoreText(int file, const Text& text) {
+UpdateResult writeStoreText(const StoreSite& site, int file, const Text& text) {
     return updateStore(
+        site,
         [&](StoreTexts texts) {
             texts[size_t(file)] = text;
             return texts;
@@ -122,14 +114,13 @@ UpdateResult writeStoreText(int file, const Text& text) {
         1U << file);
 }
 
-UpdateResult writeStoreTexts(const StoreTexts& texts) {
-    return updateStore([&](const StoreTexts&) { return texts; }, AllStoreFiles,
-                       UpdateKind::Replacement);
+UpdateResult writeStoreTexts(const StoreSite& site, const StoreTexts& texts) {
+    return updateStore(
+        site, [&](const StoreTexts&) { return texts; }, AllStoreFiles, UpdateKind::Replacement);
 }
 
-int deleteStoreFile(int file) {
+int deleteStoreFile(const StoreSite& site, int file) {
     ProgramEndGuard guard;
-    const StoreSite site = currentStoreSite();
     if (!site.valid())
         return 0;
     FolderLock lock(site.dir, true);
@@ -170,24 +161,25 @@ StoreTexts withLastDrawRemoved(StoreTexts texts) {
     return texts;
 }
 
-UpdateResult appendDraw(const DrawRecord& draw) {
-    return updateStore([&](const StoreTexts& texts) { return withDrawAppended(texts, draw); });
+UpdateResult appendDraw(const StoreSite& site, const DrawRecord& draw) {
+    return updateStore(site,
+                       [&](const StoreTexts& texts) { return withDrawAppended(texts, draw); });
 }
 
-UpdateResult appendDraws(const QList<DrawRecord>& draws) {
-    return updateStore([&](StoreTexts texts) {
+UpdateResult appendDraws(const StoreSite& site, const QList<DrawRecord>& draws) {
+    return updateStore(site, [&](StoreTexts texts) {
         for (const DrawRecord& draw : draws)
             appendDrawTo(texts, draw);
         return texts;
     });
 }
 
-UpdateResult removeLastDraw() {
-    return updateStore(withLastDrawRemoved);
+UpdateResult removeLastDraw(const StoreSite& site) {
+    return updateStore(site, withLastDrawRemoved);
 }
 
-int poolSize() {
-    return textLength(readStoreText(1));
+int poolSize(const StoreSite& site) {
+    return textLength(readStoreText(site, 1));
 }
 
 DrawRecord lastDraw(const StoreTexts& texts) {
@@ -198,8 +190,8 @@ DrawRecord lastDraw(const StoreTexts& texts) {
     return draw;
 }
 
-DrawRecord lastDraw() {
-    return lastDraw(readStoreTexts());
+DrawRecord lastDraw(const StoreSite& site) {
+    return lastDraw(readStoreTexts(site));
 }
 
 int drawsIn(int file, const Text& text) {
@@ -262,12 +254,11 @@ QList<Text> drawPeriods(const StoreTexts& texts) {
     return periods;
 }
 
-StoreCheck checkStore() {
+StoreCheck checkStore(const StoreSite& site) {
     StoreCheck check;
-    const StoreSite site = currentStoreSite();
     if (site.keepsId)
         check.idFile = readInstallationId(site.dir);
-    check.backup = backupSet();
+    check.backup = backupSet(site);
     FolderLock lock(site.dir, true);
     if (lock.busy()) {
         check.busy = true;
@@ -309,9 +300,8 @@ StoreTexts trimmedToCommonDraws(const StoreTexts& texts, unsigned missing) {
     return trimmed;
 }
 
-UpdateResult repairStore(StoreTexts* before, unsigned* missing) {
+UpdateResult repairStore(const StoreSite& site, StoreTexts* before, unsigned* missing) {
     // The missing files, as the update will find them: they stay as they are.
-    const StoreSite site = currentStoreSite();
     unsigned absent = 0;
     for (int file = 0; file < StoreFileCount; ++file)
         if (!pathTaken(site.filePath(file)))
@@ -319,6 +309,7 @@ UpdateResult repairStore(StoreTexts* before, unsigned* missing) {
     if (missing)
         *missing = absent;
     return updateStore(
+        site,
         [&](const StoreTexts& texts) {
             if (before)
                 *before = texts;

@@ -20,11 +20,6 @@ struct DrawRecord {
     Text digits;
 };
 
-// "Borquet" followed by InstallationId.
-Text storeKeyText();
-// runDirectory, a separator, n and DataFileExtension.
-QString storeFilePath(int file);
-
 // install.id of a store folder: the identifier it holds (32 upper-case
 // hexadecimal characters), nullopt when there is no such file, and an empty
 // text when the file cannot be read or holds anything else.
@@ -50,38 +45,41 @@ struct PoolRead {
     QString reason;   // the system's words, or what is wrong with the file
     bool ok() const { return status == Read; }
 };
+// Every function below works on the store of one site (store/journal.h):
+// one game's pool in one folder under one key.
+//
 // Takes the folder's lock, finishes or drops an update that was cut off, and
 // reads the eight files as one snapshot. The files outside the mask (bit n for
 // file n) are checked as well, but their texts are left empty.
-PoolRead readPool(unsigned files = AllStoreFiles);
+PoolRead readPool(const StoreSite& site, unsigned files = AllStoreFiles);
 inline constexpr unsigned PositionFiles = AllStoreFiles & ~1U;
 // The text of store file n, or the texts of the files in the mask (bit n for
 // file n; the others stay empty), from readPool: empty texts when it failed.
-Text readStoreText(int file);
-StoreTexts readStoreTexts(unsigned files = AllStoreFiles);
+Text readStoreText(const StoreSite& site, int file);
+StoreTexts readStoreTexts(const StoreSite& site, unsigned files = AllStoreFiles);
 
 // The updates below change the store all or nothing (store/journal.h): on any
 // result but Written (and Unfinished) the files are as they were, byte for byte.
 // Replaces the whole file.
-UpdateResult writeStoreText(int file, const Text& text);
+UpdateResult writeStoreText(const StoreSite& site, int file, const Text& text);
 // Replaces the whole pool; the pool it replaces becomes the backup set.
-UpdateResult writeStoreTexts(const StoreTexts& texts);
+UpdateResult writeStoreTexts(const StoreSite& site, const StoreTexts& texts);
 // Deletes store file n (an unreadable one is kept as .bak first); a missing
 // file is no error (1).
-int deleteStoreFile(int file);
+int deleteStoreFile(const StoreSite& site, int file);
 
 // Appends the draw as the newest; the draws, oldest first, in one update.
-UpdateResult appendDraw(const DrawRecord& draw);
-UpdateResult appendDraws(const QList<DrawRecord>& draws);
+UpdateResult appendDraw(const StoreSite& site, const DrawRecord& draw);
+UpdateResult appendDraws(const StoreSite& site, const QList<DrawRecord>& draws);
 // Drops the newest draw.
-UpdateResult removeLastDraw();
+UpdateResult removeLastDraw(const StoreSite& site);
 
 // The byte length of the text of file 1.
-int poolSize();
+int poolSize(const StoreSite& site);
 // The newest draw: the last 5 bytes of the period text, the last byte of each
 // position text (empty where a text is empty).
 DrawRecord lastDraw(const StoreTexts& texts);
-DrawRecord lastDraw();
+DrawRecord lastDraw(const StoreSite& site);
 
 // Visits the stored draws newest first, field by field as the list filling
 // does: after each field and after each draw `step` runs and may stop the walk
@@ -102,7 +100,7 @@ struct StoreCheck {
     std::optional<Text> idFile; // what install.id holds (readInstallationId)
     BackupSet backup;
 };
-StoreCheck checkStore();
+StoreCheck checkStore(const StoreSite& site);
 // The draws a store text holds: "#" records in the period text, bytes in the others.
 int drawsIn(int file, const Text& text);
 // Every text cut to the draws that all of them hold, the oldest first; the
@@ -112,7 +110,8 @@ StoreTexts trimmedToCommonDraws(const StoreTexts& texts, unsigned missing = 0);
 // keeping the pool as it was as the backup set. A file that cannot be read or
 // is no pool file of this installation stops it (Unreadable, nothing
 // changed); missing files are left out. The texts it found go to before.
-UpdateResult repairStore(StoreTexts* before = nullptr, unsigned* missing = nullptr);
+UpdateResult repairStore(const StoreSite& site, StoreTexts* before = nullptr,
+                         unsigned* missing = nullptr);
 
 // Appends the draw to the texts, in place.
 void appendDrawTo(StoreTexts& texts, const DrawRecord& draw);

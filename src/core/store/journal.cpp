@@ -67,8 +67,8 @@ StoreSite storeSiteOf(Game game, const QString& dir, const Text& installationId)
     return site;
 }
 
-StoreSite currentStoreSite() {
-    return storeSiteOf(CurrentGame, storeDirectory(), InstallationId);
+StoreSite storeSite(Game game) {
+    return storeSiteOf(game, storeDirectory(), InstallationId);
 }
 
 JournalEntry journalEntryOf(const Bytes& content) {
@@ -346,9 +346,9 @@ void prepareGameFolder(const StoreSite& site) {
 
 } // namespace
 
-UpdateResult updateStore(const StoreChange& change, unsigned files, UpdateKind kind) {
+UpdateResult updateStore(const StoreSite& site, const StoreChange& change, unsigned files,
+                         UpdateKind kind) {
     ProgramEndGuard guard; // the end of the program waits for the files
-    const StoreSite site = currentStoreSite();
     if (!site.valid())
         return UpdateResult::Unwritten;
     prepareGameFolder(site);
@@ -375,9 +375,8 @@ UpdateResult updateStore(const StoreChange& change, unsigned files, UpdateKind k
     });
 }
 
-UpdateResult swapWithBackup() {
+UpdateResult swapWithBackup(const StoreSite& site) {
     ProgramEndGuard guard;
-    const StoreSite site = currentStoreSite();
     if (!site.valid())
         return UpdateResult::Unwritten;
     return updateLocked(site, UpdateKind::Replacement, [&](const StoreFileStates& states) {
@@ -401,9 +400,8 @@ UpdateResult swapWithBackup() {
     });
 }
 
-BackupSet backupSet() {
+BackupSet backupSet(const StoreSite& site) {
     BackupSet set;
-    const StoreSite site = currentStoreSite();
     if (!site.valid())
         return set;
     FolderLock lock(site.dir, false);

@@ -58,12 +58,12 @@ struct StoreSite {
 };
 
 // The store of a game's pool under an installation id: the classic pool in
-// the store folder, the new game's in its folder "new" inside it;
-// currentStoreSite is that of CurrentGame in storeDirectory under
-// InstallationId.
+// the store folder, the new game's in its folder "new" inside it. storeSite
+// is a game's in storeDirectory under InstallationId, taken when it is asked
+// for: an action takes it once, at its start, and works on it to its end.
 QString gameFolder(Game game);
 StoreSite storeSiteOf(Game game, const QString& dir, const Text& installationId);
-StoreSite currentStoreSite();
+StoreSite storeSite(Game game);
 
 // What a journal commits: the new content of some of the files, each named by
 // its file name in the store folder, its length and SHA-256.
@@ -144,7 +144,7 @@ enum class UpdateKind {
     Repair,
 };
 
-// Reads the eight files at the site taken now, lets change make the new
+// Reads the eight files at the site, lets change make the new
 // texts from the old, and commits them all or nothing, under the folder's
 // lock. No events are pumped while the lock is held; the end of the program
 // waits for the update. Only the files in the mask (bit n for file n) are
@@ -155,21 +155,21 @@ inline constexpr unsigned AllStoreFiles = 0xFF;
 inline bool inMask(unsigned files, int file) {
     return (files >> file) & 1U;
 }
-UpdateResult updateStore(const StoreChange& change, unsigned files = AllStoreFiles,
-                         UpdateKind kind = UpdateKind::Change);
+UpdateResult updateStore(const StoreSite& site, const StoreChange& change,
+                         unsigned files = AllStoreFiles, UpdateKind kind = UpdateKind::Change);
 
 // Puts the backup set in the place of the pool and the pool in the place of
 // the backup set, in one update (so a restore can itself be restored). Store
 // files that are missing count as empty texts, on either side. Unwritten with
 // the file "N.dll.prev" when there is no backup set.
-UpdateResult swapWithBackup();
+UpdateResult swapWithBackup(const StoreSite& site);
 // Whether a backup set is there, and the draws its file 1 holds (0 where it
 // cannot be read under this key).
 struct BackupSet {
     bool present = false;
     int draws = 0;
 };
-BackupSet backupSet();
+BackupSet backupSet(const StoreSite& site);
 
 // Keeps the file as path.bak (or .bak.2, ...) unless an identical copy is
 // kept already; the copy is durable. False when it could not be made.

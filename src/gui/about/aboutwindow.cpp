@@ -2,13 +2,13 @@
 
 #include "core/base/globals.h"
 #include "core/help/links.h"
-#include "gui/base/controls.h"
 #include "gui/widgets/framedwindow.h"
 #include "gui/widgets/widgets.h"
 
 #include <QLabel>
 #include <QPainterPath>
 #include <QPushButton>
+#include <array>
 
 namespace zv::ui {
 
@@ -61,9 +61,18 @@ void colour(QWidget* w, const char* name) {
     w->setPalette(p);
 }
 
-// Makes the labels of a table back to front, so that each lies behind the ones made after it.
-template <size_t N> void makeTexts(QWidget* window, const AboutText (&rows)[N]) {
-    for (auto it = std::rbegin(rows); it != std::rend(rows); ++it) {
+// The rows the window keeps: the version (透明标签14, behind) and the
+// download link (透明标签22, in front).
+constexpr size_t VersionRow = 0;
+constexpr size_t LinkRow = 1;
+
+// Makes the labels of a table back to front, so that each lies behind the ones
+// made after it; the labels in the order of the rows.
+template <size_t N>
+std::array<TransparentLabel*, N> makeTexts(QWidget* window, const AboutText (&rows)[N]) {
+    std::array<TransparentLabel*, N> labels{};
+    for (size_t i = N; i-- > 0;) {
+        const AboutText* it = &rows[i];
         auto* label = new TransparentLabel(window);
         label->setObjectName(QString::fromUtf8(it->name));
         label->setGeometry(it->left, it->top, it->width, it->height);
@@ -74,7 +83,9 @@ template <size_t N> void makeTexts(QWidget* window, const AboutText (&rows)[N]) 
         label->setAlignment(it->align);
         label->setWordWrap(it->wrap);
         colour(label, it->colour);
+        labels[i] = label;
     }
+    return labels;
 }
 
 } // namespace
@@ -118,9 +129,8 @@ AboutWindow::AboutWindow(QWidget* parent) : QDialog(parent) {
     pressed->setPalette(black);
     dragger->watch(pressed);
 
-    makeTexts(this, Behind);
-    findChild<TransparentLabel*>(QStringLiteral("透明标签14"))
-        ->setText(fromGbk(ProductName + "\r\n" + "v" + versionText()));
+    makeTexts(this, Behind)[VersionRow]->setText(
+        fromGbk(ProductName + "\r\n" + "v" + versionText()));
 
     auto* picture = new QLabel(this);
     picture->setObjectName(QStringLiteral("图片框1"));
@@ -131,8 +141,7 @@ AboutWindow::AboutWindow(QWidget* parent) : QDialog(parent) {
     picture->setPalette(black);
     dragger->watch(picture);
 
-    makeTexts(this, InFront);
-    auto* link = findChild<TransparentLabel*>(QStringLiteral("透明标签22"));
+    TransparentLabel* link = makeTexts(this, InFront)[LinkRow];
     link->setCursor(Qt::PointingHandCursor);
     connect(link, &TransparentLabel::pressed, this, [](Qt::MouseButton button, QPoint) {
         if (button == Qt::LeftButton)
@@ -166,7 +175,6 @@ AboutWindow::AboutWindow(QWidget* parent) : QDialog(parent) {
     });
 
     centreOnScreen(this, LaidOutSize, QMargins()); // no frame
-    registerWindow(objectName(), this);
 }
 
 } // namespace zv::ui

@@ -1,7 +1,6 @@
 #include "gui/about/showcasewindow.h"
 
 #include "core/base/globals.h"
-#include "gui/base/controls.h"
 #include "gui/widgets/framedwindow.h"
 #include "gui/widgets/widgets.h"
 
@@ -44,7 +43,6 @@ ShowcaseWindow::ShowcaseWindow(QWidget* parent) : QDialog(parent) {
     dragger->watch(picture);
 
     centreOnScreen(this, LaidOutSize);
-    registerWindow(objectName(), this);
     setWindowTitle(fromGbk(ProductName + "v" + versionText()));
 }
 

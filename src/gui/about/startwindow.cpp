@@ -1,7 +1,5 @@
 #include "gui/about/startwindow.h"
 
-#include "gui/base/controls.h"
-
 namespace zv::ui {
 
 StartWindow::StartWindow(std::function<void()> created) {
@@ -12,7 +10,6 @@ StartWindow::StartWindow(std::function<void()> created) {
     auto* view = new QWidget(this);
     view->setObjectName(QStringLiteral("超文本浏览框1"));
     view->setGeometry(0, 0, 8, 0);
-    registerWindow(objectName(), this);
     if (created)
         created();
 }

@@ -2,7 +2,6 @@
 
 #include "core/store/historystore.h"
 #include "core/store/messages.h"
-#include "gui/base/controls.h"
 #include "gui/widgets/framedwindow.h"
 #include "gui/widgets/linechart.h"
 
@@ -82,7 +81,7 @@ LineChart BacktestWindow::leadChart(const engine::Backtest& b) {
     return {QStringLiteral("回测期数"), QStringLiteral("命中次数"), {hits, chance}};
 }
 
-BacktestWindow::BacktestWindow(QWidget* parent) : QWidget(parent) {
+BacktestWindow::BacktestWindow(Game game, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("BacktestWindow"));
     setWindowTitle(QStringLiteral("Zanvelo 历史回测"));
     makeSideWindow(this);
@@ -105,7 +104,7 @@ BacktestWindow::BacktestWindow(QWidget* parent) : QWidget(parent) {
     m_hits = figureTable(this, "命中表", 7, FigureNames, 8, 2);
     QStringList rows;
     for (int p = 1; p <= 7; ++p)
-        rows << engine::positionName(p, CurrentGame);
+        rows << engine::positionName(p, game);
     m_hits->setVerticalHeaderLabels(rows);
     layout->addWidget(m_hits);
     m_prizes = figureTable(this, "奖级表", 1, PrizeNames, 9, 1);
@@ -127,11 +126,10 @@ BacktestWindow::BacktestWindow(QWidget* parent) : QWidget(parent) {
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         resize(size().boundedTo(screen->availableSize() - QSize(8, 40)));
     centreOnScreen(this, outerSizeOf(size()));
-    registerWindow(objectName(), this);
 
     // The store is read once, here; the replay runs on a thread of its own
     // and the window takes its figures when it is done.
-    const store::PoolRead read = store::readPool(store::PositionFiles);
+    const store::PoolRead read = store::readPool(store::storeSite(game), store::PositionFiles);
     const store::StoreTexts texts = read.texts;
     const int n = textLength(texts[1]);
     const bool enough = n >= engine::MinimumBacktestPool;
@@ -151,7 +149,6 @@ BacktestWindow::BacktestWindow(QWidget* parent) : QWidget(parent) {
     m_progressTimer->setInterval(50);
     connect(m_progressTimer, &QTimer::timeout, this, &BacktestWindow::showProgress);
     m_progressTimer->start();
-    const Game game = CurrentGame;
     m_worker = QThread::create([this, texts, game] {
         const engine::Backtest b = engine::backtest(texts, game, [this](int done) {
             m_done.store(done, std::memory_order_relaxed);

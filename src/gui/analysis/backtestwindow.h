@@ -20,7 +20,7 @@ namespace zv::ui {
 class BacktestWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit BacktestWindow(QWidget* parent = nullptr);
+    explicit BacktestWindow(Game game, QWidget* parent = nullptr);
     ~BacktestWindow() override;
 
     // True once the figures are shown (or the pool was too short for them).

@@ -6,7 +6,6 @@
 #include "core/pool/draws.h"
 #include "core/store/historystore.h"
 #include "core/store/messages.h"
-#include "gui/base/controls.h"
 #include "gui/widgets/framedwindow.h"
 #include "gui/widgets/widgets.h"
 
@@ -31,10 +30,10 @@ void setCell(QTableWidget* table, int row, int column, const QString& text) {
 
 } // namespace
 
-TicketWindow::TicketWindow(QWidget* parent) : QWidget(parent) {
+TicketWindow::TicketWindow(Game game, QWidget* parent) : QWidget(parent), m_game(game) {
     setObjectName(QStringLiteral("TicketWindow"));
-    setWindowTitle(CurrentGame == Game::New ? QStringLiteral("Zanvelo 对奖 (新规则)")
-                                            : QStringLiteral("Zanvelo 对奖"));
+    setWindowTitle(m_game == Game::New ? QStringLiteral("Zanvelo 对奖 (新规则)")
+                                       : QStringLiteral("Zanvelo 对奖"));
     makeSideWindow(this);
 
     auto* layout = new QVBoxLayout(this);
@@ -42,11 +41,10 @@ TicketWindow::TicketWindow(QWidget* parent) : QWidget(parent) {
     top->addWidget(new QLabel(QStringLiteral("号码："), this));
     m_number = new QLineEdit(this);
     m_number->setObjectName(QStringLiteral("对奖号码"));
-    m_number->setProperty(EntryLimitProperty, CurrentGame == Game::New ? 8 : 7);
+    m_number->setProperty(EntryLimitProperty, m_game == Game::New ? 8 : 7);
     m_number->setValidator(new EntryValidator(m_number));
-    m_number->setPlaceholderText(CurrentGame == Game::New
-                                     ? QStringLiteral("如 12345612 即 123456+12")
-                                     : QStringLiteral("7位号码"));
+    m_number->setPlaceholderText(m_game == Game::New ? QStringLiteral("如 12345612 即 123456+12")
+                                                     : QStringLiteral("7位号码"));
     top->addWidget(m_number, 1);
     auto* check = new QPushButton(QStringLiteral("对奖"), this);
     check->setObjectName(QStringLiteral("对奖按钮"));
@@ -80,7 +78,7 @@ TicketWindow::TicketWindow(QWidget* parent) : QWidget(parent) {
     m_total->setObjectName(QStringLiteral("对奖奖金"));
     m_total->setWordWrap(true);
     layout->addWidget(m_total);
-    auto* note = new QLabel(CurrentGame == Game::New
+    auto* note = new QLabel(m_game == Game::New
                                 ? QStringLiteral("新规则：前区逐位对奖，不必连续；后区单独对奖。")
                                 : QStringLiteral("旧规则：按连续相同的位数对奖。"),
                             this);
@@ -90,25 +88,24 @@ TicketWindow::TicketWindow(QWidget* parent) : QWidget(parent) {
     connect(m_number, &QLineEdit::returnPressed, this, &TicketWindow::checkTypedTicket);
     resize(560, 380);
     centreOnScreen(this, outerSizeOf(size()));
-    registerWindow(objectName(), this);
 }
 
 void TicketWindow::checkTypedTicket() {
     const Text typed = gbk(m_number->text());
-    const ParsedNumber number = parseNumber(typed, CurrentGame);
+    const ParsedNumber number = parseNumber(typed, m_game);
     if (number.problem != NumberProblem::None) {
-        messageBox(pool::numberErrorMessage(number.problem, CurrentGame), MbIconStop,
+        messageBox(pool::numberErrorMessage(number.problem, m_game), MbIconStop,
                    pool::errorCaption());
         return;
     }
     // One read of the pool.
-    const store::PoolRead read = store::readPool();
+    const store::PoolRead read = store::readPool(store::storeSite(m_game));
     if (!read.ok()) {
         messageBox(store::readErrorMessage(read), MbIconStop, pool::errorCaption());
         return;
     }
-    const engine::TicketCheck result = engine::checkTicket(read.texts, number.codes, CurrentGame);
-    const QString ticket = QString::fromLatin1(numberText(number.codes, CurrentGame));
+    const engine::TicketCheck result = engine::checkTicket(read.texts, number.codes, m_game);
+    const QString ticket = QString::fromLatin1(numberText(number.codes, m_game));
     m_newest->setText(result.draws == 0
                           ? QStringLiteral("号库中还没有号码。")
                           : QStringLiteral("%1 对最新一期（第%2期）：%3。共对奖 %4 期。")
@@ -127,7 +124,7 @@ void TicketWindow::checkTypedTicket() {
         QStringLiteral("固定奖金合计 %1 元，投入 %2 元；随机号码同样期数的期望固定奖金 %3 元。")
             .arg(result.fixedWinnings)
             .arg(2 * result.draws)
-            .arg(engine::chanceWinningsPerTicket(CurrentGame) * result.draws, 0, 'f', 2));
+            .arg(engine::chanceWinningsPerTicket(m_game) * result.draws, 0, 'f', 2));
 }
 
 } // namespace zv::ui

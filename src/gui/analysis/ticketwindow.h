@@ -2,6 +2,8 @@
 // the pool, each prize level beside what chance gives.
 #pragma once
 
+#include "core/game/game.h"
+
 #include <QWidget>
 
 class QLabel;
@@ -13,12 +15,13 @@ namespace zv::ui {
 class TicketWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit TicketWindow(QWidget* parent = nullptr);
+    explicit TicketWindow(Game game, QWidget* parent = nullptr);
 
 private:
     // 对奖按钮, or Enter in the number box: checks the ticket typed.
     void checkTypedTicket();
 
+    Game m_game;
     QLineEdit* m_number = nullptr;
     QLabel* m_newest = nullptr;
     QTableWidget* m_prizes = nullptr;

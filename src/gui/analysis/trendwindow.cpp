@@ -4,7 +4,6 @@
 #include "core/pool/draws.h"
 #include "core/store/historystore.h"
 #include "core/store/messages.h"
-#include "gui/base/controls.h"
 #include "gui/widgets/framedwindow.h"
 
 #include <QComboBox>
@@ -171,14 +170,13 @@ void TrendView::paintEvent(QPaintEvent* event) {
     QTableView::paintEvent(event);
 }
 
-TrendWindow::TrendWindow(QWidget* parent) : QWidget(parent) {
+TrendWindow::TrendWindow(Game game, QWidget* parent) : QWidget(parent), m_game(game) {
     setObjectName(QStringLiteral("TrendWindow"));
     setWindowTitle(QStringLiteral("Zanvelo 号码走势图"));
     makeSideWindow(this);
 
     // The store is read once, here; the window changes nothing.
-    m_game = CurrentGame;
-    const store::PoolRead read = store::readPool();
+    const store::PoolRead read = store::readPool(store::storeSite(m_game));
     m_texts = read.texts;
     m_periods = periodsOf(m_texts);
     m_omission = engine::omissionTable(m_texts, m_game);
@@ -258,7 +256,6 @@ TrendWindow::TrendWindow(QWidget* parent) : QWidget(parent) {
                       layout->contentsMargins().left() + layout->contentsMargins().right();
     resize(width, 640);
     centreOnScreen(this, outerSizeOf(size()));
-    registerWindow(objectName(), this);
 }
 
 void TrendWindow::showPosition(int position) {

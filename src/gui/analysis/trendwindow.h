@@ -63,7 +63,7 @@ protected:
 class TrendWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit TrendWindow(QWidget* parent = nullptr);
+    explicit TrendWindow(Game game, QWidget* parent = nullptr);
 
     // Shows position 1 to 7 and scrolls to the newest draw.
     void showPosition(int position);
@@ -72,7 +72,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    Game m_game = Game::Classic;
+    Game m_game;
     int m_valueWidth = 0;
     store::StoreTexts m_texts;
     QStringList m_periods;

@@ -2,41 +2,30 @@
 
 #include "core/base/files.h"
 #include "core/base/globals.h"
-#include "gui/base/controls.h"
 #include "gui/base/gui.h"
+#include "gui/help/manualview.h"
 
 #include <QFile>
 #include <QWidget>
 
 namespace zv::help {
 
-namespace {
-
-const QString HelpWindowName = QStringLiteral("HelpWindow");
-
-} // namespace
-
 Bytes helpDocument() {
     QFile resource(QStringLiteral(":/manual/zanvelo-help.mht"));
     return resource.open(QIODevice::ReadOnly) ? resource.readAll() : Bytes();
 }
 
-bool showHelpDocument() {
-    QWidget* window = findWindow(HelpWindowName);
-    if (!window)
-        return false;
+bool showHelpDocument(QWidget* window, ui::ManualView* view) {
     window->setWindowTitle(fromGbk(ProductName + gbk(" 使用帮助")));
     // The document goes to a new temporary file; the view reads it whole and
     // the file is deleted at once, whatever the result.
-    QWidget* view = findControl(HelpWindowName, QStringLiteral("超文本浏览框1"));
     const Bytes document = helpDocument();
-    const QString path = !view || document.isEmpty()
+    const QString path = document.isEmpty()
                              ? QString()
                              : writeNewTempFile(tempDirectory(), QStringLiteral(".mht"), document);
     bool shown = false;
     if (!path.isEmpty()) {
-        QMetaObject::invokeMethod(view, "openDocument", Qt::DirectConnection,
-                                  Q_RETURN_ARG(bool, shown), Q_ARG(QString, path));
+        shown = view->openDocument(path);
         deleteFile(path);
     }
     if (!shown) {

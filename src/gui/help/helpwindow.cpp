@@ -1,6 +1,5 @@
 #include "gui/help/helpwindow.h"
 
-#include "gui/base/controls.h"
 #include "gui/help/document.h"
 #include "gui/help/manualview.h"
 #include "gui/widgets/framedwindow.h"
@@ -28,8 +27,7 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent) {
     applyLayoutRule();
 
     centreOnScreen(this, LaidOutSize);
-    registerWindow(objectName(), this);
-    m_shown = help::showHelpDocument();
+    m_shown = help::showHelpDocument(this, m_view);
 }
 
 QSize HelpWindow::outerSize() const {

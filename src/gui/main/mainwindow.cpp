@@ -1,13 +1,20 @@
+// MainWindow: the frame, its controls and menus, the game, and the
+// recommendation run. The pool's actions are in mainwindow_pool.cpp.
 #include "gui/main/mainwindow.h"
 
+#include "core/base/globals.h"
+#include "core/base/interaction.h"
+#include "core/engine/analysis.h"
+#include "core/engine/recommendation.h"
 #include "core/help/links.h"
-#include "gui/main/entry.h"
-#include "gui/main/fetch.h"
+#include "core/pool/draws.h"
+#include "core/store/messages.h"
+#include "gui/analysis/backtestwindow.h"
+#include "gui/analysis/ticketwindow.h"
+#include "gui/analysis/trendwindow.h"
 #include "gui/main/gamechoice.h"
 #include "gui/main/mainwindow_layout.h"
-#include "gui/main/run.h"
 #include "gui/main/secondary.h"
-#include "gui/main/sources.h"
 #include "gui/widgets/framedwindow.h"
 #include "gui/widgets/widgets.h"
 
@@ -18,6 +25,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -25,29 +33,8 @@
 
 namespace zv::ui {
 
-namespace {
-
-template <typename W> W* child(QWidget* window, const char* name) {
-    return window->findChild<W*>(QString::fromUtf8(name));
-}
-
-void onClick(QWidget* window, const char* button, void (*handler)()) {
-    QObject::connect(child<QPushButton>(window, button), &QPushButton::clicked, window,
-                     [handler] { handler(); });
-}
-
-void onLeftPress(QWidget* window, const char* label, void (*handler)()) {
-    QObject::connect(child<TransparentLabel>(window, label), &TransparentLabel::pressed, window,
-                     [handler](Qt::MouseButton button, QPoint) {
-                         if (button == Qt::LeftButton)
-                             handler();
-                     });
-}
-
-} // namespace
-
-MainWindow::MainWindow(MainWindowHooks hooks) : m_hooks(std::move(hooks)) {
-    setObjectName(MainWindowName);
+MainWindow::MainWindow(Game game, MainWindowHooks hooks) : m_hooks(std::move(hooks)), m_game(game) {
+    setObjectName(QStringLiteral("MainWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
@@ -55,19 +42,97 @@ MainWindow::MainWindow(MainWindowHooks hooks) : m_hooks(std::move(hooks)) {
     m_client = new QWidget(this);
     m_client->setObjectName(QStringLiteral("客户区"));
     setCentralWidget(m_client);
-    buildControls(m_client, mainWindowControls());
+    bindControls(buildControls(m_client, mainWindowControls()));
     buildMenus();
     setOuterSize(LaidOutSize);
     centreOnScreen(this, LaidOutSize);
-    registerWindow(MainWindowName, this);
     bindEvents();
     if (m_hooks.created)
-        m_hooks.created();
+        m_hooks.created(this);
 }
 
 MainWindow::~MainWindow() {
     if (m_hooks.destroyed)
         m_hooks.destroyed();
+}
+
+void MainWindow::bindControls(const QList<QWidget*>& built) {
+    const QList<ControlRow>& table = mainWindowControls();
+    for (int i = 0; i < table.size(); ++i) {
+        QWidget* w = built[i];
+        const int index = table[i].index;
+        switch (MainWindowSlot(table[i].slot)) {
+        case NoSlot:
+            break;
+        case PeriodBox:
+            m_periodBox = static_cast<QLineEdit*>(w);
+            break;
+        case NumberBox:
+            m_numberBox = static_cast<QLineEdit*>(w);
+            break;
+        case RecommendButton:
+            m_recommendButton = static_cast<QPushButton*>(w);
+            break;
+        case AddButton:
+            m_addButton = static_cast<QPushButton*>(w);
+            break;
+        case DeleteButton:
+            m_deleteButton = static_cast<QPushButton*>(w);
+            break;
+        case FetchButton:
+            m_fetchButton = static_cast<QPushButton*>(w);
+            break;
+        case PanelButton:
+            m_panelButton = static_cast<QPushButton*>(w);
+            break;
+        case PoolList:
+            m_poolList = static_cast<QListWidget*>(w);
+            break;
+        case PoolSizeLabel:
+            m_poolSizeLabel = static_cast<QLabel*>(w);
+            break;
+        case LastDrawLabel:
+            m_lastDrawLabel = static_cast<QLabel*>(w);
+            break;
+        case Row7Label:
+            m_row7Label = static_cast<QLabel*>(w);
+            break;
+        case RecommendedBox:
+            m_recommendedBox = static_cast<QLineEdit*>(w);
+            break;
+        case RandomBox:
+            m_randomBox = static_cast<QLineEdit*>(w);
+            break;
+        case MakerLink:
+            m_makerLink = static_cast<TransparentLabel*>(w);
+            break;
+        case ContactLink:
+            m_contactLink = static_cast<TransparentLabel*>(w);
+            break;
+        case GridCover:
+            m_gridCover = static_cast<TransparentLabel*>(w);
+            break;
+        case NumbersCover:
+            m_numbersCover = static_cast<TransparentLabel*>(w);
+            break;
+        case GridGroup:
+            m_gridGroup = static_cast<QGroupBox*>(w);
+            break;
+        case EntryGroup:
+            m_entryGroup = static_cast<QGroupBox*>(w);
+            break;
+        case TierCell:
+            m_tierCells[size_t(index / PositionCount)][size_t(index % PositionCount)] =
+                static_cast<QLineEdit*>(w);
+            break;
+        case SelectedCell:
+            m_selectedCells[size_t(index)] = static_cast<QLineEdit*>(w);
+            break;
+        case DimensionCell:
+            m_dimensionCells[size_t(index)] = static_cast<QLineEdit*>(w);
+            break;
+        }
+    }
 }
 
 void MainWindow::setOuterSize(QSize size) {
@@ -81,81 +146,86 @@ void MainWindow::setOuterSize(QSize size) {
 void MainWindow::buildMenus() {
     QMenuBar* bar = menuBar();
     bar->setObjectName(QStringLiteral("菜单栏"));
-    auto item = [this](QMenu* menu, const char* text, void (*handler)()) {
+    auto item = [this](QMenu* menu, const char* text, auto handler) {
         QAction* action = menu->addAction(QString::fromUtf8(text));
-        connect(action, &QAction::triggered, this, [handler] { handler(); });
+        connect(action, &QAction::triggered, this, handler);
         return action;
     };
     QMenu* update = bar->addMenu(QStringLiteral("升级更新"));
     update->setObjectName(QStringLiteral("升级更新"));
-    item(update, "检查更新", help::checkForUpdateFromMenu);
+    item(update, "检查更新", [] { help::checkForUpdateFromMenu(); });
     update->addSeparator();
-    item(update, "Korvane科技官方网站", help::openMakerSite);
+    item(update, "Korvane科技官方网站", [] { help::openMakerSite(); });
 
     QMenu* manual = bar->addMenu(QStringLiteral("软件帮助"));
     manual->setObjectName(QStringLiteral("软件帮助"));
-    item(manual, "使用说明", openHelpWindow);
+    item(manual, "使用说明", [] { openHelpWindow(); });
     manual->addSeparator();
-    item(manual, "关于我们", openAboutWindow);
+    item(manual, "关于我们", [this] { openAboutWindow(this); });
 
     QMenu* analysis = bar->addMenu(QStringLiteral("统计分析"));
     analysis->setObjectName(QStringLiteral("统计分析"));
-    item(analysis, "号码走势图", openTrendWindow);
-    item(analysis, "历史回测", openBacktestWindow);
-    item(analysis, "对奖", openTicketWindow);
+    item(analysis, "号码走势图", &MainWindow::openTrendWindow);
+    item(analysis, "历史回测", &MainWindow::openBacktestWindow);
+    item(analysis, "对奖", &MainWindow::openTicketWindow);
 
-    QMenu* games = bar->addMenu(QStringLiteral("彩种"));
-    games->setObjectName(QStringLiteral("彩种"));
+    m_gameMenu = bar->addMenu(QStringLiteral("彩种"));
+    m_gameMenu->setObjectName(QStringLiteral("彩种"));
     auto* choice = new QActionGroup(this);
     for (const auto& [text, game] : {std::pair{"七星彩（2004–2020 旧规则）", Game::Classic},
                                      {"七星彩（2020 起 新规则）", Game::New}}) {
-        QAction* action = games->addAction(QString::fromUtf8(text));
+        QAction* action = m_gameMenu->addAction(QString::fromUtf8(text));
         action->setCheckable(true);
-        action->setChecked(game == CurrentGame);
+        action->setChecked(game == m_game);
+        action->setData(int(game));
         choice->addAction(action);
-        connect(action, &QAction::triggered, this, [choice, game = game] {
+        connect(action, &QAction::triggered, this, [this, choice, game = game] {
             if (!chooseGame(game)) // refused: the mark goes back to the game in use
                 for (QAction* a : choice->actions())
-                    a->setChecked(a->data().toInt() == int(CurrentGame));
+                    a->setChecked(a->data().toInt() == int(m_game));
         });
-        action->setData(int(game));
     }
 
-    QMenu* pool = bar->addMenu(QStringLiteral("号库"));
-    pool->setObjectName(QStringLiteral("号库"));
-    item(pool, "更新到最新一期", pool::updateToNewest);
-    item(pool, "载入内置历史号码", pool::loadBuiltinHistory);
-    pool->addSeparator();
-    item(pool, "恢复上一个号库", pool::restorePreviousPool);
+    m_poolMenu = bar->addMenu(QStringLiteral("号库"));
+    m_poolMenu->setObjectName(QStringLiteral("号库"));
+    item(m_poolMenu, "更新到最新一期", &MainWindow::updateToNewest);
+    item(m_poolMenu, "载入内置历史号码", &MainWindow::loadBuiltinHistory);
+    m_poolMenu->addSeparator();
+    item(m_poolMenu, "恢复上一个号库", &MainWindow::restorePreviousPool);
 
     m_shortcutMenu = new QMenu(this);
     m_shortcutMenu->setObjectName(QStringLiteral("ShortcutMenu"));
-    item(m_shortcutMenu, "软件升级", help::checkForUpdateFromMenu);
-    item(m_shortcutMenu, "Korvane科技官网", help::openMakerSite);
+    item(m_shortcutMenu, "软件升级", [] { help::checkForUpdateFromMenu(); });
+    item(m_shortcutMenu, "Korvane科技官网", [] { help::openMakerSite(); });
     m_shortcutMenu->addSeparator();
-    item(m_shortcutMenu, "帮助", openHelpWindow);
-    item(m_shortcutMenu, "关于", openAboutWindow);
+    item(m_shortcutMenu, "帮助", [] { openHelpWindow(); });
+    item(m_shortcutMenu, "关于", [this] { openAboutWindow(this); });
 }
 
 void MainWindow::bindEvents() {
-    onClick(this, "按钮1", engine::runRecommendation);
-    onClick(this, "按钮2", pool::confirmEntry);
-    onClick(this, "按钮3", pool::deleteLastEntry);
-    onClick(this, "按钮5", pool::togglePanel);
-    onClick(this, "按钮4", pool::fetchPastDraws);
-    onLeftPress(this, "透明标签1", help::openMakerSite);
-    onLeftPress(this, "透明标签2", help::openContactLink);
-    connect(child<QLineEdit>(this, "编辑框2"), &QLineEdit::textChanged, this,
-            [] { pool::periodBoxChanged(); });
-    child<QLineEdit>(this, "编辑框1")->installEventFilter(this);
+    connect(m_recommendButton, &QPushButton::clicked, this, &MainWindow::runRecommendation);
+    connect(m_addButton, &QPushButton::clicked, this, &MainWindow::confirmEntry);
+    connect(m_deleteButton, &QPushButton::clicked, this, &MainWindow::deleteLastEntry);
+    connect(m_panelButton, &QPushButton::clicked, this, &MainWindow::togglePanel);
+    connect(m_fetchButton, &QPushButton::clicked, this, &MainWindow::fetchPastDraws);
+    auto onLeftPress = [this](TransparentLabel* label, void (*handler)()) {
+        connect(label, &TransparentLabel::pressed, this, [handler](Qt::MouseButton button, QPoint) {
+            if (button == Qt::LeftButton)
+                handler();
+        });
+    };
+    onLeftPress(m_makerLink, help::openMakerSite);
+    onLeftPress(m_contactLink, help::openContactLink);
+    connect(m_periodBox, &QLineEdit::textChanged, this, &MainWindow::periodBoxChanged);
+    m_numberBox->installEventFilter(this);
 
     // Right-clicks: the window's background and the two group boxes here,
     // the two covering labels through their own presses.
     m_client->installEventFilter(this);
-    child<QGroupBox>(this, "分组框1")->installEventFilter(this);
-    child<QGroupBox>(this, "分组框2")->installEventFilter(this);
-    for (const char* cover : {"透明标签3", "透明标签4"})
-        connect(child<TransparentLabel>(this, cover), &TransparentLabel::pressed, this,
+    m_gridGroup->installEventFilter(this);
+    m_entryGroup->installEventFilter(this);
+    for (TransparentLabel* cover : {m_gridCover, m_numbersCover})
+        connect(cover, &TransparentLabel::pressed, this,
                 [this](Qt::MouseButton button, QPoint globalPos) {
                     if (button == Qt::RightButton)
                         popUpShortcutMenu(globalPos);
@@ -169,15 +239,14 @@ void MainWindow::popUpShortcutMenu(QPoint globalPos) {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress && watched->objectName() == QStringLiteral("编辑框1")) {
+    if (event->type() == QEvent::KeyPress && watched == m_numberBox) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            pool::confirmEntry();
+            confirmEntry();
             return true;
         }
     }
-    if (event->type() == QEvent::MouseButtonPress &&
-        watched != control(QStringLiteral("编辑框1"))) {
+    if (event->type() == QEvent::MouseButtonPress && watched != m_numberBox) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         auto* container = static_cast<QWidget*>(watched);
         if (mouse->button() == Qt::RightButton) {
@@ -196,14 +265,159 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 void MainWindow::changeEvent(QEvent* event) {
     if (event->type() == QEvent::ActivationChange && isActiveWindow() && !m_activatedOnce) {
         m_activatedOnce = true;
-        if (QWidget* period = child<QWidget>(this, "编辑框2"))
-            period->setFocus(Qt::ActiveWindowFocusReason);
+        m_periodBox->setFocus(Qt::ActiveWindowFocusReason);
     }
     QMainWindow::changeEvent(event);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     event->accept();
+}
+
+void MainWindow::periodBoxChanged() {
+    if (m_periodBox->text().size() == 5)
+        m_numberBox->setFocus(Qt::OtherFocusReason);
+}
+
+// The game.
+
+void MainWindow::showGame() {
+    const bool back = m_game == Game::New;
+    setWindowTitle(fromGbk(mainWindowCaption(m_game)));
+    m_row7Label->setText(back ? QStringLiteral("后区") : QStringLiteral("第七位："));
+    setEntryLimit(m_numberBox, back ? 8 : 7);
+    // The controls that show a back number: row 7's cells and 上期号码.
+    for (const auto& row : m_tierCells)
+        setTextFitted(row[PositionCount - 1], back);
+    setTextFitted(m_selectedCells[PositionCount - 1], back);
+    setTextFitted(m_dimensionCells[PositionCount - 1], back);
+    setTextFitted(m_lastDrawLabel, back);
+}
+
+bool MainWindow::chooseGame(Game game) {
+    if (game == m_game)
+        return true;
+    // A change of the pool under way (an update waiting for the network, a
+    // fetch) ends in the pool it started with; the game waits for it.
+    if (poolTaskRunning()) {
+        messageBox(gbk("号库正在更新：请等它完成后再切换彩种。"), MbIconInformation, gbk("注意："));
+        return false;
+    }
+    m_game = game;
+    saveGame(game);
+    for (QAction* action : m_gameMenu->actions())
+        action->setChecked(action->data().toInt() == int(game));
+    clearResults(true);
+    showGame();
+    refreshPoolDisplay();
+    if (m_outerSize.width() != NarrowWidth)
+        fillPoolList();
+    reopenAnalysisWindows();
+    offerBuiltinHistory();
+    return true;
+}
+
+void MainWindow::clearResults(bool dimensions) {
+    for (const auto& row : m_tierCells)
+        for (QLineEdit* cell : row)
+            setControlText(cell, {});
+    for (QLineEdit* cell : m_selectedCells)
+        setControlText(cell, {});
+    if (dimensions)
+        for (QLineEdit* cell : m_dimensionCells)
+            setControlText(cell, {});
+    m_recommendedBox->clear();
+    m_randomBox->clear();
+}
+
+// The recommendation.
+
+void MainWindow::runRecommendation() {
+    // 1. Clear the table (the 三维推荐 cells keep their text).
+    clearResults(false);
+    // 2.-6. One read of the pool, and the same computation as zanvelo-cli
+    // recommend.
+    const store::PoolRead read = store::readPool(site(), store::PositionFiles);
+    if (!read.ok()) {
+        messageBox(store::readErrorMessage(read), MbIconStop, gbk("错误："));
+    } else if (textLength(read.texts[1]) < engine::MinimumPool) {
+        messageBox(engine::shortPoolMessage(), MbIconInformation, engine::shortPoolCaption());
+    } else {
+        const engine::Recommendation r = engine::recommend(read.texts, m_game);
+        for (int p = 0; p < PositionCount; ++p) {
+            const engine::PositionAnalysis& a = r.positions[p];
+            const int alphabet = positionAlphabet(m_game, p + 1);
+            for (size_t tier = 0; tier < 6; ++tier)
+                setControlText(m_tierCells[tier][size_t(p)],
+                               engine::valuesText(a.tiers.tier[tier], alphabet));
+            QLineEdit* selected = m_selectedCells[size_t(p)];
+            setTextColour(selected,
+                          QColor(QString::fromLatin1(engine::colourName(a.selection.colour))));
+            setControlText(m_dimensionCells[size_t(p)],
+                           engine::valuesText(a.rarity.dimensionList, alphabet));
+            setControlText(selected, engine::selectionText(a.selection, alphabet));
+        }
+        m_recommendedBox->setText(
+            QString::fromLatin1(numberText(engine::recommendedCodes(r), m_game)));
+    }
+    // 7. The random number, after a run and after the message alike.
+    m_randomBox->setText(QString::fromLatin1(numberText(engine::randomNumber(m_game), m_game)));
+}
+
+// The analysis windows.
+
+namespace {
+
+// Brings an open window to the front; false when none is open. (A window
+// closed but not yet deleted does not count.)
+bool raiseOpen(QWidget* window) {
+    if (!window || !window->isVisible())
+        return false;
+    window->showNormal();
+    window->raise();
+    window->activateWindow();
+    return true;
+}
+
+template <typename W> void openSide(QPointer<W>& held, Game game) {
+    if (raiseOpen(held))
+        return;
+    held = new W(game);
+    held->setAttribute(Qt::WA_DeleteOnClose);
+    held->show();
+    held->activateWindow();
+}
+
+} // namespace
+
+void MainWindow::openTrendWindow() {
+    openSide(m_trendWindow, m_game);
+}
+
+void MainWindow::openBacktestWindow() {
+    openSide(m_backtestWindow, m_game);
+}
+
+void MainWindow::openTicketWindow() {
+    openSide(m_ticketWindow, m_game);
+}
+
+void MainWindow::reopenAnalysisWindows() {
+    // The open ones are closed and opened anew where they were, on the new
+    // game's pool.
+    auto reopen = [this](auto& held, void (MainWindow::*open)()) {
+        if (!held || !held->isVisible())
+            return;
+        const QRect geometry = held->geometry();
+        held->close();
+        delete held.data();
+        (this->*open)();
+        if (held)
+            held->setGeometry(geometry);
+    };
+    reopen(m_trendWindow, &MainWindow::openTrendWindow);
+    reopen(m_backtestWindow, &MainWindow::openBacktestWindow);
+    reopen(m_ticketWindow, &MainWindow::openTicketWindow);
 }
 
 } // namespace zv::ui

@@ -8,18 +8,16 @@
 #include "core/base/system.h"
 #include "core/help/links.h"
 #include "core/store/historystore.h"
-#include "gui/base/controls.h"
 #include "gui/base/gui.h"
-#include "gui/help/document.h"
-#include "gui/main/entry.h"
 #include "gui/main/gamechoice.h"
 #include "gui/main/mainwindow.h"
 #include "gui/main/secondary.h"
-#include "gui/main/sources.h"
 
 #include <QApplication>
 #include <QFont>
+#include <QFutureWatcher>
 #include <QStringList>
+#include <QtConcurrent>
 
 namespace zv::app {
 
@@ -45,24 +43,31 @@ void runStartup() {
     // another computer or kept over a new system reads as before.
     DataFileExtension = ".dll";
     InstallationId = store::establishInstallationId(storeDirectory());
-    CurrentGame = ui::savedGame();
     ui::showShowcaseWindow();
-    auto* window = new ui::MainWindow({setUpMainWindow, endProgram});
+    auto* window = new ui::MainWindow(ui::savedGame(), {setUpMainWindow, endProgram});
     window->show();
-    setUpMainWindow();
-    pool::reportUnreadablePool();
-    pool::offerBuiltinHistory();
+    setUpMainWindow(window);
+    window->reportUnreadablePool();
+    window->offerBuiltinHistory();
     help::requestProductPage();
-    VersionText = bytesToText(fetchUrl(help::versionFileAddress()));
-    help::checkForUpdate();
+    // The version file is read on the worker thread; the window is usable
+    // meanwhile, and the check runs when it has come (or failed).
+    auto* version = new QFutureWatcher<Bytes>(window);
+    QObject::connect(version, &QFutureWatcher<Bytes>::finished, window, [version] {
+        version->deleteLater();
+        VersionText = bytesToText(version->result());
+        help::checkForUpdate();
+    });
+    const Text address = help::versionFileAddress();
+    version->setFuture(QtConcurrent::run([address] { return fetchUrl(address); }));
 }
 
-void setUpMainWindow() {
-    setWindowOuterSize(648, 328);
+void setUpMainWindow(ui::MainWindow* window) {
+    window->setOuterSize({ui::MainWindow::NarrowWidth, 328});
     setSkinStyle(1);
-    ui::showGame(); // the caption, and the rest as the game has it
+    window->showGame(); // the caption, and the rest as the game has it
     DataFileExtension = ".dll";
-    pool::refreshPoolDisplay();
+    window->refreshPoolDisplay();
 }
 
 void endProgram() {

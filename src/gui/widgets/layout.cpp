@@ -86,14 +86,15 @@ QFont fontOf(const ControlRow& row) {
     return font;
 }
 
-void buildControls(QWidget* client, const QList<ControlRow>& table) {
+QList<QWidget*> buildControls(QWidget* client, const QList<ControlRow>& table) {
     QHash<int, QWidget*> containers{{InWindow, client}};
+    QHash<const ControlRow*, QWidget*> boxes;
     // The group boxes come first: the other rows are placed inside them.
     for (const ControlRow& row : table) {
         if (row.kind != Kind::GroupBox)
             continue;
         QWidget* box = create(row, client);
-        box->setObjectName(nameOf(row));
+        boxes.insert(&row, box);
         containers.insert(
             QString::fromUtf8(row.name) == QStringLiteral("分组框1") ? InGroup1 : InGroup2, box);
     }
@@ -101,8 +102,7 @@ void buildControls(QWidget* client, const QList<ControlRow>& table) {
     QList<QWidget*> tabStops;
     for (const ControlRow& row : table) {
         QWidget* parent = containers.value(row.in, client);
-        QWidget* w = row.kind == Kind::GroupBox ? client->findChild<QWidget*>(nameOf(row))
-                                                : create(row, parent);
+        QWidget* w = row.kind == Kind::GroupBox ? boxes.value(&row) : create(row, parent);
         w->setObjectName(nameOf(row));
         w->setGeometry(row.left, row.top, row.width, row.height);
         w->setFont(fontOf(row));
@@ -119,6 +119,7 @@ void buildControls(QWidget* client, const QList<ControlRow>& table) {
         (*it)->raise();
     for (int i = 1; i < tabStops.size(); ++i)
         QWidget::setTabOrder(tabStops[i - 1], tabStops[i]);
+    return created;
 }
 
 } // namespace zv::ui

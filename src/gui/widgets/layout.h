@@ -34,6 +34,11 @@ struct ControlRow {
     bool bold;
     Alignment align;
     unsigned behaviour;
+    // Where the window keeps the control, in the window's own terms (its
+    // enumeration of the controls it uses, and an index among cells of one
+    // kind); 0 for a control it only shows.
+    int slot = 0;
+    int index = 0;
 };
 
 // The font of a row: the default font unless the row names a face or a size.
@@ -41,7 +46,8 @@ QFont fontOf(const ControlRow& row);
 
 // Creates the controls of the table in their containers (the window's client
 // area and the group boxes named 分组框1 and 分组框2), stacked as the table
-// says, with the tab order of the table's tab stops.
-void buildControls(QWidget* client, const QList<ControlRow>& table);
+// says, with the tab order of the table's tab stops. The controls, in the
+// order of the table's rows.
+QList<QWidget*> buildControls(QWidget* client, const QList<ControlRow>& table);
 
 } // namespace zv::ui

@@ -1,7 +1,10 @@
 #include "gui/widgets/widgets.h"
 
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFrame>
 
 namespace zv::ui {
 
@@ -114,6 +117,73 @@ QSize RowHeightDelegate::sizeHint(const QStyleOptionViewItem& option,
     QSize size = QStyledItemDelegate::sizeHint(option, index);
     size.setHeight(option.fontMetrics.height() + m_extra);
     return size;
+}
+
+namespace {
+
+// A fitted control's state: whether it is fitted, and the pixel size it was
+// built with.
+const char* const FittedProperty = "textFitted";
+const char* const BuiltPixelSizeProperty = "builtPixelSize";
+
+// The width a control's text has: a box's contents, a label's.
+int textRoom(QWidget* w) {
+    if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+        QStyleOptionFrame option;
+        option.initFrom(edit);
+        return edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit).width() -
+               4;
+    }
+    return w->contentsRect().width();
+}
+
+// The font size of a control as fitted or not: the size it was built with,
+// shrunk (down to 7 pixels) while a fitted control's text would be cut off.
+void fitFont(QWidget* w) {
+    const int built = w->property(BuiltPixelSizeProperty).toInt();
+    QFont font = w->font();
+    int size = built;
+    if (w->property(FittedProperty).toBool()) {
+        const QString text = w->property("text").toString();
+        const int room = textRoom(w);
+        for (; size > 7; --size) {
+            font.setPixelSize(size);
+            if (QFontMetrics(font).horizontalAdvance(text) <= room)
+                break;
+        }
+    }
+    if (w->font().pixelSize() != size) {
+        font.setPixelSize(size);
+        w->setFont(font);
+    }
+}
+
+} // namespace
+
+void setControlText(QWidget* control, const QString& text) {
+    control->setProperty("text", text);
+    if (control->property(FittedProperty).toBool())
+        fitFont(control);
+}
+
+void setTextFitted(QWidget* control, bool fitted) {
+    if (!control->property(BuiltPixelSizeProperty).isValid())
+        control->setProperty(BuiltPixelSizeProperty, control->font().pixelSize());
+    control->setProperty(FittedProperty, fitted);
+    fitFont(control);
+}
+
+void setTextColour(QWidget* control, const QColor& colour) {
+    QPalette palette = control->palette();
+    palette.setColor(QPalette::Text, colour);
+    palette.setColor(QPalette::WindowText, colour);
+    control->setPalette(palette);
+}
+
+void setEntryLimit(QLineEdit* box, int length) {
+    box->setProperty(EntryLimitProperty, length);
+    if (box->text().size() > length)
+        box->setText(box->text().left(length));
 }
 
 } // namespace zv::ui

@@ -78,4 +78,15 @@ private:
     int m_extra;
 };
 
+// The text of a label, an edit box or a TransparentLabel. A control made
+// fitted has its text drawn as large as the control allows, up to the pixel
+// size it was built with, so that it is never cut off (a two-digit back
+// number); unfitted, it has its own size back.
+void setControlText(QWidget* control, const QString& text);
+void setTextFitted(QWidget* control, bool fitted);
+void setTextColour(QWidget* control, const QColor& colour);
+// The longest text an entry box takes (EntryValidator reads it); a longer
+// text is cut to it.
+void setEntryLimit(QLineEdit* box, int length);
+
 } // namespace zv::ui

@@ -1,0 +1,55 @@
+#include "cli/command.h"
+
+#include "core/pool/draws.h"
+#include "core/store/messages.h"
+
+namespace zv::cli {
+
+int Context::fail(const QString& message, int status) {
+    err << "zanvelo-cli: " << message << '\n';
+    return status;
+}
+
+int Context::usage(const QString& message) {
+    return fail(message + QStringLiteral(" (see --help)"), 2);
+}
+
+int Context::report(const pool::Outcome& outcome, const QString& done) {
+    if (!outcome.ok())
+        return fail(outcome.message);
+    out << done << '\n';
+    return 0;
+}
+
+std::optional<store::StoreTexts> Context::readPool(int* status, unsigned files) {
+    store::PoolRead read = store::readPool(site, files);
+    if (read.ok())
+        return std::move(read.texts);
+    *status = failGbk(store::readErrorMessage(read));
+    return std::nullopt;
+}
+
+bool Context::parseOptions(const QString& command, const QStringList& args,
+                           const QList<QCommandLineOption>& options, QCommandLineParser& parser,
+                           const QString& takes, int* status) {
+    parser.addOptions(options);
+    if (parser.parse(QStringList{command} + args) && parser.positionalArguments().isEmpty())
+        return true;
+    *status = usage(command + QStringLiteral(" takes only ") + takes);
+    return false;
+}
+
+bool Context::jsonOnly(const QString& command, const QStringList& args, bool* json, int* status) {
+    QCommandLineParser parser;
+    const QCommandLineOption jsonOption(QStringLiteral("json"));
+    if (!parseOptions(command, args, {jsonOption}, parser, QStringLiteral("--json"), status))
+        return false;
+    *json = parser.isSet(jsonOption);
+    return true;
+}
+
+int Context::refuseShrinking(const QString& command, const pool::Outcome& outcome) {
+    return fail(pool::shrinkRefusal(command, outcome.draws, outcome.poolDraws));
+}
+
+} // namespace zv::cli

@@ -1,0 +1,71 @@
+// The base of zanvelo-cli's commands: what every command is given (the game,
+// its store site, the two streams) and the few steps they share.
+#pragma once
+
+#include "core/base/text.h"
+#include "core/game/game.h"
+#include "core/pool/actions.h"
+#include "core/store/historystore.h"
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QStringList>
+#include <QTextStream>
+#include <optional>
+
+namespace zv::cli {
+
+// What a command works on, fixed before it starts.
+struct Context {
+    Game game;
+    store::StoreSite site; // the game's pool in the store folder
+    QTextStream& out;
+    QTextStream& err;
+
+    // "zanvelo-cli: " and the message on standard error; the status.
+    int fail(const QString& message, int status = 1);
+    int failGbk(const Text& message, int status = 1) { return fail(fromGbk(message), status); }
+    // A command line it does not understand: status 2.
+    int usage(const QString& message);
+    // A pool action's failure or refusal; 0 after printing `done` when it
+    // went through.
+    int report(const pool::Outcome& outcome, const QString& done);
+
+    // The whole pool (the texts of the files in the mask), or nullopt after
+    // the message of a read that failed (its status in *status).
+    std::optional<store::StoreTexts> readPool(int* status, unsigned files = store::AllStoreFiles);
+
+    // Reads a command's own options; false (the usage error given) when the
+    // arguments hold anything else. `takes` names what it does take.
+    bool parseOptions(const QString& command, const QStringList& args,
+                      const QList<QCommandLineOption>& options, QCommandLineParser& parser,
+                      const QString& takes, int* status);
+    // The --json of a command that takes nothing else.
+    bool jsonOnly(const QString& command, const QStringList& args, bool* json, int* status);
+    // The refusal of a replacement that would shrink the pool without --force.
+    int refuseShrinking(const QString& command, const pool::Outcome& outcome);
+};
+
+// A command: its name on the command line and what runs it.
+struct Command {
+    const char* name;
+    int (*run)(Context& context, const QStringList& args);
+};
+
+// The commands of each file under commands/.
+int listCommand(Context&, const QStringList&);
+int addCommand(Context&, const QStringList&);
+int removeLastCommand(Context&, const QStringList&);
+int exportCommand(Context&, const QStringList&);
+int importCommand(Context&, const QStringList&);
+int restoreCommand(Context&, const QStringList&);
+int fetchCommand(Context&, const QStringList&);
+int updateCommand(Context&, const QStringList&);
+int recommendCommand(Context&, const QStringList&);
+int omissionCommand(Context&, const QStringList&);
+int backtestCommand(Context&, const QStringList&);
+int ticketCommand(Context&, const QStringList&);
+int checkCommand(Context&, const QStringList&);
+int repairCommand(Context&, const QStringList&);
+
+} // namespace zv::cli

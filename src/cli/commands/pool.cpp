@@ -1,0 +1,182 @@
+// The commands that show or change the pool: list, add, remove-last, export,
+// import, restore, fetch and update.
+#include "cli/command.h"
+
+#include "core/base/files.h"
+#include "core/base/globals.h"
+#include "core/base/net.h"
+#include "core/base/number.h"
+#include "core/base/system.h"
+#include "core/pool/actions.h"
+#include "core/pool/draws.h"
+
+#include <QSaveFile>
+#include <cstdio>
+
+namespace zv::cli {
+
+namespace {
+
+// A base address as given, without trailing slashes.
+Text baseAddress(const QString& given) {
+    Text address = given.toUtf8();
+    while (address.endsWith('/'))
+        address.chop(1);
+    return address;
+}
+
+// A replacement of the whole pool as the command tells it: refused when it
+// would shrink the pool without --force, else its failure or `done`.
+int reportReplacement(Context& c, const QString& command, const pool::Outcome& outcome,
+                      const QString& done) {
+    if (outcome.status == pool::Outcome::WouldShrink)
+        return c.refuseShrinking(command, outcome);
+    return c.report(outcome, done);
+}
+
+} // namespace
+
+int listCommand(Context& c, const QStringList& args) {
+    if (!args.isEmpty())
+        return c.usage(QStringLiteral("list takes no arguments"));
+    int status = 0;
+    const auto texts = c.readPool(&status);
+    if (!texts)
+        return status;
+    pool::buildPoolRows(*texts, c.game, [&](const Text& row) { c.out << fromGbk(row) << '\n'; });
+    return 0;
+}
+
+int addCommand(Context& c, const QStringList& args) {
+    if (args.size() != 2)
+        return c.usage(QStringLiteral("add takes a period and the number"));
+    const pool::Outcome added = pool::addDraw(c.game, c.site, gbk(args[0]), gbk(args[1]));
+    return c.report(added, added.message);
+}
+
+int removeLastCommand(Context& c, const QStringList& args) {
+    if (!args.isEmpty())
+        return c.usage(QStringLiteral("remove-last takes no arguments"));
+    const pool::Outcome removed = pool::removeLastDraw(c.site);
+    return c.report(removed, removed.message);
+}
+
+int exportCommand(Context& c, const QStringList& args) {
+    if (args.size() != 1)
+        return c.usage(QStringLiteral("export takes a file name (or -)"));
+    int status = 0;
+    const auto texts = c.readPool(&status);
+    if (!texts)
+        return status;
+    const QByteArray csv = pool::exportCsv(*texts, c.game);
+    if (args[0] == QLatin1String("-")) {
+        // Every write, the flush and the close are checked: a full disk
+        // or a closed pipe is a failure, not an export.
+        c.out.flush();
+        std::fflush(stdout);
+        if (!writeStandardOutput(csv))
+            return c.fail(QStringLiteral("could not write to standard output: ") + lastFileError());
+        return 0;
+    }
+    // Written beside the target and renamed into place when whole: a
+    // failed export leaves no part of a file under the target's name.
+    QSaveFile file(args[0]);
+    if (!file.open(QIODevice::WriteOnly) || file.write(csv) != csv.size() || !file.commit())
+        return c.fail(QStringLiteral("could not write ") + args[0] + QStringLiteral(": ") +
+                      file.errorString());
+    return 0;
+}
+
+int importCommand(Context& c, const QStringList& arguments) {
+    QCommandLineParser parser;
+    parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsOptions);
+    const QCommandLineOption forceOption(QStringLiteral("force"));
+    const QCommandLineOption builtinOption(QStringLiteral("builtin"));
+    parser.addOptions({forceOption, builtinOption});
+    const bool understood = parser.parse(QStringList{QStringLiteral("import")} + arguments);
+    const bool builtin = understood && parser.isSet(builtinOption);
+    if (!understood || parser.positionalArguments().size() != (builtin ? 0 : 1))
+        return c.usage(QStringLiteral("import takes a file name (or -) or --builtin, and --force"));
+    const bool force = parser.isSet(forceOption);
+    pool::Outcome imported;
+    if (builtin) {
+        imported = pool::importBuiltin(c.game, c.site, force);
+    } else {
+        const QString name = parser.positionalArguments()[0];
+        const bool standardInput = name == QLatin1String("-");
+        const FileContent input = standardInput ? readStandardInput() : readFileContent(name);
+        if (input.status != FileContent::Read)
+            return c.fail(QStringLiteral("could not read ") +
+                          (standardInput ? QStringLiteral("standard input") : name) +
+                          QStringLiteral("; the pool is unchanged"));
+        imported = pool::importCsvFile(c.game, c.site, input.bytes, force);
+    }
+    return reportReplacement(c, QStringLiteral("import"), imported,
+                             QStringLiteral("imported %1 draws").arg(imported.draws));
+}
+
+int restoreCommand(Context& c, const QStringList& args) {
+    QCommandLineParser parser;
+    const QCommandLineOption forceOption(QStringLiteral("force"));
+    int status = 0;
+    if (!c.parseOptions(QStringLiteral("restore"), args, {forceOption}, parser,
+                        QStringLiteral("--force"), &status))
+        return status;
+    const pool::Outcome restored = pool::restorePool(c.site, parser.isSet(forceOption));
+    return reportReplacement(c, QStringLiteral("restore"), restored, restored.message);
+}
+
+int fetchCommand(Context& c, const QStringList& args) {
+    QCommandLineParser parser;
+    const QCommandLineOption serviceOption(QStringLiteral("service"), QString(),
+                                           QStringLiteral("URL"));
+    const QCommandLineOption forceOption(QStringLiteral("force"));
+    int status = 0;
+    if (!c.parseOptions(QStringLiteral("fetch"), args, {serviceOption, forceOption}, parser,
+                        QStringLiteral("--service URL and --force"), &status))
+        return status;
+    if (c.game != Game::Classic)
+        return c.usage(QStringLiteral("fetch reads the classic game's yearly pages only"));
+    const Text service =
+        parser.isSet(serviceOption) ? baseAddress(parser.value(serviceOption)) : resultsService();
+    const pool::PageFetch fetched = pool::fetchPages(
+        c.game, service, yearOf(currentTime()),
+        [](const Text& address) { return fetchUrl(address); },
+        [&](const pool::PageWalk& w) {
+            const store::DrawRecord draw = pool::drawJustRead(w);
+            c.out << fromGbk(pool::listRowText(draw.period, draw.digits, c.game)) << '\n';
+            c.out.flush();
+        });
+    if (!fetched.outcome.ok())
+        return c.fail(fetched.outcome.message);
+    const pool::Outcome replaced =
+        pool::replacePool(c.site, fetched.texts, parser.isSet(forceOption));
+    return reportReplacement(c, QStringLiteral("fetch"), replaced, pool::fetchedMessage(replaced));
+}
+
+int updateCommand(Context& c, const QStringList& args) {
+    QCommandLineParser parser;
+    const QCommandLineOption sourceOption(QStringLiteral("source"), QString(),
+                                          QStringLiteral("SOURCE"), QStringLiteral("all"));
+    const QCommandLineOption baseOption(QStringLiteral("base"), QString(), QStringLiteral("URL"));
+    int status = 0;
+    if (!c.parseOptions(QStringLiteral("update"), args, {sourceOption, baseOption}, parser,
+                        QStringLiteral("--source official|500|all and --base URL"), &status))
+        return status;
+    const auto sources =
+        pool::sourcesFor(parser.value(sourceOption), baseAddress(parser.value(baseOption)));
+    if (!sources)
+        return c.usage(QStringLiteral("--source takes official, 500 or all"));
+    const pool::Outcome updated = pool::updatePool(
+        c.game, c.site, *sources, [](const Text& address) { return fetchUrl(address); });
+    for (const QString& note : updated.notes)
+        c.err << "zanvelo-cli: " << note << '\n';
+    if (!updated.ok())
+        return c.fail(updated.message);
+    for (const store::DrawRecord& draw : updated.added)
+        c.out << fromGbk(pool::listRowText(draw.period, draw.digits, c.game)) << '\n';
+    c.out << updated.message << '\n';
+    return 0;
+}
+
+} // namespace zv::cli

@@ -1,0 +1,173 @@
+#include "core/pool/actions.h"
+
+#include "core/pool/draws.h"
+#include "core/store/messages.h"
+
+namespace zv::pool {
+
+namespace {
+
+Outcome outcome(Outcome::Status status, const Text& message) {
+    Outcome o;
+    o.status = status;
+    o.message = fromGbk(message);
+    return o;
+}
+
+// The outcome of a store update: Done with the message, or Failed with what
+// went wrong.
+Outcome written(const store::UpdateResult& result, const Text& done) {
+    if (result != store::UpdateResult::Written)
+        return outcome(Outcome::Failed, store::updateErrorMessage(result));
+    return outcome(Outcome::Done, done);
+}
+
+// The draws the pool holds, for the check before a replacement; nullopt
+// (with the outcome) when another program holds the store.
+std::optional<int> poolDrawsBeforeReplacement(const store::StoreSite& site, Outcome* busy) {
+    const store::PoolRead current = store::readPool(site, 1U << 1);
+    if (current.status == store::PoolRead::Busy) {
+        *busy = outcome(Outcome::Failed, store::busyMessage());
+        return std::nullopt;
+    }
+    // A pool that cannot be read counts as empty: the replacement keeps its
+    // files as the backup set.
+    return textLength(current.texts[1]);
+}
+
+QString importedMessage(int draws) {
+    return QStringLiteral("imported %1 draws").arg(draws);
+}
+
+} // namespace
+
+Outcome addDraw(Game game, const store::StoreSite& site, const Text& period, const Text& number) {
+    const Entry entry = parseEntry(period, number, game);
+    if (!entry.error.isEmpty())
+        return outcome(Outcome::Refused, entry.error);
+    return written(store::appendDraw(site, entry.draw), addedMessage());
+}
+
+Outcome removeLastDraw(const store::StoreSite& site) {
+    return written(store::removeLastDraw(site), removedMessage());
+}
+
+Outcome replacePool(const store::StoreSite& site, const store::StoreTexts& texts, bool force) {
+    Outcome o;
+    const std::optional<int> poolDraws = poolDrawsBeforeReplacement(site, &o);
+    if (!poolDraws)
+        return o;
+    const int draws = textLength(texts[1]);
+    if (!force && draws < *poolDraws) {
+        o.status = Outcome::WouldShrink;
+    } else {
+        o = written(store::writeStoreTexts(site, texts), {});
+    }
+    o.draws = draws;
+    o.poolDraws = *poolDraws;
+    return o;
+}
+
+Outcome importCsvFile(Game game, const store::StoreSite& site, const QByteArray& csv, bool force) {
+    const CsvImport parsed = importCsv(csv, game);
+    if (parsed.badLine) {
+        Outcome refused;
+        refused.status = Outcome::Refused;
+        refused.message = QStringLiteral("line %1: %2; the pool is unchanged")
+                              .arg(parsed.badLine)
+                              .arg(parsed.problem);
+        return refused;
+    }
+    Outcome o = replacePool(site, textsOfDraws(parsed.draws), force);
+    if (o.status == Outcome::Done)
+        o.message = importedMessage(o.draws);
+    return o;
+}
+
+QList<store::DrawRecord> builtinDraws(Game game) {
+    return importCsv(builtinHistory(game), game).draws;
+}
+
+Outcome importBuiltin(Game game, const store::StoreSite& site, bool force) {
+    Outcome o = replacePool(site, textsOfDraws(builtinDraws(game)), force);
+    if (o.status == Outcome::Done)
+        o.message = fromGbk(builtinLoadedMessage(o.draws));
+    return o;
+}
+
+PageFetch fetchPages(Game game, const Text& service, int year,
+                     const std::function<Bytes(const Text& address)>& fetch,
+                     const std::function<void(const PageWalk&)>& read) {
+    PageFetch result;
+    if (game != Game::Classic) {
+        // The service's yearly pages list seven digits a draw: the classic game.
+        result.outcome =
+            outcome(Outcome::Refused,
+                    gbk("自动获取只适用于旧规则的号码：新规则的号码请用“号库 → 更新到最新一期”。"));
+        return result;
+    }
+    const PageWalk walk = walkPages(
+        year, [&](int y) { return fetch(pageAddress(service, y)); },
+        [&](const PageWalk& w) {
+            if (read)
+                read(w);
+        });
+    if (walk.count == 0) {
+        // Nothing could be read: the pool stays as it was.
+        result.outcome = outcome(Outcome::Failed, fetchErrorMessage());
+        return result;
+    }
+    result.texts = walk.texts;
+    result.outcome.draws = walk.count;
+    return result;
+}
+
+QString fetchedMessage(const Outcome& replaced) {
+    return fromGbk(fetchDoneMessage(replaced.draws));
+}
+
+Outcome updatePool(Game game, const store::StoreSite& site,
+                   const QList<std::pair<Source, Text>>& sources, const Fetch& fetch) {
+    const store::PoolRead read = store::readPool(site);
+    if (!read.ok())
+        return outcome(Outcome::Failed, store::readErrorMessage(read));
+    const UpdatePlan plan = planUpdate(read.texts, game, sources, fetch);
+    Outcome o;
+    if (!plan.refusal.isEmpty()) {
+        o = outcome(Outcome::Failed, updateRefusedMessage(plan.refusal));
+    } else if (plan.added.isEmpty()) {
+        o = outcome(Outcome::Unchanged, upToDateMessage(plan.newest));
+    } else {
+        o = written(store::appendDraws(site, plan.added),
+                    updatedMessage(int(plan.added.size()), plan.newest));
+        if (o.ok())
+            o.added = plan.added;
+    }
+    o.notes = plan.notes;
+    o.poolDraws = textLength(read.texts[1]);
+    o.draws = o.poolDraws + int(o.added.size());
+    return o;
+}
+
+Outcome restorePool(const store::StoreSite& site, bool force) {
+    const store::BackupSet backup = store::backupSet(site);
+    if (!backup.present)
+        return outcome(Outcome::Refused, noBackupMessage());
+    Outcome o;
+    const std::optional<int> poolDraws = poolDrawsBeforeReplacement(site, &o);
+    if (!poolDraws)
+        return o;
+    if (!force && backup.draws < *poolDraws) {
+        o.status = Outcome::WouldShrink;
+    } else {
+        const store::UpdateResult result = store::swapWithBackup(site);
+        o = result == store::UpdateResult::Written
+                ? outcome(Outcome::Done, restoredMessage(store::poolSize(site)))
+                : outcome(Outcome::Failed, store::updateErrorMessage(result));
+    }
+    o.draws = backup.draws;
+    o.poolDraws = *poolDraws;
+    return o;
+}
+
+} // namespace zv::pool

@@ -1,0 +1,79 @@
+// The pool's actions, each written once for both front ends. Each takes its
+// inputs as values (the game, the store site, the data) and returns what it
+// came to. The window and zanvelo-cli only ask what the player alone can
+// answer (a confirmation; whether a replacement that shrinks the pool may go
+// on) and show the outcome.
+#pragma once
+
+#include "core/base/text.h"
+#include "core/game/game.h"
+#include "core/sources/pagewalk.h"
+#include "core/sources/update.h"
+#include "core/store/historystore.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace zv::pool {
+
+// What a pool action came to.
+struct Outcome {
+    enum Status {
+        Done,        // the pool changed as asked
+        Unchanged,   // there was nothing to change (an update found nothing new)
+        Refused,     // the input was refused: nothing was stored
+        WouldShrink, // a replacement would leave fewer draws than the pool
+                     // holds, and was not forced: nothing was stored
+        Failed,      // the store could not be read or written: nothing changed
+    };
+    Status status = Done;
+    QString message;                // what the player is told (success or failure)
+    int draws = 0;                  // the draws of the pool the action leaves or would leave
+    int poolDraws = 0;              // the draws the pool held (a replacement)
+    QList<store::DrawRecord> added; // an update's new draws, oldest first
+    QStringList notes;              // an update's remarks on its sources
+    bool ok() const { return status == Done || status == Unchanged; }
+};
+
+// Adds a draw typed as a period and a number (the game's entry form) as the
+// newest one.
+Outcome addDraw(Game game, const store::StoreSite& site, const Text& period, const Text& number);
+// Drops the newest draw.
+Outcome removeLastDraw(const store::StoreSite& site);
+
+// Replaces the whole pool by the texts; the pool it replaces becomes the
+// backup set. Unless forced, a pool of fewer draws is not written
+// (WouldShrink, with both counts): the front end asks or refuses.
+Outcome replacePool(const store::StoreSite& site, const store::StoreTexts& texts, bool force);
+// A CSV file of the game's form (pool/csv.h), checked whole, then replacePool.
+Outcome importCsvFile(Game game, const store::StoreSite& site, const QByteArray& csv, bool force);
+// The game's built-in history, then replacePool.
+Outcome importBuiltin(Game game, const store::StoreSite& site, bool force);
+// The built-in history's draws (empty only if the program lacks them).
+QList<store::DrawRecord> builtinDraws(Game game);
+
+// The results service's yearly pages read back from this year, as new store
+// texts (sources/pagewalk.h); `read` sees each draw as it is read. Only the
+// classic game has such pages: for another the outcome is Refused.
+struct PageFetch {
+    Outcome outcome; // Done with the texts, Refused, or Failed (nothing read)
+    store::StoreTexts texts;
+};
+PageFetch fetchPages(Game game, const Text& service, int year,
+                     const std::function<Bytes(const Text& address)>& fetch,
+                     const std::function<void(const PageWalk&)>& read = {});
+// The message of a fetch that replaced the pool.
+QString fetchedMessage(const Outcome& replaced);
+
+// Appends the draws newer than the pool's newest from the results sources,
+// each checked before anything is stored.
+Outcome updatePool(Game game, const store::StoreSite& site,
+                   const QList<std::pair<Source, Text>>& sources, const Fetch& fetch);
+
+// Brings back the backup set in place of the pool (which becomes the backup
+// set in turn). Unless forced, WouldShrink when it holds fewer draws.
+Outcome restorePool(const store::StoreSite& site, bool force);
+
+} // namespace zv::pool

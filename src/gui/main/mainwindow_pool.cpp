@@ -1,0 +1,369 @@
+// MainWindow: the pool's display and list, the entry of draws, and the long
+// actions that replace or extend the pool (fetch, update, the built-in
+// history, restore). Each asks the core's action (core/pool/actions.h) and
+// shows its outcome; the long ones run on a worker thread.
+#include "gui/main/mainwindow.h"
+
+#include "core/base/globals.h"
+#include "core/base/interaction.h"
+#include "core/base/net.h"
+#include "core/base/number.h"
+#include "core/pool/actions.h"
+#include "core/pool/draws.h"
+#include "core/store/messages.h"
+#include "gui/widgets/widgets.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QSettings>
+#include <QtConcurrent>
+
+namespace zv::ui {
+
+namespace {
+
+QString offeredKey(Game game) {
+    return QStringLiteral("builtinOffered/") + gameKey(game);
+}
+
+Bytes fetchAddress(const Text& address) {
+    return fetchUrl(address);
+}
+
+} // namespace
+
+// The display and the list.
+
+void MainWindow::showPoolDisplay(const store::PoolRead& read) {
+    // A pool that cannot be read is not shown as an empty one.
+    m_poolSizeLabel->setText(fromGbk(read.ok() ? pool::poolSizeCaption(textLength(read.texts[1]))
+                                               : pool::unreadablePoolCaption()));
+    Text caption = pool::lastDrawCaptionHead(textRight(read.texts[0], 5));
+    for (int k = 1; k < store::StoreFileCount; ++k) {
+        const Text last = textRight(read.texts[size_t(k)], 1);
+        // The new game's back number: "+" and its value (142695+12).
+        caption += m_game == Game::Classic || k < PositionCount
+                       ? last
+                       : numberText(Text(PositionCount - 1, ' ') + last, m_game).trimmed();
+    }
+    setControlText(m_lastDrawLabel, fromGbk(caption));
+}
+
+void MainWindow::refreshPoolDisplay() {
+    showPoolDisplay(store::readPool(site()));
+}
+
+void MainWindow::reportUnreadablePool() {
+    const store::PoolRead read = store::readPool(site());
+    if (!read.ok())
+        messageBox(store::readErrorMessage(read), MbIconStop, pool::errorCaption());
+}
+
+void MainWindow::fillPoolList() {
+    m_poolList->clear();
+    QStringList rows;
+    pool::buildPoolRows(store::readPool(site()).texts, m_game,
+                        [&](const Text& row) { rows.append(fromGbk(row)); });
+    m_poolList->addItems(rows);
+}
+
+void MainWindow::togglePanel() {
+    if (m_outerSize.width() == NarrowWidth) {
+        m_poolList->clear();
+        setOuterSize({WideWidth, m_outerSize.height()});
+        m_panelButton->setText(QStringLiteral("收回高级功能"));
+        fillPoolList();
+    } else {
+        setOuterSize({NarrowWidth, m_outerSize.height()});
+        m_panelButton->setText(QStringLiteral("展开高级功能"));
+    }
+}
+
+void MainWindow::showReplacedPool() {
+    refreshPoolDisplay();
+    if (m_outerSize.width() != NarrowWidth)
+        fillPoolList();
+}
+
+// Entry and deletion: short changes of the store, here on the GUI thread.
+
+void MainWindow::confirmEntry() {
+    if (poolTaskRunning())
+        return; // the change under way ends first
+    const pool::Outcome added =
+        pool::addDraw(m_game, site(), gbk(m_periodBox->text()), gbk(m_numberBox->text()));
+    if (!added.ok()) {
+        messageBox(gbk(added.message), MbIconStop, pool::errorCaption());
+        if (added.status == pool::Outcome::Failed)
+            refreshPoolDisplay();
+        return;
+    }
+    const QPointer<MainWindow> alive(this);
+    messageBox(gbk(added.message), MbIconInformation, pool::successCaption());
+    if (!alive)
+        return; // closed while the box was open
+    m_numberBox->clear();
+    m_periodBox->clear();
+    m_periodBox->setFocus(Qt::OtherFocusReason);
+    refreshPoolDisplay();
+}
+
+void MainWindow::deleteLastEntry() {
+    if (poolTaskRunning())
+        return;
+    const QPointer<MainWindow> alive(this);
+    if (messageBox(pool::deleteQuestion(), MbOkCancel | MbIconQuestion,
+                   pool::deleteQuestionCaption()) != AnswerOk ||
+        !alive)
+        return;
+    const pool::Outcome removed = pool::removeLastDraw(site());
+    messageBox(gbk(removed.message), removed.ok() ? MbIconInformation : MbIconStop,
+               removed.ok() ? pool::successCaption() : pool::errorCaption());
+    if (alive)
+        refreshPoolDisplay();
+}
+
+// The long actions.
+
+void MainWindow::setPoolActionsEnabled(bool enabled) {
+    m_fetchButton->setEnabled(enabled);
+    for (QAction* action : m_poolMenu->actions())
+        action->setEnabled(enabled);
+    for (QAction* action : m_gameMenu->actions())
+        action->setEnabled(enabled);
+}
+
+void MainWindow::startPoolTask(std::function<pool::Outcome()> work,
+                               std::function<void(const pool::Outcome&)> done) {
+    setPoolActionsEnabled(false);
+    auto* task = new QFutureWatcher<pool::Outcome>(this);
+    m_poolTask = task;
+    connect(task, &QFutureWatcher<pool::Outcome>::finished, this, [this, task, done] {
+        task->deleteLater();
+        m_poolTask = nullptr;
+        const QPointer<MainWindow> alive(this);
+        done(task->result());
+        if (alive)
+            endPoolChangeIfIdle();
+    });
+    task->setFuture(QtConcurrent::run(std::move(work)));
+}
+
+void MainWindow::endPoolChangeIfIdle() {
+    if (poolTaskRunning())
+        return; // done started the next step
+    setPoolActionsEnabled(true);
+    emit poolTaskFinished();
+}
+
+void MainWindow::finishReplacement(const pool::Outcome& outcome,
+                                   std::function<pool::Outcome()> forced,
+                                   std::function<void(const pool::Outcome&)> done) {
+    if (outcome.status != pool::Outcome::WouldShrink) {
+        done(outcome);
+        return;
+    }
+    const QPointer<MainWindow> alive(this);
+    const bool agreed =
+        messageBox(pool::shrinkQuestion(outcome.draws, outcome.poolDraws),
+                   MbOkCancel | MbIconQuestion, pool::deleteQuestionCaption()) == AnswerOk;
+    if (!alive)
+        return;
+    if (!agreed) {
+        pool::Outcome kept = outcome;
+        kept.status = pool::Outcome::Unchanged;
+        done(kept);
+        return;
+    }
+    startPoolTask(std::move(forced), std::move(done));
+}
+
+void MainWindow::fetchPastDraws() {
+    if (m_game != Game::Classic) {
+        // The service's yearly pages list seven digits a draw: the classic game.
+        const pool::PageFetch refused = pool::fetchPages(m_game, {}, 0, {});
+        messageBox(gbk(refused.outcome.message), MbIconInformation, pool::errorCaption());
+        return;
+    }
+    if (poolTaskRunning())
+        return;
+    setPoolActionsEnabled(false);
+    m_poolList->clear();
+    m_fetchCount = 0;
+    // The walk runs on the worker thread; each draw it reads comes back as a
+    // result of its future and is shown at once, the newest first. Its end
+    // starts the replacement.
+    const Game game = m_game;
+    const Text service = resultsService();
+    const int year = yearOf(currentTime());
+    const store::StoreSite target = site();
+    auto fetched = std::make_shared<pool::PageFetch>();
+    auto* rows = new QFutureWatcher<store::DrawRecord>(this);
+    m_fetchRows = rows;
+    connect(
+        rows, &QFutureWatcher<store::DrawRecord>::resultsReadyAt, this,
+        [this, rows](int begin, int end) {
+            for (int i = begin; i < end; ++i) {
+                const store::DrawRecord draw = rows->resultAt(i);
+                if (m_fetchCount++ == 0)
+                    setControlText(m_lastDrawLabel,
+                                   fromGbk(pool::lastDrawCaptionHead(draw.period) + draw.digits));
+                m_poolSizeLabel->setText(fromGbk(pool::poolSizeCaption(m_fetchCount)));
+                m_poolList->addItem(fromGbk(pool::listRowText(draw.period, draw.digits, m_game)));
+            }
+        });
+    connect(rows, &QFutureWatcher<store::DrawRecord>::finished, this,
+            [this, rows, fetched, target] {
+                rows->deleteLater();
+                m_fetchRows = nullptr;
+                if (!fetched->outcome.ok()) {
+                    const QPointer<MainWindow> alive(this);
+                    showFetched(fetched->outcome);
+                    if (alive)
+                        endPoolChangeIfIdle();
+                    return;
+                }
+                const store::StoreTexts texts = fetched->texts;
+                startPoolTask(
+                    [target, texts] { return pool::replacePool(target, texts, false); },
+                    [this, target, texts](const pool::Outcome& replaced) {
+                        finishReplacement(
+                            replaced,
+                            [target, texts] { return pool::replacePool(target, texts, true); },
+                            [this](const pool::Outcome& o) { showFetched(o); });
+                    });
+            });
+    rows->setFuture(
+        QtConcurrent::run([fetched, game, service, year](QPromise<store::DrawRecord>& promise) {
+            *fetched =
+                pool::fetchPages(game, service, year, fetchAddress, [&](const pool::PageWalk& w) {
+                    promise.addResult(pool::drawJustRead(w));
+                });
+        }));
+}
+
+void MainWindow::showFetched(const pool::Outcome& outcome) {
+    const QPointer<MainWindow> alive(this);
+    if (outcome.status == pool::Outcome::Done) {
+        messageBox(gbk(pool::fetchedMessage(outcome)), MbIconInformation, pool::fetchDoneCaption());
+        return;
+    }
+    if (outcome.status != pool::Outcome::Unchanged)
+        messageBox(gbk(outcome.message), MbIconStop, pool::errorCaption());
+    // The pool as it now stands, in place of the draws the walk showed.
+    if (alive)
+        showReplacedPool();
+}
+
+void MainWindow::updateToNewest() {
+    if (poolTaskRunning())
+        return;
+    const Game game = m_game;
+    const store::StoreSite target = site();
+    const auto sources = *pool::sourcesFor(QStringLiteral("all"), resultsSourcesBase());
+    startPoolTask(
+        [game, target, sources] { return pool::updatePool(game, target, sources, fetchAddress); },
+        [this](const pool::Outcome& updated) {
+            const QPointer<MainWindow> alive(this);
+            if (!updated.ok()) {
+                messageBox(gbk(updated.message), MbIconStop, pool::errorCaption());
+                if (alive)
+                    showReplacedPool();
+                return;
+            }
+            QString said = updated.message;
+            for (const QString& note : updated.notes)
+                said += QStringLiteral("\n（") + note + QStringLiteral("）");
+            if (!updated.added.isEmpty())
+                showReplacedPool();
+            messageBox(gbk(said), MbIconInformation, pool::successCaption());
+        });
+}
+
+void MainWindow::showBuiltinLoaded(const pool::Outcome& outcome) {
+    const QPointer<MainWindow> alive(this);
+    if (outcome.status == pool::Outcome::Done)
+        messageBox(gbk(outcome.message), MbIconInformation, pool::successCaption());
+    else
+        messageBox(gbk(outcome.message), MbIconStop, pool::errorCaption());
+    if (alive)
+        showReplacedPool();
+}
+
+void MainWindow::loadBuiltinHistory() {
+    if (poolTaskRunning())
+        return;
+    const int draws = int(pool::builtinDraws(m_game).size());
+    const store::PoolRead current = store::readPool(site());
+    const int poolDraws = textLength(current.texts[1]);
+    // Every replacement of a pool that holds draws is asked first.
+    const Text question =
+        draws < poolDraws
+            ? pool::shrinkQuestion(draws, poolDraws)
+            : gbk(QStringLiteral(
+                      "用内置的%1期历史号码替换号库中现有的%2期号码吗？原号库会保存为备份，"
+                      "可以用“恢复上一个号库”找回。")
+                      .arg(draws)
+                      .arg(poolDraws));
+    const QPointer<MainWindow> alive(this);
+    if ((poolDraws > 0 || !current.ok()) && messageBox(question, MbOkCancel | MbIconQuestion,
+                                                       pool::deleteQuestionCaption()) != AnswerOk)
+        return;
+    if (!alive)
+        return;
+    const Game game = m_game;
+    const store::StoreSite target = site();
+    startPoolTask([game, target] { return pool::importBuiltin(game, target, true); },
+                  [this](const pool::Outcome& o) { showBuiltinLoaded(o); });
+}
+
+void MainWindow::offerBuiltinHistory() {
+    const store::PoolRead read = store::readPool(site());
+    QSettings settings;
+    const Game game = m_game;
+    if (!read.ok() || textLength(read.texts[1]) > 0 || settings.value(offeredKey(game)).toBool())
+        return;
+    settings.setValue(offeredKey(game), true);
+    const int draws = int(pool::builtinDraws(game).size());
+    const QPointer<MainWindow> window(this);
+    offer(pool::builtinQuestion(draws), gbk("号库"), [window, game] {
+        // Still empty when the user says yes (nothing was typed meanwhile),
+        // and nothing else changes the pool now.
+        const store::StoreSite target = store::storeSite(game);
+        if (!window || window->poolTaskRunning() || store::poolSize(target) != 0)
+            return;
+        window->startPoolTask(
+            [game, target] { return pool::importBuiltin(game, target, true); },
+            [w = window.data()](const pool::Outcome& o) { w->showBuiltinLoaded(o); });
+    });
+}
+
+void MainWindow::restorePreviousPool() {
+    if (poolTaskRunning())
+        return;
+    const store::StoreSite target = site();
+    auto shown = [this](const pool::Outcome& restored) {
+        if (restored.status == pool::Outcome::Unchanged)
+            return; // declined
+        if (restored.status == pool::Outcome::Refused) {
+            messageBox(gbk(restored.message), MbIconInformation, pool::errorCaption());
+            return;
+        }
+        const QPointer<MainWindow> alive(this);
+        messageBox(gbk(restored.message), restored.ok() ? MbIconInformation : MbIconStop,
+                   restored.ok() ? pool::successCaption() : pool::errorCaption());
+        if (alive)
+            showReplacedPool();
+    };
+    startPoolTask([target] { return pool::restorePool(target, false); },
+                  [this, target, shown](const pool::Outcome& restored) {
+                      finishReplacement(
+                          restored, [target] { return pool::restorePool(target, true); }, shown);
+                  });
+}
+
+} // namespace zv::ui
