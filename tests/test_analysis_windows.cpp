@@ -1,7 +1,9 @@
 // The windows of 统计分析: the trend chart and the backtest, opened from the
 // main window's menu on a stored pool.
 #include "core/base/files.h"
-#include "core/engine/statistics.h"
+#include "core/engine/backtest.h"
+#include "core/engine/omission.h"
+#include "core/game/prizes.h"
 #include "core/pool/draws.h"
 #include "core/store/historystore.h"
 #include "engine_fixtures.h"
@@ -165,7 +167,7 @@ void AnalysisWindowsTest::trendChart() {
     QVERIFY(view->verticalScrollBar()->maximum() > 0);
     QTRY_COMPARE(view->verticalScrollBar()->value(), view->verticalScrollBar()->maximum());
 
-    const engine::OmissionTable table = engine::omissionTable(texts);
+    const engine::OmissionTable table = engine::omissionTable(texts, Game::Classic);
     for (int position : {1, 7}) {
         chooser->setCurrentIndex(position - 1);
         const Text digits = texts[size_t(position)];
@@ -235,7 +237,7 @@ void AnalysisWindowsTest::backtestFigures() {
     auto* window = qobject_cast<ui::BacktestWindow*>(openFromMenu("历史回测", "BacktestWindow"));
     QVERIFY(window);
     QTRY_VERIFY(window->finished());
-    const engine::Backtest b = engine::backtest(texts);
+    const engine::Backtest b = engine::backtest(texts, Game::Classic);
     QCOMPARE(b.tickets, 30);
 
     auto* hits = in<QTableWidget>(window, "命中表");
@@ -259,7 +261,7 @@ void AnalysisWindowsTest::backtestFigures() {
     QCOMPARE(prizes->item(0, 6)->text(), QStringLiteral("60 元"));
     QCOMPARE(prizes->item(0, 7)->text(), QStringLiteral("%1 元").arg(b.fixedWinnings));
     QCOMPARE(prizes->item(0, 8)->text(),
-             QStringLiteral("%1 元").arg(30 * engine::chanceWinningsPerTicket(), 0, 'f', 2));
+             QStringLiteral("%1 元").arg(30 * chanceWinningsPerTicket(Game::Classic), 0, 'f', 2));
     QVERIFY(in<QLabel>(window, "回测概要")->text().contains(QStringLiteral("回测期数：30")));
     QVERIFY(in<QLabel>(window, "回测结论")->isVisible());
     QVERIFY(!in<QProgressBar>(window, "回测进度")->isVisible());
@@ -326,7 +328,7 @@ void AnalysisWindowsTest::backtestChartOfALongPool() {
     auto* window = qobject_cast<ui::BacktestWindow*>(openFromMenu("历史回测", "BacktestWindow"));
     QVERIFY(window);
     QTRY_VERIFY_WITH_TIMEOUT(window->finished(), 60000);
-    const engine::Backtest b = engine::backtest(texts);
+    const engine::Backtest b = engine::backtest(texts, Game::Classic);
     auto* chart = dynamic_cast<ui::LineChartView*>(in<QWidget>(window, "命中走势图表"));
     QVERIFY(chart);
     const QList<QPointF>& hitLine = chart->chart().lines[0].points;

@@ -11,9 +11,14 @@
 #include "top_level.h"
 
 #include "core/base/files.h"
+#include "core/engine/backtest.h"
+#include "core/engine/omission.h"
 #include "core/engine/recommendation.h"
-#include "core/engine/statistics.h"
+#include "core/engine/ticket.h"
+#include "core/game/prizes.h"
+#include "core/pool/csv.h"
 #include "core/pool/draws.h"
+#include "core/report/reports.h"
 #include "core/store/historystore.h"
 #include "gui/analysis/trendwindow.h"
 #include "gui/main/gamechoice.h"
@@ -183,17 +188,17 @@ void GamesTest::prizes() {
     QFETCH(QByteArray, ticket);
     QFETCH(QByteArray, drawn);
     QFETCH(int, rank);
-    QCOMPARE(engine::ticketPrize(drawOf(ticket), drawOf(drawn), Game(game)), rank);
+    QCOMPARE(ticketPrize(drawOf(ticket), drawOf(drawn), Game(game)), rank);
 }
 
 void GamesTest::chanceFigures() {
     // Exact for uniformly random tickets: classic 0.4836 yuan a ticket, the new
     // game 0.53577 (computed by hand from the binomial counts of 1/10 and 1/15).
-    QVERIFY(qAbs(engine::chanceWinningsPerTicket(Game::Classic) - 0.48360) < 1e-5);
-    QVERIFY(qAbs(engine::chanceWinningsPerTicket(Game::New) - 0.53577) < 1e-9);
+    QVERIFY(qAbs(chanceWinningsPerTicket(Game::Classic) - 0.48360) < 1e-5);
+    QVERIFY(qAbs(chanceWinningsPerTicket(Game::New) - 0.53577) < 1e-9);
     // The chance of 六等奖 in the new game: 0+1, 1+1, 2+1 or 3+0.
     const double sixth = (0.531441 + 0.354294 + 0.098415) / 15 + 0.01458 * 14 / 15;
-    QVERIFY(qAbs(engine::chanceOfPrizes(Game::New)[5] - sixth) < 1e-12);
+    QVERIFY(qAbs(chanceOfPrizes(Game::New)[5] - sixth) < 1e-12);
 }
 
 void GamesTest::ticketCheck() {
@@ -208,7 +213,7 @@ void GamesTest::ticketCheck() {
     QCOMPARE(check.fixedWinnings, 30 + 5);
     QCOMPARE(check.newestPeriod, Text("20102"));
     QCOMPARE(check.newestPrize, 5);
-    QCOMPARE(engine::ticketJson(check),
+    QCOMPARE(report::ticketJson(check),
              QByteArray("{\"ticket\": \"123456+7\", \"draws\": 3, \"prizes\": [[\"20100\"], [], "
                         "[], [], [\"20102\"], [\"20101\"]], \"fixedWinnings\": 35, \"newest\": "
                         "{\"period\": \"20102\", \"prize\": 5}}"));

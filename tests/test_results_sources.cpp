@@ -10,6 +10,7 @@
 #include "store_site.h"
 
 #include "core/base/files.h"
+#include "core/pool/csv.h"
 #include "core/pool/draws.h"
 #include "core/sources/update.h"
 #include "core/store/historystore.h"

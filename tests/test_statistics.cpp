@@ -1,7 +1,11 @@
 // The omission table and the walk-forward backtest, and their zanvelo-cli commands.
 #include "cli_run.h"
+#include "core/engine/backtest.h"
+#include "core/engine/omission.h"
 #include "core/engine/recommendation.h"
-#include "core/engine/statistics.h"
+#include "core/engine/ticket.h"
+#include "core/game/prizes.h"
+#include "core/report/reports.h"
 #include "engine_fixtures.h"
 
 #include <QJsonArray>
@@ -76,7 +80,7 @@ void StatisticsTest::omission() {
     QFETCH(int, current);
     QFETCH(int, max);
     QFETCH(double, average);
-    const OmissionTable table = omissionTable(samePositions(position));
+    const OmissionTable table = omissionTable(samePositions(position), Game::Classic);
     QCOMPARE(table.poolSize, position.size());
     for (int p = 0; p < 7; ++p) {
         const Omission& o = table.positions[size_t(p)][size_t(digit - '0')];
@@ -91,7 +95,7 @@ void StatisticsTest::omissionOfShortPositionTexts() {
     // N comes from file 1; a shorter position text has no digit past its end.
     store::StoreTexts texts = samePositions("123123");
     texts[3] = "12";
-    const OmissionTable table = omissionTable(texts);
+    const OmissionTable table = omissionTable(texts, Game::Classic);
     QCOMPARE(table.poolSize, 6);
     QCOMPARE(table.positions[2][1].count, 1);
     QCOMPARE(table.positions[2][1].current, 5); // its "1" is draw 1 of 6
@@ -116,7 +120,7 @@ void StatisticsTest::trendRowsGiveEachDrawsOmission() {
     }
     // The last row is the table's current omission, digit by digit.
     const Text digits = WorkedExample;
-    const OmissionTable table = omissionTable(samePositions(digits));
+    const OmissionTable table = omissionTable(samePositions(digits), Game::Classic);
     const TrendRow last = trendRows(digits).last();
     for (int d = 0; d < 10; ++d)
         QCOMPARE(last.omission[size_t(d)], table.positions[0][size_t(d)].current);
@@ -153,14 +157,14 @@ void StatisticsTest::runsAndPrizes() {
     QFETCH(int, prize);
     QCOMPARE(longestRun(seven(ticket.constData()), seven(drawn.constData())), run);
     QCOMPARE(prizeRank(run), rank);
-    QCOMPARE(fixedPrize(rank), prize);
+    QCOMPARE(fixedPrize(rank, Game::Classic), prize);
 }
 
 void StatisticsTest::chanceOfARandomTicket() {
     // Longest run of 5: 1,800 yuan, ..., of 2: 5 yuan, with each of the seven
     // positions matching with 0.1. P(run of exactly 2 somewhere as the
     // longest) dominates: about 0.4836 yuan a ticket.
-    QVERIFY(qAbs(chanceWinningsPerTicket() - 0.4836) < 0.00005);
+    QVERIFY(qAbs(chanceWinningsPerTicket(Game::Classic) - 0.4836) < 0.00005);
 }
 
 void StatisticsTest::backtestFollowsTheRecommendation() {
@@ -168,8 +172,8 @@ void StatisticsTest::backtestFollowsTheRecommendation() {
     // gives it for a pool of those 30.
     const Text digits = WorkedExample.left(31);
     const store::StoreTexts texts = samePositions(digits);
-    const Backtest b = backtest(texts);
-    const Recommendation r = recommend(samePositions(digits.left(30)));
+    const Backtest b = backtest(texts, Game::Classic);
+    const Recommendation r = recommend(samePositions(digits.left(30)), Game::Classic);
     QCOMPARE(b.poolSize, 31);
     QCOMPARE(b.tickets, 1);
     QCOMPARE(b.stake, 2);
@@ -199,27 +203,27 @@ void StatisticsTest::ticketsWinByRuns() {
     // ticket of target 61 is 2222222. A 61st draw that repeats the 2 in
     // positions 6 and 7 only wins 六等奖; in all seven, 一等奖.
     store::StoreTexts texts = samePositions(WorkedExample);
-    const Backtest before = backtest(texts);
+    const Backtest before = backtest(texts, Game::Classic);
     const char drawn[] = "0000022";
     for (int p = 1; p <= 7; ++p)
         texts[size_t(p)] += drawn[p - 1];
-    Backtest b = backtest(texts);
+    Backtest b = backtest(texts, Game::Classic);
     QCOMPARE(b.tickets, before.tickets + 1);
     QCOMPARE(b.prizes[5], before.prizes[5] + 1);
     QCOMPARE(b.fixedWinnings, before.fixedWinnings + 5);
     QCOMPARE(b.positions[6].lead.hits, before.positions[6].lead.hits + 1);
     QCOMPARE(b.positions[0].lead.hits, before.positions[0].lead.hits);
     texts = samePositions(WorkedExample + "2");
-    b = backtest(texts);
+    b = backtest(texts, Game::Classic);
     QCOMPARE(b.prizes[0], before.prizes[0] + 1);
     QCOMPARE(b.fixedWinnings, before.fixedWinnings); // 一等奖 floats: counted, not paid
-    QVERIFY(qAbs(b.chanceFixedWinnings - 31 * chanceWinningsPerTicket()) < 1e-9);
+    QVERIFY(qAbs(b.chanceFixedWinnings - 31 * chanceWinningsPerTicket(Game::Classic)) < 1e-9);
 }
 
 void StatisticsTest::shortPools() {
-    QCOMPARE(backtest(samePositions(WorkedExample.left(30))).tickets, 0);
-    QCOMPARE(backtest(samePositions(WorkedExample.left(31))).tickets, 1);
-    QCOMPARE(backtest(store::StoreTexts{}).tickets, 0);
+    QCOMPARE(backtest(samePositions(WorkedExample.left(30)), Game::Classic).tickets, 0);
+    QCOMPARE(backtest(samePositions(WorkedExample.left(31)), Game::Classic).tickets, 1);
+    QCOMPARE(backtest(store::StoreTexts{}, Game::Classic).tickets, 0);
 }
 
 void StatisticsTest::replayStoppedAndItsSeries() {
@@ -231,16 +235,16 @@ void StatisticsTest::replayStoppedAndItsSeries() {
         seen.append(done);
         return done < 12;
     });
-    const Backtest shorter = backtest(samePositions(WorkedExample.left(42)));
+    const Backtest shorter = backtest(samePositions(WorkedExample.left(42)), Game::Classic);
     QCOMPARE(seen.size(), 12);
     QCOMPARE(seen.last(), 12);
     QCOMPARE(stopped.tickets, 12);
     QCOMPARE(stopped.stake, 24);
-    QCOMPARE(backtestJson(stopped).replace("\"poolSize\": 60", "\"poolSize\": 42"),
-             backtestJson(shorter));
+    QCOMPARE(report::backtestJson(stopped).replace("\"poolSize\": 60", "\"poolSize\": 42"),
+             report::backtestJson(shorter));
 
     // The series end at the totals of the seven leads.
-    const Backtest whole = backtest(texts);
+    const Backtest whole = backtest(texts, Game::Classic);
     QCOMPARE(whole.leadHitsSoFar.size(), whole.tickets);
     QCOMPARE(whole.leadChanceSoFar.size(), whole.tickets);
     int hits = 0;
@@ -267,7 +271,7 @@ void StatisticsTest::replayMatchesFreshRecommendations() {
             for (int i = 0; i < length; ++i)
                 texts[size_t(p)] += random.bounded(25) == 0 ? 'x' : char('0' + random.bounded(10));
         }
-        const Backtest b = backtest(texts);
+        const Backtest b = backtest(texts, Game::Classic);
         QCOMPARE(b.tickets, n - 30);
         for (int p = 0; p < 7; ++p) {
             const Text& whole = texts[size_t(p + 1)];
@@ -337,7 +341,8 @@ void StatisticsTest::commands() {
     QCOMPARE(b["positions"][6]["position"].toInt(), 7);
     QVERIFY(b["positions"][0]["lead"].isObject());
     QCOMPARE(b["prizes"].toArray().size(), 6);
-    QVERIFY(qAbs(b["chanceFixedWinnings"].toDouble() - chanceWinningsPerTicket()) < 1e-6);
+    QVERIFY(qAbs(b["chanceFixedWinnings"].toDouble() - chanceWinningsPerTicket(Game::Classic)) <
+            1e-6);
     QVERIFY(
         json.out.startsWith("{\"poolSize\": 31, \"tickets\": 1, \"positions\": [{\"position\": 1, "
                             "\"lead\": {\"tries\": "));

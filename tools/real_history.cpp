@@ -5,8 +5,10 @@
 // the cumulative lead hits against the chance line.
 //
 //   QT_QPA_PLATFORM=offscreen build/tools/real_history docs > table.md
-#include "core/engine/statistics.h"
+#include "core/engine/backtest.h"
+#include "core/pool/csv.h"
 #include "core/pool/draws.h"
+#include "core/report/reports.h"
 #include "core/sources/update.h"
 #include "gui/analysis/backtestwindow.h"
 #include "gui/widgets/linechart.h"
@@ -52,7 +54,7 @@ int main(int argc, char* argv[]) {
             hits += f.lead.hits;
             tries += f.lead.tries;
             chance += f.lead.expected;
-            out << "| " << engine::positionName(p + 1, game) << " | " << figure(f.lead) << " | "
+            out << "| " << positionName(p + 1, game) << " | " << figure(f.lead) << " | "
                 << QString::number(100.0 * f.lead.hits / std::max(1, f.lead.tries), 'f', 1)
                 << " % (chance " << (game == Game::New && p == 6 ? "6.7" : "10.0") << " %) | "
                 << figure(f.candidates) << " |\n";

@@ -2,9 +2,12 @@
 // ticket. Each prints the same computation as the window shows.
 #include "cli/command.h"
 
+#include "core/engine/backtest.h"
+#include "core/engine/omission.h"
 #include "core/engine/recommendation.h"
-#include "core/engine/statistics.h"
+#include "core/engine/ticket.h"
 #include "core/pool/draws.h"
+#include "core/report/reports.h"
 
 namespace zv::cli {
 
@@ -22,9 +25,9 @@ int recommendCommand(Context& c, const QStringList& args) {
         return 3;
     }
     if (json)
-        c.out << QString::fromUtf8(engine::recommendationJson(r)) << '\n';
+        c.out << QString::fromUtf8(report::recommendationJson(r)) << '\n';
     else
-        c.out << engine::recommendationTable(r);
+        c.out << report::recommendationTable(r);
     return 0;
 }
 
@@ -38,9 +41,9 @@ int omissionCommand(Context& c, const QStringList& args) {
         return status;
     const engine::OmissionTable table = engine::omissionTable(*texts, c.game);
     if (json)
-        c.out << QString::fromUtf8(engine::omissionJson(table)) << '\n';
+        c.out << QString::fromUtf8(report::omissionJson(table)) << '\n';
     else
-        c.out << engine::omissionText(table);
+        c.out << report::omissionText(table);
     return 0;
 }
 
@@ -58,9 +61,9 @@ int backtestCommand(Context& c, const QStringList& args) {
         return 3;
     }
     if (json)
-        c.out << QString::fromUtf8(engine::backtestJson(b)) << '\n';
+        c.out << QString::fromUtf8(report::backtestJson(b)) << '\n';
     else
-        c.out << engine::backtestText(b);
+        c.out << report::backtestText(b);
     return 0;
 }
 
@@ -81,9 +84,9 @@ int ticketCommand(Context& c, const QStringList& arguments) {
         return status;
     const engine::TicketCheck check = engine::checkTicket(*texts, number.codes, c.game);
     if (parser.isSet(jsonOption))
-        c.out << QString::fromUtf8(engine::ticketJson(check)) << '\n';
+        c.out << QString::fromUtf8(report::ticketJson(check)) << '\n';
     else
-        c.out << engine::ticketText(check);
+        c.out << report::ticketText(check);
     return 0;
 }
 

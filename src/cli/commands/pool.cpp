@@ -8,6 +8,7 @@
 #include "core/base/number.h"
 #include "core/base/system.h"
 #include "core/pool/actions.h"
+#include "core/pool/csv.h"
 #include "core/pool/draws.h"
 
 #include <QSaveFile>
@@ -135,7 +136,7 @@ int fetchCommand(Context& c, const QStringList& args) {
     if (!c.parseOptions(QStringLiteral("fetch"), args, {serviceOption, forceOption}, parser,
                         QStringLiteral("--service URL and --force"), &status))
         return status;
-    if (c.game != Game::Classic)
+    if (!rulesOf(c.game).yearlyPages)
         return c.usage(QStringLiteral("fetch reads the classic game's yearly pages only"));
     const Text service =
         parser.isSet(serviceOption) ? baseAddress(parser.value(serviceOption)) : resultsService();

@@ -16,7 +16,7 @@ const char* colourName(CellColour colour);
 
 // Seeds the generator from the tick count and draws seven values: digits 0
 // to 9, and for the new game a back number 0 to 14 (as its character).
-Text randomNumber(Game game = Game::Classic);
+Text randomNumber(Game game);
 
 struct Recommendation {
     Game game = Game::Classic;
@@ -27,8 +27,7 @@ struct Recommendation {
 };
 // The whole recommendation from the store texts (index 1..7 the positions),
 // each position analysed over its game's values.
-Recommendation recommend(const store::StoreTexts& texts, Game game = Game::Classic,
-                         const Pump& pump = {});
+Recommendation recommend(const store::StoreTexts& texts, Game game, const Pump& pump = {});
 
 // A result text as the window and the table show it: digits as they are
 // (2568904); the values of the back number (A = 15) as numbers separated by
@@ -42,14 +41,9 @@ QString selectionText(const Selection& s, int alphabet);
 // the grey fallback); and its values in order, the lead first.
 int selectionLead(const Selection& s, int alphabet);
 QList<int> selectionValues(const Selection& s, int alphabet);
-// The recommended number's characters: the classic one as it is; for the new
-// game the six front characters (blanks for positions without a selection)
-// and the back number's.
+// The recommended number's characters: as they are in a game without a back
+// number; with one, the front characters (blanks for positions without a
+// selection) and the back number's.
 Text recommendedCodes(const Recommendation& r);
-
-// The grid as text, one line a row, tab-separated, as the window shows it.
-QString recommendationTable(const Recommendation& r);
-// One JSON object on one line.
-QByteArray recommendationJson(const Recommendation& r);
 
 } // namespace zv::engine

@@ -2,8 +2,44 @@
 
 namespace zv {
 
+namespace {
+
+// clang-format off
+const GameRules Rows[] = {
+    {Game::Classic, "classic", "七星彩（2004–2020 旧规则）", "",
+     7, {10, 10, 10, 10, 10, 10, 10}, false, "", 0, FirstNewGamePeriod - 1,
+     "period,digits", ":/history/qxc-2004-2020.csv", true,
+     PrizeRule::LongestRun, {0, 0, 0, 1800, 300, 20, 5}, "04", "qxc", false},
+    {Game::New, "new", "七星彩（2020 起 新规则）", " (新规则)",
+     7, {10, 10, 10, 10, 10, 10, 15}, true, "new", FirstNewGamePeriod, 99999,
+     "period,front,back", ":/history/qxc-2020-now.csv", false,
+     PrizeRule::FrontAndBack, {0, 0, 0, 3000, 500, 30, 5}, "04", "qxc", true},
+};
+// clang-format on
+
+} // namespace
+
+const GameRules& rulesOf(Game game) {
+    for (const GameRules& row : Rows)
+        if (row.game == game)
+            return row;
+    return Rows[0];
+}
+
+const QList<Game>& allGames() {
+    static const QList<Game> games = [] {
+        QList<Game> list;
+        for (const GameRules& row : Rows)
+            list.append(row.game);
+        return list;
+    }();
+    return games;
+}
+
 int positionAlphabet(Game game, int position) {
-    return game == Game::New && position == PositionCount ? 15 : 10;
+    const GameRules& rules = rulesOf(game);
+    return position >= 1 && position <= rules.positions ? rules.alphabets[size_t(position - 1)]
+                                                        : 10;
 }
 
 char valueCode(int value) {
@@ -26,17 +62,21 @@ int parseBackNumber(const Text& typed) {
     return value <= 14 ? value : -1;
 }
 
+int longestTypedNumber(Game game) {
+    const GameRules& rules = rulesOf(game);
+    return rules.positions + (rules.alphabets[size_t(rules.positions - 1)] > 10 ? 1 : 0);
+}
+
 ParsedNumber parseNumber(const Text& typed, Game game) {
     ParsedNumber number;
-    const qsizetype front = PositionCount - 1;
-    const bool sized = game == Game::Classic
-                           ? typed.size() == PositionCount
-                           : typed.size() == front + 1 || typed.size() == front + 2;
+    const GameRules& rules = rulesOf(game);
+    const qsizetype front = rules.backNumber ? rules.positions - 1 : rules.positions;
+    const bool sized = typed.size() >= rules.positions && typed.size() <= longestTypedNumber(game);
     if (!sized || !allAsciiDigits(typed)) {
         number.problem = NumberProblem::Shape;
         return number;
     }
-    if (game == Game::Classic) {
+    if (!rules.backNumber) {
         number.codes = typed;
         return number;
     }
@@ -51,22 +91,34 @@ ParsedNumber parseNumber(const Text& typed, Game game) {
 }
 
 Text numberText(const Text& codes, Game game) {
-    if (game == Game::Classic)
+    const GameRules& rules = rulesOf(game);
+    if (!rules.backNumber)
         return codes;
-    const int back = codes.size() >= PositionCount ? valueOfCode(codes[PositionCount - 1]) : -1;
-    return codes.left(PositionCount - 1).trimmed() + '+' +
-           (back < 0 ? codes.mid(PositionCount - 1) : QByteArray::number(back));
+    const int front = rules.positions - 1;
+    const int back = codes.size() > front ? valueOfCode(codes[front]) : -1;
+    return codes.left(front).trimmed() + '+' +
+           (back < 0 ? codes.mid(front) : QByteArray::number(back));
+}
+
+QString positionName(int position, Game game) {
+    static const char* const names[PositionCount] = {"第一位", "第二位", "第三位", "第四位",
+                                                     "第五位", "第六位", "第七位"};
+    const GameRules& rules = rulesOf(game);
+    if (position < 1 || position > rules.positions)
+        return {};
+    if (rules.backNumber && position == rules.positions)
+        return QStringLiteral("后区");
+    return QString::fromUtf8(names[position - 1]);
 }
 
 QString gameKey(Game game) {
-    return game == Game::New ? QStringLiteral("new") : QStringLiteral("classic");
+    return QString::fromLatin1(rulesOf(game).key);
 }
 
 std::optional<Game> gameFromKey(const QString& key) {
-    if (key == QLatin1String("classic"))
-        return Game::Classic;
-    if (key == QLatin1String("new"))
-        return Game::New;
+    for (const GameRules& row : Rows)
+        if (key == QLatin1String(row.key))
+            return row.game;
     return std::nullopt;
 }
 
@@ -75,8 +127,8 @@ bool isPeriodText(const Text& period) {
 }
 
 bool periodBelongsTo(Game game, int period) {
-    // Periods are YYNNN; the change of rules came with 20100.
-    return game == Game::New ? period >= FirstNewGamePeriod : period < FirstNewGamePeriod;
+    const GameRules& rules = rulesOf(game);
+    return period >= rules.firstPeriod && period <= rules.lastPeriod;
 }
 
 } // namespace zv

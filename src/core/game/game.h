@@ -1,22 +1,74 @@
-// The two games of 七星彩: the classic one (until period 20099, seven
-// positions 0 to 9) and the one drawn since period 20100 (six front positions
-// 0 to 9 and a back number 0 to 14). Each has a pool of its own.
+// The games, as a table of data: one row per game says everything that sets
+// one game apart from another, and the code asks the row instead of branching
+// on the game. Today two rows, the two games of 七星彩: the classic one (until
+// period 20099, seven positions 0 to 9) and the one drawn since period 20100
+// (six front positions 0 to 9 and a back number 0 to 14). Each has a pool of
+// its own.
 #pragma once
 
 #include "core/base/text.h"
 
+#include <QList>
 #include <QString>
+#include <array>
 #include <optional>
 
 namespace zv {
 
+// A game: the value that travels with every call that depends on it.
 enum class Game { Classic, New };
 
+// The most positions a game has, and the most values a position has.
 inline constexpr int PositionCount = 7;
 // The first period drawn under the new game's rules.
 inline constexpr int FirstNewGamePeriod = 20100;
-// The values of position 1 to 7 of a game: 10 (0 to 9), or 15 for the back
-// number of the new game.
+
+// How a ticket's prize rank (1 to 6; 0 for none) follows from the positions
+// it matches.
+enum class PrizeRule {
+    // The longest run of positions in a row that match: 7 is 一等奖, 6 二等奖,
+    // down to 2 for 六等奖.
+    LongestRun,
+    // The front positions that match, anywhere, and whether the back number does.
+    FrontAndBack,
+};
+
+struct GameRules {
+    Game game;
+    const char* key;           // --game and the settings: classic, new
+    const char* menuName;      // its item in the menu 彩种 (UTF-8)
+    const char* captionSuffix; // after "Zanvelo v3.2" in captions (UTF-8)
+    int positions;
+    // The values of each position: 10 (0 to 9), or 15 (0 to 14) for a back number.
+    std::array<int, PositionCount> alphabets;
+    // The last position is a back number, written after "+" (142695+12).
+    bool backNumber;
+    // The pool's folder inside the store folder; empty for the store folder itself.
+    const char* folder;
+    // The periods its draws can have (YYNNN).
+    int firstPeriod;
+    int lastPeriod;
+    // The CSV form: the header line, and the resource of the built-in history.
+    const char* csvHeader;
+    const char* builtinHistory;
+    // The results service's yearly pages list its draws (fetch).
+    bool yearlyPages;
+    PrizeRule prizeRule;
+    // The fixed prize of each rank 0 to 6, in yuan (0 where it floats).
+    std::array<int, 7> fixedPrizes;
+    // The public results sources: the official history service's gameNo and
+    // the results site's list (games that share them are told apart by period).
+    const char* officialGameNo;
+    const char* fiveHundredList;
+    // Its --json outputs say "game" (the classic game's kept their first form).
+    bool namedInJson;
+};
+
+// The row of a game; every game, in the order of the menu.
+const GameRules& rulesOf(Game game);
+const QList<Game>& allGames();
+
+// The values of position 1 to 7 of a game.
 int positionAlphabet(Game game, int position);
 
 // How the store keeps a value: one character, 0 to 9, then A to E for 10 to
@@ -35,22 +87,29 @@ struct ParsedNumber {
     NumberProblem problem = NumberProblem::None;
 };
 ParsedNumber parseNumber(const Text& typed, Game game);
+// The longest number a player types for the game (7, or 8 with a two-digit
+// back number).
+int longestTypedNumber(Game game);
 // A back number as typed: 0 to 14, without a leading zero; -1 otherwise.
 int parseBackNumber(const Text& typed);
 
-// A number as the player reads it: the seven digits, or for the new game the
-// front digits, "+" and the back number (369543+12; 123456+ without one).
+// A number as the player reads it: the seven digits, or for a game with a
+// back number the front digits, "+" and the back number (369543+12; 123456+
+// without one).
 Text numberText(const Text& codes, Game game);
 
-// "classic" and "new", as zanvelo-cli and the settings write them.
+// 第一位 to 第七位 for position 1 to 7; a back number is 后区.
+QString positionName(int position, Game game);
+
+// The keys, as zanvelo-cli and the settings write them.
 QString gameKey(Game game);
 std::optional<Game> gameFromKey(const QString& key);
 
 // A period as the store keeps it: five ASCII digits, YYNNN.
 bool isPeriodText(const Text& period);
 
-// The first and last periods a game's draws can have: the classic game ends
-// with 20099, the new one starts with 20100.
+// Whether a period lies in the game's range (the classic game ends with
+// 20099, the new one starts with 20100).
 bool periodBelongsTo(Game game, int period);
 
 } // namespace zv

@@ -1,5 +1,6 @@
 #include "core/pool/actions.h"
 
+#include "core/pool/csv.h"
 #include "core/pool/draws.h"
 #include "core/store/messages.h"
 
@@ -99,7 +100,7 @@ PageFetch fetchPages(Game game, const Text& service, int year,
                      const std::function<Bytes(const Text& address)>& fetch,
                      const std::function<void(const PageWalk&)>& read) {
     PageFetch result;
-    if (game != Game::Classic) {
+    if (!rulesOf(game).yearlyPages) {
         // The service's yearly pages list seven digits a draw: the classic game.
         result.outcome =
             outcome(Outcome::Refused,

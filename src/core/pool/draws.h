@@ -61,7 +61,7 @@ Text unreadablePoolCaption();
 // "上期号码(" + period + "期)：" (the digits follow).
 Text lastDrawCaptionHead(const Text& period);
 // "第" + period + "期  " + the number (numberText).
-Text listRowText(const Text& period, const Text& digits, Game game = Game::Classic);
+Text listRowText(const Text& period, const Text& digits, Game game);
 
 // Builds the rows of the pool list, newest first, from the store texts, field
 // by field as the list filling does: after each field and after each row
@@ -70,19 +70,6 @@ void buildPoolRows(const store::StoreTexts& texts, Game game,
                    const std::function<void(const Text&)>& row,
                    const std::function<bool()>& step = {});
 
-// The pool as CSV, oldest first: the header period,digits and lines such as
-// 15066,1234567 for the classic game; period,front,back and 20101,369543,12
-// for the new one.
-QByteArray exportCsv(const store::StoreTexts& texts, Game game = Game::Classic);
-// Reads a whole CSV file of that form; the header line may be left out (the
-// first line is then a draw). On the first bad line gives its number (from 1)
-// and no draws.
-struct CsvImport {
-    QList<store::DrawRecord> draws;
-    int badLine = 0; // 0 when the file is good
-    QString problem;
-};
-CsvImport importCsv(const QByteArray& csv, Game game = Game::Classic);
 // The store texts of a list of draws, oldest first.
 store::StoreTexts textsOfDraws(const QList<store::DrawRecord>& draws);
 

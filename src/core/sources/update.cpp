@@ -193,7 +193,7 @@ UpdatePlan planUpdate(const store::StoreTexts& pool, Game game,
     const Text newest = empty ? Text() : store::lastDraw(pool).period;
     plan.newest = newest;
     // Down to the pool's newest; an empty pool down to its game's first draw.
-    const int floor = empty ? (game == Game::New ? FirstNewGamePeriod - 1 : 0) : newest.toInt();
+    const int floor = empty ? rulesOf(game).firstPeriod - 1 : newest.toInt();
 
     // Each source's draws of the game, newer than the pool's newest.
     std::map<int, std::pair<Text, Text>> merged; // period -> (codes, first source's name)
@@ -262,8 +262,7 @@ UpdatePlan planUpdate(const store::StoreTexts& pool, Game game,
 }
 
 QByteArray builtinHistory(Game game) {
-    QFile file(game == Game::New ? QStringLiteral(":/history/qxc-2020-now.csv")
-                                 : QStringLiteral(":/history/qxc-2004-2020.csv"));
+    QFile file(QString::fromLatin1(rulesOf(game).builtinHistory));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 

@@ -39,7 +39,7 @@ Text establishInstallationId(const QString& dir) {
     // be read this once (and so another derived id) must not make the pool
     // foreign for good.
     bool opens = false;
-    for (const Game game : {Game::Classic, Game::New}) {
+    for (const Game game : allGames()) {
         const StoreSite pool = storeSiteOf(game, dir, derived);
         for (int file = 0; file < StoreFileCount && !opens; ++file) {
             const StoreFileState state = readStoreFileState(pool, file);

@@ -53,14 +53,14 @@ QStringList StoreSite::journaledNames() const {
 }
 
 QString gameFolder(Game game) {
-    return game == Game::New ? QStringLiteral("new") : QString();
+    return QString::fromLatin1(rulesOf(game).folder);
 }
 
 StoreSite storeSiteOf(Game game, const QString& dir, const Text& installationId) {
     StoreSite site{dir, QString::fromLatin1(DataFileExtension), "Borquet" + installationId};
-    if (game != Game::Classic) {
-        // The pool of the new game: a store of its own in a folder inside the
-        // classic one, under the same key; install.id stays in the outer folder.
+    if (!gameFolder(game).isEmpty()) {
+        // A game with a folder of its own: a store of its own inside the
+        // store folder, under the same key; install.id stays in the outer folder.
         site.dir += QLatin1Char('/') + gameFolder(game);
         site.keepsId = false;
     }

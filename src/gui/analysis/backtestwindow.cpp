@@ -104,7 +104,7 @@ BacktestWindow::BacktestWindow(Game game, QWidget* parent) : QWidget(parent) {
     m_hits = figureTable(this, "命中表", 7, FigureNames, 8, 2);
     QStringList rows;
     for (int p = 1; p <= 7; ++p)
-        rows << engine::positionName(p, game);
+        rows << positionName(p, game);
     m_hits->setVerticalHeaderLabels(rows);
     layout->addWidget(m_hits);
     m_prizes = figureTable(this, "奖级表", 1, PrizeNames, 9, 1);

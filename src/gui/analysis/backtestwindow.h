@@ -2,7 +2,7 @@
 // what chance gives, with a chart of the lead hits against the chance line.
 #pragma once
 
-#include "core/engine/statistics.h"
+#include "core/engine/backtest.h"
 #include "gui/widgets/linechart.h"
 
 #include <QThread>

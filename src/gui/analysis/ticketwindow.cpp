@@ -1,8 +1,9 @@
 #include "gui/analysis/ticketwindow.h"
 
 #include "core/base/interaction.h"
-#include "core/engine/statistics.h"
+#include "core/engine/ticket.h"
 #include "core/game/game.h"
+#include "core/game/prizes.h"
 #include "core/pool/draws.h"
 #include "core/store/historystore.h"
 #include "core/store/messages.h"
@@ -28,12 +29,23 @@ void setCell(QTableWidget* table, int row, int column, const QString& text) {
     table->setItem(row, column, item);
 }
 
+// The game's rule of the prizes, in one line.
+QString prizeRuleNote(PrizeRule rule) {
+    switch (rule) {
+    case PrizeRule::FrontAndBack:
+        return QStringLiteral("新规则：前区逐位对奖，不必连续；后区单独对奖。");
+    case PrizeRule::LongestRun:
+        break;
+    }
+    return QStringLiteral("旧规则：按连续相同的位数对奖。");
+}
+
 } // namespace
 
 TicketWindow::TicketWindow(Game game, QWidget* parent) : QWidget(parent), m_game(game) {
     setObjectName(QStringLiteral("TicketWindow"));
-    setWindowTitle(m_game == Game::New ? QStringLiteral("Zanvelo 对奖 (新规则)")
-                                       : QStringLiteral("Zanvelo 对奖"));
+    const GameRules& rules = rulesOf(m_game);
+    setWindowTitle(QStringLiteral("Zanvelo 对奖") + QString::fromUtf8(rules.captionSuffix));
     makeSideWindow(this);
 
     auto* layout = new QVBoxLayout(this);
@@ -41,10 +53,11 @@ TicketWindow::TicketWindow(Game game, QWidget* parent) : QWidget(parent), m_game
     top->addWidget(new QLabel(QStringLiteral("号码："), this));
     m_number = new QLineEdit(this);
     m_number->setObjectName(QStringLiteral("对奖号码"));
-    m_number->setProperty(EntryLimitProperty, m_game == Game::New ? 8 : 7);
+    m_number->setProperty(EntryLimitProperty, longestTypedNumber(m_game));
     m_number->setValidator(new EntryValidator(m_number));
-    m_number->setPlaceholderText(m_game == Game::New ? QStringLiteral("如 12345612 即 123456+12")
-                                                     : QStringLiteral("7位号码"));
+    m_number->setPlaceholderText(rules.backNumber
+                                     ? QStringLiteral("如 12345612 即 123456+12")
+                                     : QStringLiteral("%1位号码").arg(rules.positions));
     top->addWidget(m_number, 1);
     auto* check = new QPushButton(QStringLiteral("对奖"), this);
     check->setObjectName(QStringLiteral("对奖按钮"));
@@ -62,7 +75,7 @@ TicketWindow::TicketWindow(Game game, QWidget* parent) : QWidget(parent), m_game
         {QStringLiteral("次数"), QStringLiteral("随机期望"), QStringLiteral("期号")});
     QStringList levels;
     for (int r = 1; r <= 6; ++r)
-        levels << engine::prizeName(r);
+        levels << prizeName(r);
     m_prizes->setVerticalHeaderLabels(levels);
     m_prizes->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     m_prizes->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
@@ -78,10 +91,7 @@ TicketWindow::TicketWindow(Game game, QWidget* parent) : QWidget(parent), m_game
     m_total->setObjectName(QStringLiteral("对奖奖金"));
     m_total->setWordWrap(true);
     layout->addWidget(m_total);
-    auto* note = new QLabel(m_game == Game::New
-                                ? QStringLiteral("新规则：前区逐位对奖，不必连续；后区单独对奖。")
-                                : QStringLiteral("旧规则：按连续相同的位数对奖。"),
-                            this);
+    auto* note = new QLabel(prizeRuleNote(rules.prizeRule), this);
     layout->addWidget(note);
 
     connect(check, &QPushButton::clicked, this, &TicketWindow::checkTypedTicket);
@@ -110,7 +120,7 @@ void TicketWindow::checkTypedTicket() {
                           ? QStringLiteral("号库中还没有号码。")
                           : QStringLiteral("%1 对最新一期（第%2期）：%3。共对奖 %4 期。")
                                 .arg(ticket, QString::fromLatin1(result.newestPeriod),
-                                     engine::prizeName(result.newestPrize))
+                                     prizeName(result.newestPrize))
                                 .arg(result.draws));
     for (int r = 0; r < 6; ++r) {
         QStringList periods;
@@ -124,7 +134,7 @@ void TicketWindow::checkTypedTicket() {
         QStringLiteral("固定奖金合计 %1 元，投入 %2 元；随机号码同样期数的期望固定奖金 %3 元。")
             .arg(result.fixedWinnings)
             .arg(2 * result.draws)
-            .arg(engine::chanceWinningsPerTicket(m_game) * result.draws, 0, 'f', 2));
+            .arg(chanceWinningsPerTicket(m_game) * result.draws, 0, 'f', 2));
 }
 
 } // namespace zv::ui

@@ -200,7 +200,7 @@ TrendWindow::TrendWindow(Game game, QWidget* parent) : QWidget(parent), m_game(g
     m_chooser = new QComboBox(this);
     m_chooser->setObjectName(QStringLiteral("位置选择"));
     for (int p = 1; p <= 7; ++p)
-        m_chooser->addItem(engine::positionName(p, m_game));
+        m_chooser->addItem(positionName(p, m_game));
     auto* poolSize = new QLabel(QStringLiteral("号库数量：%1").arg(m_omission.poolSize), this);
     poolSize->setObjectName(QStringLiteral("走势号库数量"));
     top->addWidget(caption);

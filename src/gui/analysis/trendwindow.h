@@ -3,7 +3,7 @@
 #pragma once
 
 #include "core/base/text.h"
-#include "core/engine/statistics.h"
+#include "core/engine/omission.h"
 #include "core/game/game.h"
 
 #include <QAbstractTableModel>

@@ -19,7 +19,7 @@ void saveGame(Game game) {
 }
 
 Text mainWindowCaption(Game game) {
-    return ProductName + " v" + versionText() + (game == Game::New ? gbk(" (新规则)") : Text());
+    return ProductName + " v" + versionText() + gbk(QString::fromUtf8(rulesOf(game).captionSuffix));
 }
 
 } // namespace zv::ui

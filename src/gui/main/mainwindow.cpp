@@ -172,14 +172,13 @@ void MainWindow::buildMenus() {
     m_gameMenu = bar->addMenu(QStringLiteral("彩种"));
     m_gameMenu->setObjectName(QStringLiteral("彩种"));
     auto* choice = new QActionGroup(this);
-    for (const auto& [text, game] : {std::pair{"七星彩（2004–2020 旧规则）", Game::Classic},
-                                     {"七星彩（2020 起 新规则）", Game::New}}) {
-        QAction* action = m_gameMenu->addAction(QString::fromUtf8(text));
+    for (const Game game : allGames()) {
+        QAction* action = m_gameMenu->addAction(QString::fromUtf8(rulesOf(game).menuName));
         action->setCheckable(true);
         action->setChecked(game == m_game);
         action->setData(int(game));
         choice->addAction(action);
-        connect(action, &QAction::triggered, this, [this, choice, game = game] {
+        connect(action, &QAction::triggered, this, [this, choice, game] {
             if (!chooseGame(game)) // refused: the mark goes back to the game in use
                 for (QAction* a : choice->actions())
                     a->setChecked(a->data().toInt() == int(m_game));
@@ -282,10 +281,10 @@ void MainWindow::periodBoxChanged() {
 // The game.
 
 void MainWindow::showGame() {
-    const bool back = m_game == Game::New;
+    const bool back = rulesOf(m_game).backNumber;
     setWindowTitle(fromGbk(mainWindowCaption(m_game)));
     m_row7Label->setText(back ? QStringLiteral("后区") : QStringLiteral("第七位："));
-    setEntryLimit(m_numberBox, back ? 8 : 7);
+    setEntryLimit(m_numberBox, longestTypedNumber(m_game));
     // The controls that show a back number: row 7's cells and 上期号码.
     for (const auto& row : m_tierCells)
         setTextFitted(row[PositionCount - 1], back);

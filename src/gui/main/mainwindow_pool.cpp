@@ -46,7 +46,7 @@ void MainWindow::showPoolDisplay(const store::PoolRead& read) {
     for (int k = 1; k < store::StoreFileCount; ++k) {
         const Text last = textRight(read.texts[size_t(k)], 1);
         // The new game's back number: "+" and its value (142695+12).
-        caption += m_game == Game::Classic || k < PositionCount
+        caption += !rulesOf(m_game).backNumber || k < PositionCount
                        ? last
                        : numberText(Text(PositionCount - 1, ' ') + last, m_game).trimmed();
     }
@@ -183,7 +183,7 @@ void MainWindow::finishReplacement(const pool::Outcome& outcome,
 }
 
 void MainWindow::fetchPastDraws() {
-    if (m_game != Game::Classic) {
+    if (!rulesOf(m_game).yearlyPages) {
         // The service's yearly pages list seven digits a draw: the classic game.
         const pool::PageFetch refused = pool::fetchPages(m_game, {}, 0, {});
         messageBox(gbk(refused.outcome.message), MbIconInformation, pool::errorCaption());

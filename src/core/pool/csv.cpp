@@ -1,0 +1,83 @@
+#include "core/pool/csv.h"
+
+#include "core/pool/draws.h"
+
+namespace zv::pool {
+
+namespace {
+
+QByteArray csvHeader(Game game) {
+    return rulesOf(game).csvHeader;
+}
+
+} // namespace
+
+QByteArray exportCsv(const store::StoreTexts& texts, Game game) {
+    QList<QByteArray> lines;
+    store::walkDraws(texts, [&](const Text& period, const Text& digits) {
+        // Oldest first; the new game's number as front,back.
+        Text number = numberText(digits, game);
+        number.replace('+', ',');
+        lines.prepend(period + ',' + number);
+    });
+    QByteArray csv = csvHeader(game) + '\n';
+    for (const QByteArray& line : lines)
+        csv += line + '\n';
+    return csv;
+}
+
+CsvImport importCsv(const QByteArray& csv, Game game) {
+    const GameRules& rules = rulesOf(game);
+    CsvImport result;
+    QList<QByteArray> lines = csv.split('\n');
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast(); // the final line break
+    auto fail = [&](int line, const QString& problem) {
+        result.draws.clear();
+        result.badLine = line;
+        result.problem = problem;
+        return result;
+    };
+    for (int i = 0; i < lines.size(); ++i) {
+        QByteArray line = lines[i];
+        if (line.endsWith('\r'))
+            line.chop(1);
+        if (i == 0) {
+            if (line.startsWith("\xEF\xBB\xBF"))
+                line.remove(0, 3);
+            if (line.trimmed() == csvHeader(game))
+                continue;
+            // No header: the first line is a draw.
+        }
+        const QList<QByteArray> fields = line.split(',');
+        if (!rules.backNumber) {
+            if (fields.size() != 2)
+                return fail(i + 1, QStringLiteral("expected two fields, period,digits"));
+            const QByteArray period = fields[0].trimmed();
+            const QByteArray digits = fields[1].trimmed();
+            if (!isPeriodText(period) || digits.size() != rules.positions ||
+                !allAsciiDigits(digits))
+                return fail(i + 1, QStringLiteral("expected a period of 5 digits and a draw of "
+                                                  "%1 digits")
+                                       .arg(rules.positions));
+            result.draws.append({period, digits});
+            continue;
+        }
+        const int fronts = rules.positions - 1;
+        const QByteArray period = fields.value(0).trimmed();
+        const QByteArray front = fields.value(1).trimmed();
+        const int back = parseBackNumber(fields.value(2).trimmed());
+        if (fields.size() != 3 || !isPeriodText(period) || front.size() != fronts ||
+            !allAsciiDigits(front) || back < 0)
+            return fail(i + 1, QStringLiteral("expected period,front,back: a period of 5 digits, "
+                                              "%1 front digits and a back number 0 to %2")
+                                   .arg(fronts)
+                                   .arg(rules.alphabets[size_t(fronts)] - 1));
+        result.draws.append({period, front + valueCode(back)});
+    }
+    if (lines.isEmpty())
+        return fail(1, QStringLiteral("the file is empty"));
+    return result;
+}
+
+} // namespace zv::pool

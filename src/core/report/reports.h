@@ -1,0 +1,28 @@
+// What zanvelo-cli prints of each analysis: a text table, and the --json
+// form (core/report/json.h). The window shows the same figures.
+#pragma once
+
+#include "core/engine/backtest.h"
+#include "core/engine/omission.h"
+#include "core/engine/recommendation.h"
+#include "core/engine/ticket.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace zv::report {
+
+// recommend: the grid as the window shows it after a click on 推荐号码.
+QString recommendationTable(const engine::Recommendation& r);
+QByteArray recommendationJson(const engine::Recommendation& r);
+// omission: per position and value its count, current, longest and average run.
+QString omissionText(const engine::OmissionTable& table);
+QByteArray omissionJson(const engine::OmissionTable& table);
+// backtest: the hits beside chance, the prizes and the stake.
+QString backtestText(const engine::Backtest& b);
+QByteArray backtestJson(const engine::Backtest& b);
+// ticket: the prizes a ticket would have won.
+QString ticketText(const engine::TicketCheck& check);
+QByteArray ticketJson(const engine::TicketCheck& check);
+
+} // namespace zv::report

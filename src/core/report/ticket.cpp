@@ -1,0 +1,53 @@
+#include "core/game/prizes.h"
+#include "core/report/json.h"
+#include "core/report/reports.h"
+
+#include <QStringList>
+
+namespace zv::report {
+
+using namespace engine;
+
+QString ticketText(const TicketCheck& check) {
+    const QString ticket = QString::fromLatin1(numberText(check.ticket, check.game));
+    QString out = QStringLiteral("号码：%1  对奖期数：%2\n").arg(ticket).arg(check.draws);
+    if (check.draws > 0)
+        out += QStringLiteral("最新一期（第%1期）：%2\n")
+                   .arg(QString::fromLatin1(check.newestPeriod), prizeName(check.newestPrize));
+    for (int r = 1; r <= 6; ++r) {
+        const QList<Text>& periods = check.prizes[size_t(r - 1)];
+        QStringList names;
+        for (const Text& p : periods)
+            names << QString::fromLatin1(p);
+        out += QStringLiteral("%1\t%2 次（随机期望 %3）\t%4\n")
+                   .arg(prizeName(r))
+                   .arg(periods.size())
+                   .arg(check.chance[size_t(r - 1)], 0, 'f', 2)
+                   .arg(names.join(QLatin1Char(' ')));
+    }
+    out += QStringLiteral("固定奖金合计 %1 元（随机购买的期望 %2 元）\n")
+               .arg(check.fixedWinnings)
+               .arg(chanceWinningsPerTicket(check.game) * check.draws, 0, 'f', 2);
+    return out;
+}
+
+QByteArray ticketJson(const TicketCheck& check) {
+    Json prizes = Json::array();
+    for (const QList<Text>& periods : check.prizes) {
+        Json list = Json::array();
+        for (const Text& period : periods)
+            list.append(QString::fromLatin1(period));
+        prizes.append(list);
+    }
+    return Json::object()
+        .add("ticket", QString::fromLatin1(numberText(check.ticket, check.game)))
+        .add("draws", check.draws)
+        .add("prizes", prizes)
+        .add("fixedWinnings", check.fixedWinnings)
+        .add("newest", Json::object()
+                           .add("period", QString::fromLatin1(check.newestPeriod))
+                           .add("prize", check.newestPrize))
+        .text();
+}
+
+} // namespace zv::report
