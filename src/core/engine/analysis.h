@@ -1,7 +1,9 @@
 // The analysis of one position: counts, priority tiers, rarity rank,
 // three-dimension list, parity forecast and the selected recommendation.
 // Plain functions from a position text, N and the position's alphabet size A
-// (its values 0 to A - 1) to values; no windows.
+// (its values 0 to A - 1) to values; no windows. Its steps each have a file:
+// counts.cpp, tiers.cpp, rarity.cpp and selection.cpp (the parity forecast,
+// the selection and the whole analysis of a position).
 //
 // A position text holds one character a draw, the value as the store keeps
 // it: 0 to 9, then A to E for 10 to 14 (the back number of the game since
@@ -103,9 +105,6 @@ private:
     qsizetype m_size = 0;
 };
 
-// Called after the steps of the loops, so that a window stays responsive.
-using Pump = std::function<void()>;
-
 // Per value, in the scan order 1, 2, ..., A - 1, 0 (index 0 is value 1, index
 // A - 1 value 0); the places beyond A stay 0.
 using DigitCounts = std::array<int, MaxAlphabet>;
@@ -117,15 +116,14 @@ struct Counts {
     DigitCounts total{};  // among characters 1..N
     DigitCounts recent{}; // among the last 30 characters
 };
-Counts countDigits(const Text& position, int n, int alphabet = DigitAlphabet,
-                   const Pump& pump = {});
+Counts countDigits(const Text& position, int n, int alphabet = DigitAlphabet);
 
 struct Tiers {
     std::array<ShortText, 6> tier; // ① to ⑥
     ShortText coldList;            // the cold digits as first listed (before the tiers take theirs)
     Text priorityList() const;
 };
-Tiers buildTiers(const Counts& counts, int n, const Pump& pump = {});
+Tiers buildTiers(const Counts& counts, int n);
 
 struct Rarity {
     RareList rareList;
@@ -133,7 +131,7 @@ struct Rarity {
     ShortText dimensionList;
 };
 Rarity buildRarity(const Text& position, int n, const Text& priorityList,
-                   int alphabet = DigitAlphabet, const Pump& pump = {});
+                   int alphabet = DigitAlphabet);
 
 enum class CellColour { Green, Grey };
 inline constexpr const char* GreenColour = "#008000";
@@ -150,11 +148,10 @@ struct Selection {
     CellColour colour = CellColour::Green;
 };
 Selection selectRecommendation(const Text& position, int n, const Tiers& tiers,
-                               const Rarity& rarity, int alphabet = DigitAlphabet,
-                               const Pump& pump = {});
+                               const Rarity& rarity, int alphabet = DigitAlphabet);
 // The same with the position's counts already made.
 Selection selectRecommendation(const Text& position, int n, const Counts& counts,
-                               const Tiers& tiers, const Rarity& rarity, const Pump& pump = {});
+                               const Tiers& tiers, const Rarity& rarity);
 
 // Everything about one position.
 struct PositionAnalysis {
@@ -163,12 +160,10 @@ struct PositionAnalysis {
     Rarity rarity;
     Selection selection;
 };
-PositionAnalysis analysePosition(const Text& position, int n, int alphabet = DigitAlphabet,
-                                 const Pump& pump = {});
+PositionAnalysis analysePosition(const Text& position, int n, int alphabet = DigitAlphabet);
 // The same with the position's counts already made (countDigits(position, n)),
 // for a caller that carries them from one history to the next.
-PositionAnalysis analysePosition(const Text& position, int n, const Counts& counts,
-                                 const Pump& pump = {});
+PositionAnalysis analysePosition(const Text& position, int n, const Counts& counts);
 // Counts one more character into totals as countDigits counts it (a foreign
 // character counts for no value).
 void countCharacter(DigitCounts& totals, char c, int alphabet = DigitAlphabet);

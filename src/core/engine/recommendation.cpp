@@ -24,14 +24,14 @@ Text randomNumber(Game game) {
     return values;
 }
 
-Recommendation recommend(const store::StoreTexts& texts, Game game, const Pump& pump) {
+Recommendation recommend(const store::StoreTexts& texts, Game game) {
     Recommendation r;
     r.game = game;
     r.poolSize = textLength(texts[1]);
     if (r.poolSize >= MinimumPool) {
         for (int p = 1; p <= rulesOf(game).positions; ++p) {
             r.positions.append(
-                analysePosition(texts[size_t(p)], r.poolSize, positionAlphabet(game, p), pump));
+                analysePosition(texts[size_t(p)], r.poolSize, positionAlphabet(game, p)));
             r.recommended += textLeft(r.positions.last().selection.selectedText, 1);
         }
     }

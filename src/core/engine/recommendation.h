@@ -27,7 +27,7 @@ struct Recommendation {
 };
 // The whole recommendation from the store texts (index 1..7 the positions),
 // each position analysed over its game's values.
-Recommendation recommend(const store::StoreTexts& texts, Game game, const Pump& pump = {});
+Recommendation recommend(const store::StoreTexts& texts, Game game);
 
 // A result text as the window and the table show it: digits as they are
 // (2568904); the values of the back number (A = 15) as numbers separated by
