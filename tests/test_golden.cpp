@@ -78,13 +78,15 @@ QList<QStringList> plainCommandLines() {
     return {{"--help"}, {"--version"}, {"--game", "other", "list"}, {"--bogus"}};
 }
 
-// What a run shows, as the record keeps it: the store folder, the random
-// number and the machine's installation id replaced by markers.
+// What a run shows, as the record keeps it: the store folder, the test data
+// folder, the random number and the machine's installation id replaced by
+// markers.
 QString shown(const CliRun& run, const QString& dir) {
     QString text =
         QStringLiteral("status %1\n--- out\n%2--- err\n%3").arg(run.status).arg(run.out, run.err);
     if (!dir.isEmpty())
         text.replace(dir, QStringLiteral("<DIR>"));
+    text.replace(Data, QStringLiteral("<DATA>"));
     static const QRegularExpression randomJson(
         QStringLiteral("\"random\": (\"[0-9]*\"|\\{\"front\": \"[0-9]*\", \"back\": [0-9]+\\})"));
     static const QRegularExpression randomText(QStringLiteral("随机号码：\t[0-9+]*"));
