@@ -34,11 +34,12 @@ public:
         m_whileShown = std::move(action);
     }
 
-    int messageBox(const Text& text, int flags, const Text& caption) override;
+    int messageBox(const QString& text, int flags, const QString& caption) override;
     void openUrl(const Text& url) override;
     // Recorded among the messages (flags MbYesNo | MbIconInformation); the
     // next answer, when it is Yes, accepts it at once (unanswered: declined).
-    void offer(const Text& text, const Text& caption, std::function<void()> accepted) override;
+    void offer(const QString& text, const QString& caption,
+               std::function<void()> accepted) override;
 
     QList<ShownMessage> messages;
     QStringList openedUrls;
@@ -46,7 +47,7 @@ public:
 private:
     // Records the box, runs whileShown and takes the next answer, or
     // unanswered when none is left.
-    int show(const Text& text, int flags, const Text& caption, int unanswered);
+    int show(const QString& text, int flags, const QString& caption, int unanswered);
 
     std::deque<int> m_answers;
     std::function<void(const ShownMessage&)> m_whileShown;
@@ -61,9 +62,9 @@ inline ScriptedInteraction::~ScriptedInteraction() {
     installInteraction(m_previous);
 }
 
-inline int ScriptedInteraction::show(const Text& text, int flags, const Text& caption,
+inline int ScriptedInteraction::show(const QString& text, int flags, const QString& caption,
                                      int unanswered) {
-    const ShownMessage shown{fromGbk(text), flags, fromGbk(caption)};
+    const ShownMessage shown{text, flags, caption};
     messages.append(shown);
     if (m_whileShown)
         m_whileShown(shown);
@@ -74,7 +75,7 @@ inline int ScriptedInteraction::show(const Text& text, int flags, const Text& ca
     return answer;
 }
 
-inline int ScriptedInteraction::messageBox(const Text& text, int flags, const Text& caption) {
+inline int ScriptedInteraction::messageBox(const QString& text, int flags, const QString& caption) {
     return show(text, flags, caption, firstButton(flags));
 }
 
@@ -82,7 +83,7 @@ inline void ScriptedInteraction::openUrl(const Text& url) {
     openedUrls.append(fromGbk(url));
 }
 
-inline void ScriptedInteraction::offer(const Text& text, const Text& caption,
+inline void ScriptedInteraction::offer(const QString& text, const QString& caption,
                                        std::function<void()> accepted) {
     if (show(text, MbYesNo | MbIconInformation, caption, AnswerNo) == AnswerYes && accepted)
         accepted();

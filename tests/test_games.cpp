@@ -121,8 +121,8 @@ void GamesTest::entry() {
     QFETCH(QString, message);
     const pool::Entry entry = pool::parseEntry("20101", number, Game(game));
     QCOMPARE(entry.draw.digits, codes);
-    QVERIFY2(fromGbk(entry.error).startsWith(message) && entry.error.isEmpty() == message.isEmpty(),
-             qPrintable(fromGbk(entry.error)));
+    QVERIFY2(entry.error.startsWith(message) && entry.error.isEmpty() == message.isEmpty(),
+             qPrintable(entry.error));
     // A period of other than five digits is refused in both games.
     QVERIFY(!pool::parseEntry("2010", number, Game(game)).error.isEmpty());
 }

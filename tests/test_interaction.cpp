@@ -50,7 +50,8 @@ void InteractionTest::quietWithoutWindows() {
 void InteractionTest::scriptedAnswersAndRecords() {
     ScriptedInteraction script;
     script.answerNext(AnswerCancel);
-    QCOMPARE(messageBox(gbk("您确定要删除吗？"), 33, gbk("注意：")), int(AnswerCancel));
+    QCOMPARE(messageBox(QStringLiteral("您确定要删除吗？"), 33, QStringLiteral("注意：")),
+             int(AnswerCancel));
     QCOMPARE(messageBox("b", 68, "c"), int(AnswerYes)); // unscripted: the first button
     QCOMPARE(messageBox("d", 33, "e"), int(AnswerOk));
     openUrl("http://example.invalid/");
@@ -104,7 +105,7 @@ void InteractionTest::realBoxes() {
         if (QWidget* w = QApplication::activeModalWidget())
             w->close(); // never hang the suite
     });
-    QCOMPARE(messageBox(markup, flags, gbk("检测到新版本：")), expected);
+    QCOMPARE(messageBox(markup, flags, QStringLiteral("检测到新版本：")), expected);
     QVERIFY(seen);
 }
 

@@ -25,7 +25,7 @@ std::optional<store::StoreTexts> Context::readPool(int* status, unsigned files) 
     store::PoolRead read = store::readPool(site, files);
     if (read.ok())
         return std::move(read.texts);
-    *status = failGbk(store::readErrorMessage(read));
+    *status = fail(store::readErrorMessage(read));
     return std::nullopt;
 }
 

@@ -24,7 +24,7 @@ struct Context {
 
     // "zanvelo-cli: " and the message on standard error; the status.
     int fail(const QString& message, int status = 1);
-    int failGbk(const Text& message, int status = 1) { return fail(fromGbk(message), status); }
+    int fail(const Text& message, int status = 1) { return fail(fromGbk(message), status); }
     // A command line it does not understand: status 2.
     int usage(const QString& message);
     // A pool action's failure or refusal; 0 after printing `done` when it

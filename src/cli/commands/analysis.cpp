@@ -21,7 +21,7 @@ int recommendCommand(Context& c, const QStringList& args) {
         return status;
     const engine::Recommendation r = engine::recommend(*texts, c.game);
     if (r.positions.isEmpty()) {
-        c.err << fromGbk(engine::shortPoolMessage()) << '\n';
+        c.err << engine::shortPoolMessage() << '\n';
         return 3;
     }
     if (json)
@@ -57,7 +57,7 @@ int backtestCommand(Context& c, const QStringList& args) {
         return status;
     const engine::Backtest b = engine::backtest(*texts, c.game);
     if (b.tickets == 0) {
-        c.err << fromGbk(engine::shortBacktestPoolMessage()) << '\n';
+        c.err << engine::shortBacktestPoolMessage() << '\n';
         return 3;
     }
     if (json)
@@ -77,7 +77,7 @@ int ticketCommand(Context& c, const QStringList& arguments) {
         return c.usage(QStringLiteral("ticket takes a number and --json"));
     const ParsedNumber number = parseNumber(gbk(parser.positionalArguments()[0]), c.game);
     if (number.problem != NumberProblem::None)
-        return c.failGbk(pool::numberErrorMessage(number.problem, c.game));
+        return c.fail(pool::numberErrorMessage(number.problem, c.game));
     int status = 0;
     const auto texts = c.readPool(&status);
     if (!texts)

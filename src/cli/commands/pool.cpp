@@ -44,7 +44,7 @@ int listCommand(Context& c, const QStringList& args) {
     const auto texts = c.readPool(&status);
     if (!texts)
         return status;
-    pool::buildPoolRows(*texts, c.game, [&](const Text& row) { c.out << fromGbk(row) << '\n'; });
+    pool::buildPoolRows(*texts, c.game, [&](const QString& row) { c.out << row << '\n'; });
     return 0;
 }
 
@@ -145,7 +145,7 @@ int fetchCommand(Context& c, const QStringList& args) {
         [](const Text& address) { return fetchUrl(address); },
         [&](const pool::PageWalk& w) {
             const store::DrawRecord draw = pool::drawJustRead(w);
-            c.out << fromGbk(pool::listRowText(draw.period, draw.digits, c.game)) << '\n';
+            c.out << pool::listRowText(draw.period, draw.digits, c.game) << '\n';
             c.out.flush();
         });
     if (!fetched.outcome.ok())
@@ -175,7 +175,7 @@ int updateCommand(Context& c, const QStringList& args) {
     if (!updated.ok())
         return c.fail(updated.message);
     for (const store::DrawRecord& draw : updated.added)
-        c.out << fromGbk(pool::listRowText(draw.period, draw.digits, c.game)) << '\n';
+        c.out << pool::listRowText(draw.period, draw.digits, c.game) << '\n';
     c.out << updated.message << '\n';
     return 0;
 }

@@ -75,7 +75,7 @@ int repairCommand(Context& c, const QStringList& args) {
         return c.usage(QStringLiteral("repair takes no arguments"));
     const store::StoreCheck check = store::checkStore(c.site);
     if (check.busy)
-        return c.failGbk(store::busyMessage());
+        return c.fail(store::busyMessage());
     if (check.agree) {
         c.out << "all eight files agree: " << check.draws[0] << " draws; nothing to repair\n";
         return 0;
@@ -84,7 +84,7 @@ int repairCommand(Context& c, const QStringList& args) {
     unsigned missing = 0;
     if (const auto result = store::repairStore(c.site, &before, &missing);
         result != store::UpdateResult::Written)
-        return c.failGbk(store::updateErrorMessage(result));
+        return c.fail(store::updateErrorMessage(result));
     const store::StoreTexts after = store::trimmedToCommonDraws(before, missing);
     for (int file = 0; file < store::StoreFileCount; ++file) {
         const QString name = c.site.fileName(file);

@@ -9,7 +9,9 @@ namespace {
 // Shows nothing and opens nothing: every box counts as dismissed.
 class QuietInteraction final : public Interaction {
 public:
-    int messageBox(const Text&, int flags, const Text&) override { return dismissAnswer(flags); }
+    int messageBox(const QString&, int flags, const QString&) override {
+        return dismissAnswer(flags);
+    }
     void openUrl(const Text&) override {}
 };
 
@@ -45,12 +47,12 @@ void setDefaultInteraction(Interaction* interaction) {
         installed() = defaultInteraction();
 }
 
-void offer(const Text& text, const Text& caption, std::function<void()> accepted) {
+void offer(const QString& text, const QString& caption, std::function<void()> accepted) {
     if (!programEnding())
         interaction().offer(text, caption, std::move(accepted));
 }
 
-int messageBox(const Text& text, int flags, const Text& caption) {
+int messageBox(const QString& text, int flags, const QString& caption) {
     // Once the program is ending no new box appears; the box counts as dismissed.
     if (programEnding())
         return dismissAnswer(flags);

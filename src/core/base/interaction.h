@@ -39,12 +39,13 @@ enum MessageAnswer : int {
 class Interaction {
 public:
     virtual ~Interaction() = default;
-    virtual int messageBox(const Text& text, int flags, const Text& caption) = 0;
+    virtual int messageBox(const QString& text, int flags, const QString& caption) = 0;
     virtual void openUrl(const Text& url) = 0;
     // A question that never blocks: shown beside the windows (Yes and No),
     // which stay usable; accepted runs when the user says Yes, and nothing
     // when the user says No or closes it.
-    virtual void offer(const Text& text, const Text& caption, std::function<void()> accepted) {
+    virtual void offer(const QString& text, const QString& caption,
+                       std::function<void()> accepted) {
         Q_UNUSED(text);
         Q_UNUSED(caption);
         Q_UNUSED(accepted);
@@ -61,9 +62,9 @@ void installInteraction(Interaction* replacement);
 void setDefaultInteraction(Interaction* interaction);
 
 // Shows a modal box with plain text and returns the button pressed.
-int messageBox(const Text& text, int flags, const Text& caption);
+int messageBox(const QString& text, int flags, const QString& caption);
 // A question that does not block (Interaction::offer).
-void offer(const Text& text, const Text& caption, std::function<void()> accepted);
+void offer(const QString& text, const QString& caption, std::function<void()> accepted);
 // The first button of a box with these flags.
 int firstButton(int flags);
 // The answer when a box is dismissed without choosing (Esc or the close box).

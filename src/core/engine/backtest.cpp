@@ -16,8 +16,8 @@ void count(Figure& f, bool hit, double chance) {
 
 } // namespace
 
-Text shortBacktestPoolMessage() {
-    return gbk("号库不足：历史回测需要至少三十一期的号码。");
+QString shortBacktestPoolMessage() {
+    return QStringLiteral("号库不足：历史回测需要至少三十一期的号码。");
 }
 
 QString noEdgeSentence() {

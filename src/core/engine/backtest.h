@@ -49,7 +49,7 @@ inline constexpr int MinimumBacktestPool = 31;
 // then those of the targets done.
 using BacktestProgress = std::function<bool(int done)>;
 Backtest backtest(const store::StoreTexts& texts, Game game, const BacktestProgress& progress = {});
-Text shortBacktestPoolMessage(); // 号库不足：历史回测需要至少三十一期的号码。
+QString shortBacktestPoolMessage(); // 号库不足：历史回测需要至少三十一期的号码。
 // What hits at the chance line mean, in one sentence.
 QString noEdgeSentence();
 

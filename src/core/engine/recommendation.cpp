@@ -4,12 +4,12 @@
 
 namespace zv::engine {
 
-Text shortPoolMessage() {
-    return gbk("号库不足：请按先后顺序依次存入最近开出至少三十期的号码。");
+QString shortPoolMessage() {
+    return QStringLiteral("号库不足：请按先后顺序依次存入最近开出至少三十期的号码。");
 }
 
-Text shortPoolCaption() {
-    return gbk("无法荐号：");
+QString shortPoolCaption() {
+    return QStringLiteral("无法荐号：");
 }
 
 const char* colourName(CellColour colour) {

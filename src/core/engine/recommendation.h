@@ -10,8 +10,8 @@
 
 namespace zv::engine {
 
-Text shortPoolMessage(); // 号库不足：请按先后顺序依次存入最近开出至少三十期的号码。
-Text shortPoolCaption(); // 无法荐号：
+QString shortPoolMessage(); // 号库不足：请按先后顺序依次存入最近开出至少三十期的号码。
+QString shortPoolCaption(); // 无法荐号：
 const char* colourName(CellColour colour);
 
 // Seeds the generator from the tick count and draws seven values: digits 0

@@ -53,17 +53,19 @@ VersionNotice readVersionText(const Text& v) {
 void checkForUpdate() {
     const VersionNotice notice = readVersionText(VersionText);
     if (notice.newer) {
-        const int answer = messageBox(VersionText + "\r\n\r\n" + gbk("是否更新？"),
-                                      MbYesNo | MbIconInformation, gbk("检测到新版本："));
+        // The version file's own bytes (GBK), as the maker wrote them.
+        const int answer =
+            messageBox(fromGbk(VersionText) + QStringLiteral("\r\n\r\n是否更新？"),
+                       MbYesNo | MbIconInformation, QStringLiteral("检测到新版本："));
         if (answer == AnswerYes) {
             if (notice.linkUsable)
                 openUrl(notice.downloadLink);
             openUrl(makerSite());
         }
     } else if (ManualCheckFlag == 1) {
-        messageBox("\"" + ProductName + "v" + versionText() + "\" " +
-                       gbk("已是最新版本，不需要升级。"),
-                   MbIconInformation, gbk("软件更新："));
+        messageBox(QStringLiteral("\"%1v%2\" 已是最新版本，不需要升级。")
+                       .arg(fromGbk(ProductName), fromGbk(versionText())),
+                   MbIconInformation, QStringLiteral("软件更新："));
     }
 }
 

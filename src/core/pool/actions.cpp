@@ -8,16 +8,16 @@ namespace zv::pool {
 
 namespace {
 
-Outcome outcome(Outcome::Status status, const Text& message) {
+Outcome outcome(Outcome::Status status, const QString& message) {
     Outcome o;
     o.status = status;
-    o.message = fromGbk(message);
+    o.message = message;
     return o;
 }
 
 // The outcome of a store update: Done with the message, or Failed with what
 // went wrong.
-Outcome written(const store::UpdateResult& result, const Text& done) {
+Outcome written(const store::UpdateResult& result, const QString& done) {
     if (result != store::UpdateResult::Written)
         return outcome(Outcome::Failed, store::updateErrorMessage(result));
     return outcome(Outcome::Done, done);
@@ -92,7 +92,7 @@ QList<store::DrawRecord> builtinDraws(Game game) {
 Outcome importBuiltin(Game game, const store::StoreSite& site, bool force) {
     Outcome o = replacePool(site, textsOfDraws(builtinDraws(game)), force);
     if (o.status == Outcome::Done)
-        o.message = fromGbk(builtinLoadedMessage(o.draws));
+        o.message = builtinLoadedMessage(o.draws);
     return o;
 }
 
@@ -104,7 +104,8 @@ PageFetch fetchPages(Game game, const Text& service, int year,
         // The service's yearly pages list seven digits a draw: the classic game.
         result.outcome =
             outcome(Outcome::Refused,
-                    gbk("自动获取只适用于旧规则的号码：新规则的号码请用“号库 → 更新到最新一期”。"));
+                    QStringLiteral(
+                        "自动获取只适用于旧规则的号码：新规则的号码请用“号库 → 更新到最新一期”。"));
         return result;
     }
     const PageWalk walk = walkPages(
@@ -124,7 +125,7 @@ PageFetch fetchPages(Game game, const Text& service, int year,
 }
 
 QString fetchedMessage(const Outcome& replaced) {
-    return fromGbk(fetchDoneMessage(replaced.draws));
+    return fetchDoneMessage(replaced.draws);
 }
 
 Outcome updatePool(Game game, const store::StoreSite& site,

@@ -7,17 +7,18 @@
 
 namespace zv::pool {
 
-Text entryErrorMessage() {
-    return gbk("期数或号码输入不正确：请检查后重试！");
+QString entryErrorMessage() {
+    return QStringLiteral("期数或号码输入不正确：请检查后重试！");
 }
-Text fetchErrorMessage() {
-    return gbk("往期号码获取失败：没有读到任何号码，号库未作任何改动。请检查网络连接后重试！");
+QString fetchErrorMessage() {
+    return QStringLiteral(
+        "往期号码获取失败：没有读到任何号码，号库未作任何改动。请检查网络连接后重试！");
 }
-Text shrinkQuestion(int newDraws, int poolDraws) {
-    return gbk(QStringLiteral("新号库只有%1期号码，少于号库中现有的%2期。替换后原号库会保存为备份，"
-                              "可以用“恢复上一个号库”找回。确定要替换吗？")
-                   .arg(newDraws)
-                   .arg(poolDraws));
+QString shrinkQuestion(int newDraws, int poolDraws) {
+    return QStringLiteral("新号库只有%1期号码，少于号库中现有的%2期。替换后原号库会保存为备份，"
+                          "可以用“恢复上一个号库”找回。确定要替换吗？")
+        .arg(newDraws)
+        .arg(poolDraws);
 }
 
 QString shrinkRefusal(const QString& command, int newDraws, int poolDraws) {
@@ -29,65 +30,66 @@ QString shrinkRefusal(const QString& command, int newDraws, int poolDraws) {
         .arg(poolDraws);
 }
 
-Text restoreMenuItem() {
-    return gbk("恢复上一个号库");
+QString restoreMenuItem() {
+    return QStringLiteral("恢复上一个号库");
 }
 
-Text restoredMessage(int draws) {
-    return gbk(
-        QStringLiteral("已恢复上一个号库：共%1期号码。被替换的号库已保存为备份，可以再次恢复。")
-            .arg(draws));
+QString restoredMessage(int draws) {
+    return QStringLiteral("已恢复上一个号库：共%1期号码。被替换的号库已保存为备份，可以再次恢复。")
+        .arg(draws);
 }
 
-Text updateRefusedMessage(const QString& why) {
-    return gbk(QStringLiteral("无法更新：%1。号库未作任何改动。").arg(why));
+QString updateRefusedMessage(const QString& why) {
+    return QStringLiteral("无法更新：%1。号库未作任何改动。").arg(why);
 }
 
-Text upToDateMessage(const Text& newest) {
-    return newest.isEmpty() ? gbk("来源中没有这个彩种的号码，号库未作任何改动。")
-                            : gbk("号库已是最新：最新一期为第") + newest + gbk("期。");
+QString upToDateMessage(const Text& newest) {
+    return newest.isEmpty() ? QStringLiteral("来源中没有这个彩种的号码，号库未作任何改动。")
+                            : QStringLiteral("号库已是最新：最新一期为第%1期。")
+                                  .arg(QString::fromLatin1(newest));
 }
 
-Text updatedMessage(int added, const Text& newest) {
-    return gbk(QStringLiteral("号库已更新：新增%1期号码，最新一期为第%2期。")
-                   .arg(added)
-                   .arg(QString::fromLatin1(newest)));
+QString updatedMessage(int added, const Text& newest) {
+    return QStringLiteral("号库已更新：新增%1期号码，最新一期为第%2期。")
+        .arg(added)
+        .arg(QString::fromLatin1(newest));
 }
 
-Text builtinQuestion(int draws) {
-    return gbk(QStringLiteral("号库中还没有号码。要载入内置的%1期历史开奖号码吗？").arg(draws));
+QString builtinQuestion(int draws) {
+    return QStringLiteral("号库中还没有号码。要载入内置的%1期历史开奖号码吗？").arg(draws);
 }
 
-Text builtinLoadedMessage(int draws) {
-    return gbk(QStringLiteral("内置历史号码载入完成！共载入%1期号码。").arg(draws));
+QString builtinLoadedMessage(int draws) {
+    return QStringLiteral("内置历史号码载入完成！共载入%1期号码。").arg(draws);
 }
 
-Text noBackupMessage() {
-    return gbk("没有可以恢复的号库备份：只有导入、自动获取等替换整个号库的操作才会留下备份。");
+QString noBackupMessage() {
+    return QStringLiteral(
+        "没有可以恢复的号库备份：只有导入、自动获取等替换整个号库的操作才会留下备份。");
 }
-Text errorCaption() {
-    return gbk("错误：");
+QString errorCaption() {
+    return QStringLiteral("错误：");
 }
-Text successCaption() {
-    return gbk("成功：");
+QString successCaption() {
+    return QStringLiteral("成功：");
 }
-Text addedMessage() {
-    return gbk("号码已成功添加！");
+QString addedMessage() {
+    return QStringLiteral("号码已成功添加！");
 }
-Text removedMessage() {
-    return gbk("号码已成功删除！");
+QString removedMessage() {
+    return QStringLiteral("号码已成功删除！");
 }
-Text deleteQuestion() {
-    return gbk("您确定要删除吗？");
+QString deleteQuestion() {
+    return QStringLiteral("您确定要删除吗？");
 }
-Text deleteQuestionCaption() {
-    return gbk("注意：");
+QString deleteQuestionCaption() {
+    return QStringLiteral("注意：");
 }
-Text fetchDoneMessage(int count) {
-    return gbk("往期号码输入完成！共输入") + toText(count) + gbk("期号码。");
+QString fetchDoneMessage(int count) {
+    return QStringLiteral("往期号码输入完成！共输入%1期号码。").arg(count);
 }
-Text fetchDoneCaption() {
-    return gbk("输入完成");
+QString fetchDoneCaption() {
+    return QStringLiteral("输入完成");
 }
 
 bool isWellFormedEntry(const Text& period, const Text& digits) {
@@ -106,40 +108,43 @@ Entry parseEntry(const Text& period, const Text& number, Game game) {
     return entry;
 }
 
-Text numberErrorMessage(NumberProblem problem, Game game) {
+QString numberErrorMessage(NumberProblem problem, Game game) {
     if (!rulesOf(game).backNumber)
         return entryErrorMessage();
     switch (problem) {
     case NumberProblem::LeadingZero:
-        return gbk("后区号码不正确：两位数的后区号码不以0开头（05请输入5）。请检查后重试！");
+        return QStringLiteral(
+            "后区号码不正确：两位数的后区号码不以0开头（05请输入5）。请检查后重试！");
     case NumberProblem::BackTooLarge:
-        return gbk("后区号码不正确：后区号码为0至14。请检查后重试！");
+        return QStringLiteral("后区号码不正确：后区号码为0至14。请检查后重试！");
     case NumberProblem::None:
     case NumberProblem::Shape:
         break;
     }
-    return gbk("期数或号码输入不正确：新规则请输入5位期号，号码为6位前区号码紧接后区"
-               "号码0至14（123456+12输入12345612）。请检查后重试！");
+    return QStringLiteral("期数或号码输入不正确：新规则请输入5位期号，号码为6位前区号码紧接后区"
+                          "号码0至14（123456+12输入12345612）。请检查后重试！");
 }
 
-Text poolSizeCaption(int size) {
-    return gbk("号库数量：") + toText(size);
+QString poolSizeCaption(int size) {
+    return QStringLiteral("号库数量：%1").arg(size);
 }
 
-Text unreadablePoolCaption() {
-    return gbk("号库数量：无法读取");
+QString unreadablePoolCaption() {
+    return QStringLiteral("号库数量：无法读取");
 }
 
-Text lastDrawCaptionHead(const Text& period) {
-    return gbk("上期号码(") + period + gbk("期)：");
+QString lastDrawCaptionHead(const Text& period) {
+    return QStringLiteral("上期号码(%1期)：").arg(QString::fromLatin1(period));
 }
 
-Text listRowText(const Text& period, const Text& digits, Game game) {
-    return gbk("第") + period + gbk("期  ") + numberText(digits, game);
+QString listRowText(const Text& period, const Text& digits, Game game) {
+    return QStringLiteral("第%1期  %2")
+        .arg(QString::fromLatin1(period), QString::fromLatin1(numberText(digits, game)));
 }
 
 void buildPoolRows(const store::StoreTexts& texts, Game game,
-                   const std::function<void(const Text&)>& row, const std::function<bool()>& step) {
+                   const std::function<void(const QString&)>& row,
+                   const std::function<bool()>& step) {
     store::walkDraws(
         texts,
         [&](const Text& period, const Text& digits) { row(listRowText(period, digits, game)); },

@@ -12,32 +12,33 @@
 
 namespace zv::pool {
 
-// Messages and captions of the pool (GBK texts).
-Text entryErrorMessage(); // 期数或号码输入不正确：请检查后重试！
-Text fetchErrorMessage(); // 往期号码获取失败：没有读到任何号码，号库未作任何改动。请检查网络连接后重试！
-Text errorCaption();      // 错误：
-Text successCaption();    // 成功：
-Text addedMessage();      // 号码已成功添加！
-Text removedMessage();    // 号码已成功删除！
-Text deleteQuestion();    // 您确定要删除吗？
-Text deleteQuestionCaption();     // 注意：
-Text fetchDoneMessage(int count); // 往期号码输入完成！共输入N期号码。
-Text fetchDoneCaption();          // 输入完成
+// Messages and captions of the pool.
+QString entryErrorMessage(); // 期数或号码输入不正确：请检查后重试！
+QString
+fetchErrorMessage(); // 往期号码获取失败：没有读到任何号码，号库未作任何改动。请检查网络连接后重试！
+QString errorCaption();              // 错误：
+QString successCaption();            // 成功：
+QString addedMessage();              // 号码已成功添加！
+QString removedMessage();            // 号码已成功删除！
+QString deleteQuestion();            // 您确定要删除吗？
+QString deleteQuestionCaption();     // 注意：
+QString fetchDoneMessage(int count); // 往期号码输入完成！共输入N期号码。
+QString fetchDoneCaption();          // 输入完成
 
 // Replacing the whole pool: the question the window asks when the new pool
 // holds fewer draws than the pool, and zanvelo-cli's refusal without --force.
-Text shrinkQuestion(int newDraws, int poolDraws);
+QString shrinkQuestion(int newDraws, int poolDraws);
 QString shrinkRefusal(const QString& command, int newDraws, int poolDraws);
-Text restoreMenuItem(); // 恢复上一个号库
-Text restoredMessage(int draws); // 已恢复上一个号库：共N期号码。原号库已保存为备份，可再次恢复。
-Text noBackupMessage(); // 没有可以恢复的号库备份。
+QString restoreMenuItem(); // 恢复上一个号库
+QString restoredMessage(int draws); // 已恢复上一个号库：共N期号码。原号库已保存为备份，可再次恢复。
+QString noBackupMessage(); // 没有可以恢复的号库备份。
 // The update from the results sources: refused (why), up to date, done.
-Text updateRefusedMessage(const QString& why);
-Text upToDateMessage(const Text& newest);
-Text updatedMessage(int added, const Text& newest);
+QString updateRefusedMessage(const QString& why);
+QString upToDateMessage(const Text& newest);
+QString updatedMessage(int added, const Text& newest);
 // The built-in history: its question at a first start, and its message.
-Text builtinQuestion(int draws);
-Text builtinLoadedMessage(int draws);
+QString builtinQuestion(int draws);
+QString builtinLoadedMessage(int draws);
 
 // A period of exactly 5 ASCII digits and a draw of exactly 7.
 bool isWellFormedEntry(const Text& period, const Text& digits);
@@ -49,25 +50,25 @@ bool isWellFormedEntry(const Text& period, const Text& digits);
 // and the back number's character (0-9, A-E).
 struct Entry {
     store::DrawRecord draw; // when error is empty
-    Text error;             // the message of a refused entry
+    QString error;          // the message of a refused entry
 };
 Entry parseEntry(const Text& period, const Text& number, Game game);
 // The message of a number refused for that problem (Shape for a bad period).
-Text numberErrorMessage(NumberProblem problem, Game game);
+QString numberErrorMessage(NumberProblem problem, Game game);
 
 // "号库数量：" and the pool size; "号库数量：无法读取" for a pool that cannot be read.
-Text poolSizeCaption(int size);
-Text unreadablePoolCaption();
+QString poolSizeCaption(int size);
+QString unreadablePoolCaption();
 // "上期号码(" + period + "期)：" (the digits follow).
-Text lastDrawCaptionHead(const Text& period);
+QString lastDrawCaptionHead(const Text& period);
 // "第" + period + "期  " + the number (numberText).
-Text listRowText(const Text& period, const Text& digits, Game game);
+QString listRowText(const Text& period, const Text& digits, Game game);
 
 // Builds the rows of the pool list, newest first, from the store texts, field
 // by field as the list filling does: after each field and after each row
 // `step` runs and may stop the filling by returning false. `row` gets each row.
 void buildPoolRows(const store::StoreTexts& texts, Game game,
-                   const std::function<void(const Text&)>& row,
+                   const std::function<void(const QString&)>& row,
                    const std::function<bool()>& step = {});
 
 // The store texts of a list of draws, oldest first.

@@ -2,41 +2,41 @@
 
 namespace zv::store {
 
-Text saveErrorMessage() {
-    return gbk("号码保存失败：请检查程序所在目录是否可写！");
+QString saveErrorMessage() {
+    return QStringLiteral("号码保存失败：请检查程序所在目录是否可写！");
 }
 
-Text readErrorMessage() {
-    return gbk("号库文件读取失败：号库未作任何改动，请检查程序所在目录！");
+QString readErrorMessage() {
+    return QStringLiteral("号库文件读取失败：号库未作任何改动，请检查程序所在目录！");
 }
 
-Text busyMessage() {
-    return gbk("号库正被另一个程序使用：号库未作任何改动，请稍后重试！");
+QString busyMessage() {
+    return QStringLiteral("号库正被另一个程序使用：号库未作任何改动，请稍后重试！");
 }
 
 namespace {
 
 // "（3.dll：不是本安装的号库文件，或已损坏）": the file and what is wrong with it.
-Text detail(const QString& file, const QString& reason) {
+QString detail(const QString& file, const QString& reason) {
     if (file.isEmpty())
         return {};
     const QString why =
         reason == ForeignFileReason ? QStringLiteral("不是本安装的号库文件，或已损坏") : reason;
-    return gbk(QStringLiteral("（%1%2%3）")
-                   .arg(file, why.isEmpty() ? QString() : QStringLiteral("："), why));
+    return QStringLiteral("（%1%2%3）")
+        .arg(file, why.isEmpty() ? QString() : QStringLiteral("："), why);
 }
 
 } // namespace
 
-Text updateErrorMessage(const UpdateResult& result) {
+QString updateErrorMessage(const UpdateResult& result) {
     switch (result.status) {
     case UpdateResult::Busy:
         return busyMessage();
     case UpdateResult::Unreadable:
         return readErrorMessage() + detail(result.file, result.reason);
     case UpdateResult::Unfinished:
-        return gbk("号库更新未能全部完成") + detail(result.file, result.reason) +
-               gbk("：新号库已经提交，下次打开号库时会自动完成。");
+        return QStringLiteral("号库更新未能全部完成") + detail(result.file, result.reason) +
+               QStringLiteral("：新号库已经提交，下次打开号库时会自动完成。");
     case UpdateResult::Written:
     case UpdateResult::Unwritten:
         break;
@@ -44,11 +44,11 @@ Text updateErrorMessage(const UpdateResult& result) {
     return saveErrorMessage() + detail(result.file, result.reason);
 }
 
-Text readErrorMessage(const PoolRead& read) {
+QString readErrorMessage(const PoolRead& read) {
     if (read.status == PoolRead::Busy)
         return busyMessage();
-    return gbk("号库文件读取失败") + detail(read.file, read.reason) +
-           gbk("：号库未作任何改动。可以用“恢复上一个号库”找回备份，或重新导入号码。");
+    return QStringLiteral("号库文件读取失败") + detail(read.file, read.reason) +
+           QStringLiteral("：号库未作任何改动。可以用“恢复上一个号库”找回备份，或重新导入号码。");
 }
 
 } // namespace zv::store

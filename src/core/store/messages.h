@@ -1,4 +1,4 @@
-// What the store's failures say to the user (GBK texts), the same in the
+// What the store's failures say to the user, the same in the
 // window and in zanvelo-cli.
 #pragma once
 
@@ -7,15 +7,15 @@
 
 namespace zv::store {
 
-Text saveErrorMessage(); // 号码保存失败：请检查程序所在目录是否可写！
-Text readErrorMessage(); // 号库文件读取失败：号库未作任何改动，请检查程序所在目录！
-Text busyMessage(); // 号库正被另一个程序使用：号库未作任何改动，请稍后重试！
+QString saveErrorMessage(); // 号码保存失败：请检查程序所在目录是否可写！
+QString readErrorMessage(); // 号库文件读取失败：号库未作任何改动，请检查程序所在目录！
+QString busyMessage(); // 号库正被另一个程序使用：号库未作任何改动，请稍后重试！
 
 // The message for an update of the store that did not land (the read, the
 // save or the busy error, with the file and the reason), or that could not
 // finish its last renames.
-Text updateErrorMessage(const UpdateResult& result);
+QString updateErrorMessage(const UpdateResult& result);
 // The message for a read of the pool that failed, naming the file.
-Text readErrorMessage(const PoolRead& read);
+QString readErrorMessage(const PoolRead& read);
 
 } // namespace zv::store

@@ -138,8 +138,8 @@ BacktestWindow::BacktestWindow(Game game, QWidget* parent) : QWidget(parent) {
         w->setVisible(enough);
     if (!enough) {
         m_progress->hide();
-        m_summary->setText(fromGbk(read.ok() ? engine::shortBacktestPoolMessage()
-                                             : store::readErrorMessage(read)));
+        m_summary->setText(read.ok() ? engine::shortBacktestPoolMessage()
+                                     : store::readErrorMessage(read));
         m_finished = true;
         return;
     }

@@ -240,7 +240,7 @@ TrendWindow::TrendWindow(Game game, QWidget* parent) : QWidget(parent), m_game(g
     m_message->setAlignment(Qt::AlignCenter);
     m_message->setWordWrap(true);
     m_message->setText(read.ok() ? QStringLiteral("号库中还没有号码。")
-                                 : fromGbk(store::readErrorMessage(read)));
+                                 : store::readErrorMessage(read));
     layout->addWidget(m_message, 1);
     const bool empty = m_omission.poolSize == 0;
     m_message->setVisible(empty);

@@ -15,17 +15,19 @@ namespace {
 
 class RealInteraction final : public Interaction {
 public:
-    int messageBox(const Text& text, int flags, const Text& caption) override;
+    int messageBox(const QString& text, int flags, const QString& caption) override;
     void openUrl(const Text& url) override {
         QDesktopServices::openUrl(QUrl::fromEncoded(url, QUrl::TolerantMode));
     }
-    void offer(const Text& text, const Text& caption, std::function<void()> accepted) override;
+    void offer(const QString& text, const QString& caption,
+               std::function<void()> accepted) override;
 };
 
-void RealInteraction::offer(const Text& text, const Text& caption, std::function<void()> accepted) {
+void RealInteraction::offer(const QString& text, const QString& caption,
+                            std::function<void()> accepted) {
     // Beside the windows, not over them: a user who does not want it closes
     // it, or goes on without it.
-    auto* box = new QMessageBox(QMessageBox::Information, fromGbk(caption), fromGbk(text),
+    auto* box = new QMessageBox(QMessageBox::Information, caption, text,
                                 QMessageBox::Yes | QMessageBox::No);
     box->setObjectName(QStringLiteral("OfferBox"));
     box->setTextFormat(Qt::PlainText);
@@ -55,10 +57,10 @@ QMessageBox::Icon iconOf(int flags) {
     }
 }
 
-int RealInteraction::messageBox(const Text& text, int flags, const Text& caption) {
-    QString shown = fromGbk(text);
+int RealInteraction::messageBox(const QString& text, int flags, const QString& caption) {
+    QString shown = text;
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    QMessageBox box(iconOf(flags), fromGbk(caption), shown);
+    QMessageBox box(iconOf(flags), caption, shown);
     box.setTextFormat(Qt::PlainText); // a version file from the network is shown as it is
     box.setWindowModality(Qt::ApplicationModal);
     struct Choice {

@@ -16,7 +16,7 @@ Bytes helpDocument() {
 }
 
 bool showHelpDocument(QWidget* window, ui::ManualView* view) {
-    window->setWindowTitle(fromGbk(ProductName + gbk(" 使用帮助")));
+    window->setWindowTitle(fromGbk(ProductName) + QStringLiteral(" 使用帮助"));
     // The document goes to a new temporary file; the view reads it whole and
     // the file is deleted at once, whatever the result.
     const Bytes document = helpDocument();
@@ -29,7 +29,8 @@ bool showHelpDocument(QWidget* window, ui::ManualView* view) {
         deleteFile(path);
     }
     if (!shown) {
-        messageBox(gbk("帮助文档打开失败：请重试！"), MbIconStop, gbk("错误"));
+        messageBox(QStringLiteral("帮助文档打开失败：请重试！"), MbIconStop,
+                   QStringLiteral("错误"));
         return false;
     }
     return true;

@@ -18,8 +18,9 @@ void saveGame(Game game) {
     QSettings().setValue(GameKey, gameKey(game));
 }
 
-Text mainWindowCaption(Game game) {
-    return ProductName + " v" + versionText() + gbk(QString::fromUtf8(rulesOf(game).captionSuffix));
+QString mainWindowCaption(Game game) {
+    return fromGbk(ProductName + " v" + versionText()) +
+           QString::fromUtf8(rulesOf(game).captionSuffix);
 }
 
 } // namespace zv::ui

@@ -12,6 +12,6 @@ Game savedGame();
 void saveGame(Game game);
 // The caption of MainWindow: "Zanvelo v3.2", and "Zanvelo v3.2 (新规则)" in
 // the new game.
-Text mainWindowCaption(Game game);
+QString mainWindowCaption(Game game);
 
 } // namespace zv::ui

@@ -282,7 +282,7 @@ void MainWindow::periodBoxChanged() {
 
 void MainWindow::showGame() {
     const bool back = rulesOf(m_game).backNumber;
-    setWindowTitle(fromGbk(mainWindowCaption(m_game)));
+    setWindowTitle(mainWindowCaption(m_game));
     m_row7Label->setText(back ? QStringLiteral("后区") : QStringLiteral("第七位："));
     setEntryLimit(m_numberBox, longestTypedNumber(m_game));
     // The controls that show a back number: row 7's cells and 上期号码.
@@ -299,7 +299,8 @@ bool MainWindow::chooseGame(Game game) {
     // A change of the pool under way (an update waiting for the network, a
     // fetch) ends in the pool it started with; the game waits for it.
     if (poolTaskRunning()) {
-        messageBox(gbk("号库正在更新：请等它完成后再切换彩种。"), MbIconInformation, gbk("注意："));
+        messageBox(QStringLiteral("号库正在更新：请等它完成后再切换彩种。"), MbIconInformation,
+                   QStringLiteral("注意："));
         return false;
     }
     m_game = game;
@@ -338,7 +339,7 @@ void MainWindow::runRecommendation() {
     // recommend.
     const store::PoolRead read = store::readPool(site(), store::PositionFiles);
     if (!read.ok()) {
-        messageBox(store::readErrorMessage(read), MbIconStop, gbk("错误："));
+        messageBox(store::readErrorMessage(read), MbIconStop, QStringLiteral("错误："));
     } else if (textLength(read.texts[1]) < engine::MinimumPool) {
         messageBox(engine::shortPoolMessage(), MbIconInformation, engine::shortPoolCaption());
     } else {

@@ -40,17 +40,18 @@ Bytes fetchAddress(const Text& address) {
 
 void MainWindow::showPoolDisplay(const store::PoolRead& read) {
     // A pool that cannot be read is not shown as an empty one.
-    m_poolSizeLabel->setText(fromGbk(read.ok() ? pool::poolSizeCaption(textLength(read.texts[1]))
-                                               : pool::unreadablePoolCaption()));
-    Text caption = pool::lastDrawCaptionHead(textRight(read.texts[0], 5));
+    m_poolSizeLabel->setText(read.ok() ? pool::poolSizeCaption(textLength(read.texts[1]))
+                                       : pool::unreadablePoolCaption());
+    Text number;
     for (int k = 1; k < store::StoreFileCount; ++k) {
         const Text last = textRight(read.texts[size_t(k)], 1);
         // The new game's back number: "+" and its value (142695+12).
-        caption += !rulesOf(m_game).backNumber || k < PositionCount
-                       ? last
-                       : numberText(Text(PositionCount - 1, ' ') + last, m_game).trimmed();
+        number += !rulesOf(m_game).backNumber || k < PositionCount
+                      ? last
+                      : numberText(Text(PositionCount - 1, ' ') + last, m_game).trimmed();
     }
-    setControlText(m_lastDrawLabel, fromGbk(caption));
+    setControlText(m_lastDrawLabel, pool::lastDrawCaptionHead(textRight(read.texts[0], 5)) +
+                                        QString::fromLatin1(number));
 }
 
 void MainWindow::refreshPoolDisplay() {
@@ -67,7 +68,7 @@ void MainWindow::fillPoolList() {
     m_poolList->clear();
     QStringList rows;
     pool::buildPoolRows(store::readPool(site()).texts, m_game,
-                        [&](const Text& row) { rows.append(fromGbk(row)); });
+                        [&](const QString& row) { rows.append(row); });
     m_poolList->addItems(rows);
 }
 
@@ -97,13 +98,13 @@ void MainWindow::confirmEntry() {
     const pool::Outcome added =
         pool::addDraw(m_game, site(), gbk(m_periodBox->text()), gbk(m_numberBox->text()));
     if (!added.ok()) {
-        messageBox(gbk(added.message), MbIconStop, pool::errorCaption());
+        messageBox(added.message, MbIconStop, pool::errorCaption());
         if (added.status == pool::Outcome::Failed)
             refreshPoolDisplay();
         return;
     }
     const QPointer<MainWindow> alive(this);
-    messageBox(gbk(added.message), MbIconInformation, pool::successCaption());
+    messageBox(added.message, MbIconInformation, pool::successCaption());
     if (!alive)
         return; // closed while the box was open
     m_numberBox->clear();
@@ -121,7 +122,7 @@ void MainWindow::deleteLastEntry() {
         !alive)
         return;
     const pool::Outcome removed = pool::removeLastDraw(site());
-    messageBox(gbk(removed.message), removed.ok() ? MbIconInformation : MbIconStop,
+    messageBox(removed.message, removed.ok() ? MbIconInformation : MbIconStop,
                removed.ok() ? pool::successCaption() : pool::errorCaption());
     if (alive)
         refreshPoolDisplay();
@@ -186,7 +187,7 @@ void MainWindow::fetchPastDraws() {
     if (!rulesOf(m_game).yearlyPages) {
         // The service's yearly pages list seven digits a draw: the classic game.
         const pool::PageFetch refused = pool::fetchPages(m_game, {}, 0, {});
-        messageBox(gbk(refused.outcome.message), MbIconInformation, pool::errorCaption());
+        messageBox(refused.outcome.message, MbIconInformation, pool::errorCaption());
         return;
     }
     if (poolTaskRunning())
@@ -204,18 +205,17 @@ void MainWindow::fetchPastDraws() {
     auto fetched = std::make_shared<pool::PageFetch>();
     auto* rows = new QFutureWatcher<store::DrawRecord>(this);
     m_fetchRows = rows;
-    connect(
-        rows, &QFutureWatcher<store::DrawRecord>::resultsReadyAt, this,
-        [this, rows](int begin, int end) {
-            for (int i = begin; i < end; ++i) {
-                const store::DrawRecord draw = rows->resultAt(i);
-                if (m_fetchCount++ == 0)
-                    setControlText(m_lastDrawLabel,
-                                   fromGbk(pool::lastDrawCaptionHead(draw.period) + draw.digits));
-                m_poolSizeLabel->setText(fromGbk(pool::poolSizeCaption(m_fetchCount)));
-                m_poolList->addItem(fromGbk(pool::listRowText(draw.period, draw.digits, m_game)));
-            }
-        });
+    connect(rows, &QFutureWatcher<store::DrawRecord>::resultsReadyAt, this,
+            [this, rows](int begin, int end) {
+                for (int i = begin; i < end; ++i) {
+                    const store::DrawRecord draw = rows->resultAt(i);
+                    if (m_fetchCount++ == 0)
+                        setControlText(m_lastDrawLabel, pool::lastDrawCaptionHead(draw.period) +
+                                                            QString::fromLatin1(draw.digits));
+                    m_poolSizeLabel->setText(pool::poolSizeCaption(m_fetchCount));
+                    m_poolList->addItem(pool::listRowText(draw.period, draw.digits, m_game));
+                }
+            });
     connect(rows, &QFutureWatcher<store::DrawRecord>::finished, this,
             [this, rows, fetched, target] {
                 rows->deleteLater();
@@ -249,11 +249,11 @@ void MainWindow::fetchPastDraws() {
 void MainWindow::showFetched(const pool::Outcome& outcome) {
     const QPointer<MainWindow> alive(this);
     if (outcome.status == pool::Outcome::Done) {
-        messageBox(gbk(pool::fetchedMessage(outcome)), MbIconInformation, pool::fetchDoneCaption());
+        messageBox(pool::fetchedMessage(outcome), MbIconInformation, pool::fetchDoneCaption());
         return;
     }
     if (outcome.status != pool::Outcome::Unchanged)
-        messageBox(gbk(outcome.message), MbIconStop, pool::errorCaption());
+        messageBox(outcome.message, MbIconStop, pool::errorCaption());
     // The pool as it now stands, in place of the draws the walk showed.
     if (alive)
         showReplacedPool();
@@ -270,7 +270,7 @@ void MainWindow::updateToNewest() {
         [this](const pool::Outcome& updated) {
             const QPointer<MainWindow> alive(this);
             if (!updated.ok()) {
-                messageBox(gbk(updated.message), MbIconStop, pool::errorCaption());
+                messageBox(updated.message, MbIconStop, pool::errorCaption());
                 if (alive)
                     showReplacedPool();
                 return;
@@ -280,16 +280,16 @@ void MainWindow::updateToNewest() {
                 said += QStringLiteral("\n（") + note + QStringLiteral("）");
             if (!updated.added.isEmpty())
                 showReplacedPool();
-            messageBox(gbk(said), MbIconInformation, pool::successCaption());
+            messageBox(said, MbIconInformation, pool::successCaption());
         });
 }
 
 void MainWindow::showBuiltinLoaded(const pool::Outcome& outcome) {
     const QPointer<MainWindow> alive(this);
     if (outcome.status == pool::Outcome::Done)
-        messageBox(gbk(outcome.message), MbIconInformation, pool::successCaption());
+        messageBox(outcome.message, MbIconInformation, pool::successCaption());
     else
-        messageBox(gbk(outcome.message), MbIconStop, pool::errorCaption());
+        messageBox(outcome.message, MbIconStop, pool::errorCaption());
     if (alive)
         showReplacedPool();
 }
@@ -301,14 +301,13 @@ void MainWindow::loadBuiltinHistory() {
     const store::PoolRead current = store::readPool(site());
     const int poolDraws = textLength(current.texts[1]);
     // Every replacement of a pool that holds draws is asked first.
-    const Text question =
+    const QString question =
         draws < poolDraws
             ? pool::shrinkQuestion(draws, poolDraws)
-            : gbk(QStringLiteral(
-                      "用内置的%1期历史号码替换号库中现有的%2期号码吗？原号库会保存为备份，"
-                      "可以用“恢复上一个号库”找回。")
-                      .arg(draws)
-                      .arg(poolDraws));
+            : QStringLiteral("用内置的%1期历史号码替换号库中现有的%2期号码吗？原号库会保存为备份，"
+                             "可以用“恢复上一个号库”找回。")
+                  .arg(draws)
+                  .arg(poolDraws);
     const QPointer<MainWindow> alive(this);
     if ((poolDraws > 0 || !current.ok()) && messageBox(question, MbOkCancel | MbIconQuestion,
                                                        pool::deleteQuestionCaption()) != AnswerOk)
@@ -330,7 +329,7 @@ void MainWindow::offerBuiltinHistory() {
     settings.setValue(offeredKey(game), true);
     const int draws = int(pool::builtinDraws(game).size());
     const QPointer<MainWindow> window(this);
-    offer(pool::builtinQuestion(draws), gbk("号库"), [window, game] {
+    offer(pool::builtinQuestion(draws), QStringLiteral("号库"), [window, game] {
         // Still empty when the user says yes (nothing was typed meanwhile),
         // and nothing else changes the pool now.
         const store::StoreSite target = store::storeSite(game);
@@ -350,11 +349,11 @@ void MainWindow::restorePreviousPool() {
         if (restored.status == pool::Outcome::Unchanged)
             return; // declined
         if (restored.status == pool::Outcome::Refused) {
-            messageBox(gbk(restored.message), MbIconInformation, pool::errorCaption());
+            messageBox(restored.message, MbIconInformation, pool::errorCaption());
             return;
         }
         const QPointer<MainWindow> alive(this);
-        messageBox(gbk(restored.message), restored.ok() ? MbIconInformation : MbIconStop,
+        messageBox(restored.message, restored.ok() ? MbIconInformation : MbIconStop,
                    restored.ok() ? pool::successCaption() : pool::errorCaption());
         if (alive)
             showReplacedPool();
