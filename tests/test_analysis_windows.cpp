@@ -203,8 +203,23 @@ void AnalysisWindowsTest::trendChart() {
     // Columns line up with the rows above.
     for (int c = 0; c < 11; ++c)
         QCOMPARE(footer->columnWidth(c), view->columnWidth(c));
-    // It paints its balls and line without trouble.
-    QVERIFY(!window->grab().isNull());
+    // It paints its balls: in the newest draw's row, exactly one cell holds
+    // the ball colour, the one of the value drawn.
+    const QImage drawn = view->viewport()->grab().toImage();
+    auto holdsBall = [&](const QRect& cell) {
+        for (int y = cell.top(); y <= cell.bottom(); ++y)
+            for (int x = cell.left(); x <= cell.right(); ++x)
+                if (drawn.rect().contains(x, y) &&
+                    drawn.pixelColor(x, y) == QColor(0xd0, 0x21, 0x2b))
+                    return true;
+        return false;
+    };
+    QList<int> balls;
+    for (int c = 1; c <= 10; ++c)
+        if (holdsBall(view->visualRect(model->index(59, c))))
+            balls.append(c - 1);
+    QCOMPARE(balls.size(), 1);
+    QCOMPARE(cell(model, 59, 1 + balls[0]), QString::number(balls[0]));
 }
 
 void AnalysisWindowsTest::trendOfAnEmptyPool() {

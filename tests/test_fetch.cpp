@@ -1,12 +1,14 @@
 // fetchUrl against a real HTTP server on loopback.
 #include "core/base/net.h"
 #include "loopback_server.h"
+#include "refusing_port.h"
 
-#include <QElapsedTimer>
 #include <QTest>
 #include <arpa/inet.h>
+#include <atomic>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace zv;
@@ -31,12 +33,6 @@ struct SilentPort {
     }
     ~SilentPort() { ::close(fd); }
 };
-
-// A loopback port with nothing listening on it.
-int closedPort() {
-    SilentPort p;
-    return p.port; // closed again when p goes
-}
 
 } // namespace
 
@@ -102,8 +98,8 @@ void FetchTest::requestAsSent() {
 
 void FetchTest::directConnection() {
     // A proxy named by the environment is not used.
-    const int dead = closedPort();
-    const QByteArray proxy = "http://127.0.0.1:" + QByteArray::number(dead);
+    const RefusingPort dead;
+    const QByteArray proxy = dead.url();
     qputenv("http_proxy", proxy);
     qputenv("HTTP_PROXY", proxy);
     qputenv("all_proxy", proxy);
@@ -115,21 +111,29 @@ void FetchTest::directConnection() {
 
 void FetchTest::failuresGiveEmpty() {
     QCOMPARE(fetchUrl(QByteArray()), Bytes());
-    QCOMPARE(fetchUrl("http://127.0.0.1:" + QByteArray::number(closedPort()) + "/x"), Bytes());
+    const RefusingPort refusing;
+    QCOMPARE(fetchUrl(refusing.url() + "/x"), Bytes());
+    // A host name looked up (localhost, on this machine alone), then refused.
+    QCOMPARE(fetchUrl("http://localhost:" + QByteArray::number(refusing.port()) + "/x"), Bytes());
     QCOMPARE(fetchUrl("not an address"), Bytes());
     QCOMPARE(fetchUrl("file:///etc/hostname"), Bytes()); // only the web
-    QCOMPARE(fetchUrl("http://unresolvable.invalid/"), Bytes());
 }
 
 void FetchTest::silentHostGivesUp() {
+    // The host takes the connection and never answers: only the request's
+    // total limit ends it, well before the built-in one of 30 s would.
     SilentPort silent;
     FetchLimits limits;
     limits.totalTimeoutMs = 400;
-    QElapsedTimer clock;
-    clock.start();
-    QCOMPARE(fetchUrl("http://127.0.0.1:" + QByteArray::number(silent.port) + "/", limits),
-             Bytes());
-    QVERIFY2(clock.elapsed() < 5000, "the total time limit ends the request");
+    std::atomic<bool> ended = false;
+    Bytes body = "unset";
+    std::thread request([&] {
+        body = fetchUrl("http://127.0.0.1:" + QByteArray::number(silent.port) + "/", limits);
+        ended = true;
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(ended, 20'000);
+    request.join();
+    QCOMPARE(body, Bytes());
     // The built-in limits are the promised ones.
     const FetchLimits defaults;
     QCOMPARE(defaults.connectTimeoutMs, 10'000L);

@@ -5,6 +5,7 @@
 // ZV_RECORD_GOLDEN=1 writes the record anew (tests/data/cli-golden.txt)
 // instead of comparing; the file is then read and committed by hand.
 #include "cli_run.h"
+#include "refusing_port.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,7 +29,8 @@ struct GoldenCase {
 // the files below sit in the test data folder.
 const QString Data = QStringLiteral(ZV_TEST_DATA);
 
-QList<GoldenCase> cases(const QString& game) {
+// The address of a loopback port that refuses every connection.
+QList<GoldenCase> cases(const QString& game, const QString& refused) {
     const bool classic = game == QLatin1String("classic");
     const QString next = classic ? QStringLiteral("04161") : QStringLiteral("20160");
     const QString number = classic ? QStringLiteral("1234567") : QStringLiteral("12345612");
@@ -64,8 +66,8 @@ QList<GoldenCase> cases(const QString& game) {
         {"import builtin", {"import", "--builtin"}, false, true},
         {"restore", {"restore"}, false, true},
         {"restore nothing", {"restore"}, true, true},
-        {"fetch refused", {"fetch", "--service", "http://127.0.0.1:1"}, false, true},
-        {"update refused", {"update", "--base", "http://127.0.0.1:1"}, false, true},
+        {"fetch refused", {"fetch", "--service", refused}, false, true},
+        {"update refused", {"update", "--base", refused}, false, true},
         {"update bad source", {"update", "--source", "other"}},
         {"recommend bad option", {"recommend", "--jsn"}},
         {"unknown command", {"frobnicate"}},
@@ -107,8 +109,9 @@ QString makeRecord() {
     QString record;
     for (const QStringList& args : plainCommandLines())
         record += QStringLiteral("=== %1\n").arg(args.join(' ')) + shown(runCli(args), {});
+    const RefusingPort refusing;
     for (const QString& game : {QStringLiteral("classic"), QStringLiteral("new")}) {
-        for (const GoldenCase& c : cases(game)) {
+        for (const GoldenCase& c : cases(game, QString::fromLatin1(refusing.url()))) {
             QTemporaryDir dir;
             const QStringList base{"--dir", dir.path(), "--game", game};
             if (!c.empty) {

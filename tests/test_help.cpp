@@ -179,7 +179,13 @@ void HelpTest::windowShowsTheManualAndLeavesNoFile() {
                 ++pictures;
             }
     QVERIFY2(pictures >= 7, qPrintable(QString::number(pictures)));
-    QVERIFY(!window->grab().isNull());
+    // And the view shows them: its picture holds many colours, not a blank page.
+    const QImage shown = view->viewport()->grab().toImage();
+    QSet<QRgb> colours;
+    for (int y = 0; y < shown.height(); y += 2)
+        for (int x = 0; x < shown.width(); x += 2)
+            colours.insert(shown.pixel(x, y));
+    QVERIFY2(colours.size() > 50, qPrintable(QString::number(colours.size())));
 }
 
 void HelpTest::mimeHtmlReading() {

@@ -1,4 +1,4 @@
-// Message boxes, opened addresses, the event pump, the skin and the fonts.
+// Message boxes, opened addresses, the skin and the fonts.
 #include "core/base/net.h"
 #include "core/base/program.h"
 #include "gui/base/gui.h"
@@ -6,19 +6,35 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDesktopServices>
 #include <QFontInfo>
 #include <QLabel>
 #include <QMessageBox>
 #include <QStyle>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 
 using namespace zv;
+
+// Takes the addresses that the program hands to the system (QDesktopServices).
+class AddressCatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl& url) { opened.append(url); }
+};
 
 class InteractionTest : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { useWindowInteraction(); } // as the desktop program starts
+    void initTestCase() {
+        m_systemStyle = QApplication::style()->name();
+        useWindowInteraction(); // as the desktop program starts
+        QDesktopServices::setUrlHandler(QStringLiteral("http"), &m_addresses, "open");
+    }
+    void cleanupTestCase() { QDesktopServices::unsetUrlHandler(QStringLiteral("http")); }
     void scriptedAnswersAndRecords();
     void quietWithoutWindows();
     void realBoxes_data();
@@ -27,6 +43,10 @@ private slots:
     void skinStyles();
     void cjkFaces_data();
     void cjkFaces();
+
+private:
+    QString m_systemStyle;
+    AddressCatcher m_addresses;
 };
 
 void InteractionTest::quietWithoutWindows() {
@@ -35,7 +55,9 @@ void InteractionTest::quietWithoutWindows() {
     setDefaultInteraction(nullptr);
     QCOMPARE(messageBox("x", 33, "y"), int(AnswerCancel));
     QCOMPARE(messageBox("x", 68, "y"), int(AnswerNo));
+    m_addresses.opened.clear();
     openUrl("http://127.0.0.1:9/");
+    QVERIFY(m_addresses.opened.isEmpty());
     QVERIFY(!QApplication::activeModalWidget());
     // A script still takes over, and the default comes back after it.
     {
@@ -44,7 +66,10 @@ void InteractionTest::quietWithoutWindows() {
         QCOMPARE(script.messages.size(), 1);
     }
     QCOMPARE(messageBox("x", 68, "y"), int(AnswerNo));
+    // With windows, the address goes to the system's handler.
     useWindowInteraction();
+    openUrl("http://127.0.0.1:9/");
+    QCOMPARE(m_addresses.opened, QList<QUrl>{QUrl(QStringLiteral("http://127.0.0.1:9/"))});
 }
 
 void InteractionTest::scriptedAnswersAndRecords() {
@@ -133,8 +158,8 @@ void InteractionTest::skinStyles() {
     QCOMPARE(QApplication::style()->name().toLower(), QString("fusion"));
     setSkinStyle(2);
     QCOMPARE(QApplication::style()->name().toLower(), QString("windows"));
-    setSkinStyle(0);
-    QVERIFY(!QApplication::style()->name().isEmpty());
+    setSkinStyle(0); // the system's own look, as the program found it
+    QCOMPARE(QApplication::style()->name(), m_systemStyle);
     setSkinStyle(1);
 }
 

@@ -269,7 +269,7 @@ void KillPointsTest::everyPoint() {
     if (syscall == "read" || Sanitized) {
         first = firstAfterStoreOpen(dir, old, args, syscall);
         if (first < 0 && syscall == "fdatasync")
-            return; // never called
+            QSKIP("the program never calls fdatasync: its durability comes from fsync");
         QVERIFY(first > 0);
     }
     const bool kill = action.startsWith("signal");
@@ -313,7 +313,11 @@ void KillPointsTest::everyPoint() {
             QVERIFY2(run.err.startsWith("zanvelo-cli: "), qPrintable(where + ": " + run.err));
         }
     }
-    QVERIFY2(tried > 0 || syscall == "fdatasync", "no point was reached");
+    // A point that no run reached tested nothing: fdatasync is allowed to be
+    // absent (a skip says so), any other call must have been cut at least once.
+    if (tried == 0 && syscall == "fdatasync")
+        QSKIP("the program never calls fdatasync: its durability comes from fsync");
+    QVERIFY2(tried > 0, "no point was reached");
     m_points[command + ' ' + action + '@' + syscall] = tried;
 }
 

@@ -9,6 +9,7 @@
 #include "core/store/historystore.h"
 #include "draw_pages.h"
 #include "loopback_server.h"
+#include "refusing_port.h"
 
 #include <QMap>
 #include <QRandomGenerator>
@@ -241,10 +242,8 @@ void PageWalkTest::cliFetchWithoutServerKeepsPool() {
     QTemporaryDir dir;
     QCOMPARE(runCli({"--dir", dir.path(), "add", "15066", "1234567"}).status, 0);
     const Bytes before = readFile(dir.filePath("0.dll"));
-    LoopbackServer gone; // bound, then closed: nothing listens there
-    gone.start();
-    const QByteArray address = gone.url("");
-    gone.stop();
+    const RefusingPort gone; // nothing listens there
+    const QByteArray address = gone.url();
     const CliRun r =
         runCli({"--dir", dir.path(), "fetch", "--service", QString::fromLatin1(address)});
     QCOMPARE(r.status, 1);

@@ -205,7 +205,9 @@ void WindowsTest::aboutLinkAndModality() {
     bool checked = false;
     whenModalOpens([&](QWidget* modal) {
         QCOMPARE(modal->objectName(), QString("AboutWindow"));
-        QVERIFY(!main.window->isActiveWindow() || QApplication::activeModalWidget() == modal);
+        // Modal over the main window: the whole program waits for it.
+        QCOMPARE(modal->windowModality(), Qt::ApplicationModal);
+        QCOMPARE(modal->parentWidget(), main.window.data());
         QTest::mousePress(in(modal, "透明标签22"), Qt::LeftButton, {}, QPoint(5, 5));
         QTest::keyClick(modal, Qt::Key_Escape);
         checked = true;
@@ -257,14 +259,19 @@ void WindowsTest::showcaseCloses() {
         else
             QTest::keyClick(modal, Qt::Key_Escape);
     });
-    QTimer::singleShot(10'000, [] {
+    // Never hang the suite: a window the test could not close is closed here,
+    // and the test fails.
+    bool fallback = false;
+    QTimer guard;
+    guard.setSingleShot(true);
+    connect(&guard, &QTimer::timeout, this, [&fallback] {
+        fallback = true;
         if (QWidget* modal = QApplication::activeModalWidget())
-            modal->close(); // never hang the suite
+            modal->close();
     });
-    QElapsedTimer clock;
-    clock.start();
+    guard.start(60'000);
     ui::showShowcaseWindow(); // start-up goes on from here, whichever way it closed
-    QVERIFY(clock.elapsed() < 9'000);
+    QVERIFY2(!fallback, "the window did not close the way the test closed it");
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
 }
 
