@@ -57,7 +57,11 @@ public:
         m_server.start();
     }
 
-    ~ResultsSources() { m_server.stop(); }
+    // A gate left closed is opened, so that the server can stop.
+    ~ResultsSources() {
+        openGate();
+        m_server.stop();
+    }
 
     QByteArray base() const { return m_server.url(""); }
 
@@ -73,8 +77,8 @@ public:
     int officialRequests = 0;
     int fiveHundredRequests = 0;
 
-    // Holds the official service's answers until opened (at most 10 s): a
-    // slow network, for what the window does meanwhile.
+    // Holds the official service's answers until opened (or the sources
+    // go): a slow network, for what the window does meanwhile.
     void closeGate() {
         std::lock_guard<std::mutex> g(m_gateLock);
         m_gateOpen = false;
@@ -90,7 +94,7 @@ public:
 private:
     void waitAtGate() {
         std::unique_lock<std::mutex> g(m_gateLock);
-        m_gate.wait_for(g, std::chrono::seconds(10), [this] { return m_gateOpen; });
+        m_gate.wait(g, [this] { return m_gateOpen; });
     }
 
     void answerOfficial(const httplib::Request& req, httplib::Response& res) {

@@ -420,11 +420,13 @@ void StoreTest::readersLockBeforeTheyLook() {
     QVERIFY(writer.held());
     std::atomic<bool> done = false;
     PoolRead read;
+    const int retries = FolderLock::busyRetries();
     std::thread reader([&] {
         read = readPool(testSite());
         done = true;
     });
-    QTest::qWait(100);
+    // The reader has found the store taken and waits: it has not looked.
+    QTRY_VERIFY(FolderLock::busyRetries() > retries);
     QVERIFY(!done);
     // Meanwhile the writer commits and dies half way through its renames.
     const StoreSite site = testSite();

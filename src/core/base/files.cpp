@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <atomic>
 #include <chrono>
 #include <map>
 #include <thread>
@@ -152,11 +153,16 @@ struct HeldLock {
     bool exclusive = false;
 };
 
-// The folders this process holds locked, how deeply and how.
+// The folders this thread holds locked, how deeply and how. Each thread
+// locks for itself: the windows read the pool while a worker thread changes
+// it, and each waits for the other as another program would (the system's
+// lock is per open handle).
 std::map<QString, HeldLock>& heldLocks() {
-    static std::map<QString, HeldLock> locks;
+    thread_local std::map<QString, HeldLock> locks;
     return locks;
 }
+
+std::atomic<int> retriesWhileBusy{0};
 
 } // namespace
 
@@ -185,11 +191,16 @@ FolderLock::FolderLock(const QString& dir, bool exclusive, int waitMs)
             closeFolderLock(handle);
             return;
         }
+        ++retriesWhileBusy;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     m_handle = handle;
     locks[m_dir] = {1, exclusive};
     m_held = true;
+}
+
+int FolderLock::busyRetries() {
+    return retriesWhileBusy.load();
 }
 
 FolderLock::~FolderLock() {

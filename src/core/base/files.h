@@ -95,6 +95,9 @@ public:
     bool held() const { return m_held; }
     // True when another program held it for the whole wait.
     bool busy() const { return m_busy; }
+    // How often, in this process so far, a lock was found taken and tried
+    // again: what shows that a reader waits (the tests watch it).
+    static int busyRetries();
 
 private:
     QString m_dir;
