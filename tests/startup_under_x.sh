@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Starts the real program under a virtual X display, with no network and
 # with command-line arguments it must ignore, waits for the main window,
-# closes it with Esc and checks that the process ends with exit code 0.
+# closes it with Esc and checks that the process ends with exit code 0. The
+# program is the build whose sites come from its environment: with none
+# given it asks no host at all, so nothing is looked up beyond this machine.
 set -u
 program=$1
 work=$(mktemp -d)
@@ -34,28 +36,28 @@ if xdotool search --name '^Zanvelo v3\.2$' >/dev/null 2>&1; then
   echo "the main window showed before the showcase was closed"
   echo "startup_under_x: 0 passed, 1 failed"; exit 1
 fi
-for _ in $(seq 50); do
+# Esc until the main window shows (each try waits for it).
+for _ in $(seq 20); do
   timeout 5 xdotool windowfocus --sync "$showcase" 2>/dev/null
   xdotool key Escape 2>/dev/null
-  sleep 0.2
-  xdotool search --name '^Zanvelo v3\.2$' >/dev/null 2>&1 && break
+  timeout 5 xdotool search --sync --name '^Zanvelo v3\.2$' >/dev/null 2>&1 && break
 done
 window=$(timeout 60 xdotool search --sync --name '^Zanvelo v3\.2$' 2>/dev/null | head -n 1)
 if [ -z "$window" ]; then
   echo "no window titled 'Zanvelo v3.2' appeared"; cat "$work/out.log"
   echo "startup_under_x: 0 passed, 1 failed"; exit 1
 fi
-sleep 0.5
 if ! kill -0 "$app_pid" 2>/dev/null; then
   echo "the program ended by itself"; cat "$work/out.log"
   echo "startup_under_x: 0 passed, 1 failed"; exit 1
 fi
 # Start-up is over once the window takes input: press Esc until it goes.
 status=
-for _ in $(seq 100); do
+# (each try waits for the process to end).
+for _ in $(seq 20); do
   timeout 5 xdotool windowfocus --sync "$window" 2>/dev/null
   xdotool key Escape 2>/dev/null
-  sleep 0.2
+  timeout 5 tail --pid="$app_pid" -f /dev/null
   if ! kill -0 "$app_pid" 2>/dev/null; then
     wait "$app_pid"; status=$?; app_pid=; break
   fi

@@ -14,10 +14,13 @@
 
 namespace {
 
-QString xdotool(const QStringList& args, int timeoutMs = 5000) {
+// What xdotool prints. It is waited for to the end: a step that gave up
+// early would read as "no window".
+QString xdotool(const QStringList& args) {
     QProcess p;
     p.start("xdotool", args);
-    p.waitForFinished(timeoutMs);
+    if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit)
+        qFatal("xdotool %s did not finish", qPrintable(args.join(' ')));
     return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
 }
 
@@ -51,6 +54,7 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void init();
+    void cleanup();
     void startsAndEnds_data();
     void startsAndEnds();
     void usableWhileTheVersionFileIsSlow();
@@ -66,7 +70,8 @@ private:
     std::mutex m_lock;
     QStringList m_requests;
     QByteArray m_versionFile;
-    // A held version file is answered only when released (or after 20 s).
+    // A held version file is answered only when released (the test does, at
+    // the latest in its cleanup).
     bool m_holdVersion = false;
     bool m_versionServed = false;
     std::condition_variable m_released;
@@ -87,7 +92,7 @@ void StartupTest::initTestCase() {
         std::unique_lock<std::mutex> g(m_lock);
         m_requests << QString::fromStdString(req.path);
         if (req.path == "/soft/qbtrwmex/bbxx.txt") {
-            m_released.wait_for(g, std::chrono::seconds(20), [this] { return !m_holdVersion; });
+            m_released.wait(g, [this] { return !m_holdVersion; });
             m_versionServed = true;
             res.set_content(m_versionFile.toStdString(), "text/plain");
         } else
@@ -108,6 +113,14 @@ void StartupTest::startProgram(QProcess& program, const QTemporaryDir& dir) {
     program.setProcessEnvironment(env);
     program.setProcessChannelMode(QProcess::MergedChannels);
     program.start(dir.filePath("zanvelo"), {});
+}
+
+void StartupTest::cleanup() {
+    {
+        std::lock_guard<std::mutex> g(m_lock);
+        m_holdVersion = false;
+    }
+    m_released.notify_all();
 }
 
 void StartupTest::cleanupTestCase() {
@@ -158,8 +171,14 @@ void StartupTest::startsAndEnds() {
         pressEscape(offer); // No
         QTRY_VERIFY_WITH_TIMEOUT(waitForWindow("检测到新版本：", 200).isEmpty(), 10'000);
     } else {
-        QTest::qWait(500);
-        QVERIFY(waitForWindow("检测到新版本：", 100).isEmpty());
+        // Once the program has the version file, no offer comes.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                std::lock_guard<std::mutex> g(m_lock);
+                return m_versionServed;
+            }(),
+            30'000);
+        QVERIFY(waitForWindow("检测到新版本：", 2'000).isEmpty());
     }
     QTRY_VERIFY_WITH_TIMEOUT(
         [&] {
@@ -173,9 +192,7 @@ void StartupTest::startsAndEnds() {
         QCOMPARE(m_requests.count("/soft/qbtrwmex/bbxx.txt"), 1); // fetched once
     }
     QVERIFY(program.state() == QProcess::Running);
-    QElapsedTimer clock;
-    clock.start();
-    while (program.state() == QProcess::Running && clock.elapsed() < 30'000) {
+    for (int tries = 0; program.state() == QProcess::Running && tries < 100; ++tries) {
         pressEscape(main);
         program.waitForFinished(300);
     }
@@ -207,9 +224,8 @@ void StartupTest::usableWhileTheVersionFileIsSlow() {
             return m_requests.contains("/soft/qbtrwmex/bbxx.txt");
         }(),
         20'000);
-    QElapsedTimer clock;
-    clock.start();
-    while (program.state() == QProcess::Running && clock.elapsed() < 15'000) {
+    // The version file is held until the test releases it, after this.
+    for (int tries = 0; program.state() == QProcess::Running && tries < 100; ++tries) {
         pressEscape(main);
         program.waitForFinished(300);
     }
