@@ -368,21 +368,19 @@ void GamesTest::newGameRecommendationInTheWindow() {
     ScriptedInteraction script;
     QTest::mouseClick(fixture.get("按钮1"), Qt::LeftButton);
     QVERIFY(script.messages.isEmpty());
-    // The same computation as zanvelo-cli recommend: its recommended number.
-    const engine::Recommendation r =
-        engine::recommend(pool::textsOfDraws(history.draws), Game::New);
-    const QString recommended = fixture.get<QLineEdit>("推荐号码框")->text();
-    QCOMPARE(recommended, QString::fromLatin1(numberText(engine::recommendedCodes(r), Game::New)));
-    QVERIFY(QRegularExpression("^[0-9]{0,6}\\+([0-9]|1[0-4])?$").match(recommended).hasMatch());
+    // The window shows what zanvelo-cli recommend prints for the same pool
+    // (the real history): the recommended number, and row 7's values apart.
+    QCOMPARE(fixture.get<QLineEdit>("推荐号码框")->text(), QStringLiteral("757077+10"));
     QVERIFY(QRegularExpression("^[0-9]{6}\\+([0-9]|1[0-4])$")
                 .match(fixture.get<QLineEdit>("随机号码框")->text())
                 .hasMatch());
-    // Row 7: values apart, and nothing cut off at two digits.
-    const int back = 6;
-    QCOMPARE(fixture.get<QLineEdit>("号57")->text(),
-             engine::valuesText(r.positions[back].tiers.tier[5], 15));
-    QCOMPARE(fixture.get<QLineEdit>("推荐号7")->text(),
-             engine::selectionText(r.positions[back].selection, 15));
+    const QStringList row7{"1", "8", "4 10 2 3", "11", "13 9 14 5", "7"};
+    for (int tier = 0; tier < 6; ++tier)
+        QCOMPARE(fixture.window->findChild<QLineEdit*>(QStringLiteral("号%1").arg(tier * 10 + 7))
+                     ->text(),
+                 row7[tier]);
+    QCOMPARE(fixture.get<QLineEdit>("推荐号7")->text(), QStringLiteral("10   8 4 2 14"));
+    // Nothing cut off at two digits.
     for (const char* name : {"号7", "号17", "号27", "号37", "号47", "号57", "推荐号7"}) {
         auto* cell = fixture.get<QLineEdit>(name);
         QVERIFY2(QFontMetrics(cell->font()).horizontalAdvance(cell->text()) <= cell->width() - 4,

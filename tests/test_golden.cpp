@@ -1,6 +1,7 @@
 // The golden record of zanvelo-cli: each command of each game, run on the same
 // fixed pool, with its exact standard output, standard error and exit status.
-// Whatever the inside becomes, these stay byte for byte.
+// Whatever the inside becomes, these stay byte for byte. And the analyses of
+// the whole classic history, as first recorded.
 //
 // ZV_RECORD_GOLDEN=1 writes the record anew (tests/data/cli-golden.txt)
 // instead of comparing; the file is then read and committed by hand.
@@ -9,6 +10,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -152,6 +155,8 @@ class GoldenTest : public QObject {
     Q_OBJECT
 private slots:
     void everyCommandAsRecorded();
+    void classicHistoryAsRecorded_data();
+    void classicHistoryAsRecorded();
 };
 
 void GoldenTest::everyCommandAsRecorded() {
@@ -171,6 +176,30 @@ void GoldenTest::everyCommandAsRecorded() {
         QVERIFY2(actual.value(it.key()) == it.value(),
                  qPrintable(QStringLiteral("%1:\n--- recorded\n%2--- now\n%3")
                                 .arg(it.key(), it.value(), actual.value(it.key()))));
+}
+
+void GoldenTest::classicHistoryAsRecorded_data() {
+    QTest::addColumn<QString>("command");
+    for (const char* command : {"recommend", "omission", "backtest"})
+        QTest::newRow(command) << QString::fromLatin1(command);
+}
+
+void GoldenTest::classicHistoryAsRecorded() {
+    // The whole classic history (2,496 draws), as recorded when the engine
+    // was first checked against it: the same figures to the last digit.
+    QFETCH(QString, command);
+    QTemporaryDir dir;
+    QCOMPARE(runCli({"--dir", dir.path(), "import", "--builtin"}).status, 0);
+    const CliRun run = runCli({"--dir", dir.path(), command, "--json"});
+    QCOMPARE(run.status, 0);
+    QFile file(Data + QStringLiteral("/classic-history-%1.json").arg(command));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QJsonObject recorded = QJsonDocument::fromJson(file.readAll()).object();
+    QJsonObject now = QJsonDocument::fromJson(run.out.toUtf8()).object();
+    QVERIFY(!recorded.isEmpty() && !now.isEmpty());
+    recorded.remove(QStringLiteral("random"));
+    now.remove(QStringLiteral("random"));
+    QCOMPARE(now, recorded);
 }
 
 QTEST_GUILESS_MAIN(GoldenTest)
