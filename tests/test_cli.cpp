@@ -1,5 +1,6 @@
 // zanvelo-cli's command line.
 #include "cli_run.h"
+#include "entry_cases.h"
 #include "folder_files.h"
 #include "store_site.h"
 
@@ -77,28 +78,19 @@ void CliTest::addListRemove() {
 }
 
 void CliTest::addRefusesMalformedDraws_data() {
-    QTest::addColumn<QString>("period");
-    QTest::addColumn<QString>("digits");
-    QTest::newRow("short period") << "1506"
-                                  << "1234567";
-    QTest::newRow("long draw") << "15066"
-                               << "12345678";
-    QTest::newRow("dash in period") << "15-66"
-                                    << "1234567";
-    QTest::newRow("dash in draw") << "15066"
-                                  << "123-567";
-    QTest::newRow("full-width digit") << QStringLiteral("1506６") << "1234567";
-    QTest::newRow("letters") << "15066"
-                             << "12345ab";
+    addEntryRows(true);
 }
 
 void CliTest::addRefusesMalformedDraws() {
+    QFETCH(int, game);
     QFETCH(QString, period);
-    QFETCH(QString, digits);
+    QFETCH(QString, number);
+    QFETCH(QString, message);
     QTemporaryDir dir;
-    const CliRun r = runCli(inDir(dir, {"add", period, digits}));
+    const CliRun r = runCli(inDir(dir, {"--game", gameKey(Game(game)), "add", period, number}));
     QCOMPARE(r.status, 1);
-    QCOMPARE(r.err, QStringLiteral("zanvelo-cli: 期数或号码输入不正确：请检查后重试！\n"));
+    QCOMPARE(r.err, QStringLiteral("zanvelo-cli: ") + message + '\n');
+    QCOMPARE(r.out, QString());
     QVERIFY(storeFiles(dir).isEmpty());
 }
 

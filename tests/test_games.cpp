@@ -4,6 +4,7 @@
 // history; and in the window, 彩种 with its two pools and the back number's
 // cells.
 #include "cli_run.h"
+#include "entry_cases.h"
 #include "folder_files.h"
 #include "main_window_fixture.h"
 #include "scripted_interaction.h"
@@ -76,55 +77,18 @@ private:
 };
 
 void GamesTest::entry_data() {
-    QTest::addColumn<int>("game");
-    QTest::addColumn<QByteArray>("number");
-    QTest::addColumn<QByteArray>("codes"); // empty when refused
-    QTest::addColumn<QString>("message");  // the start of the message when refused
-    const int classic = int(Game::Classic), fresh = int(Game::New);
-    const QString shape = QStringLiteral("期数或号码输入不正确：新规则请输入5位期号");
-    QTest::newRow("new: back 7") << fresh << QByteArray("1234567") << QByteArray("1234567")
-                                 << QString();
-    QTest::newRow("new: back 12") << fresh << QByteArray("12345612") << QByteArray("123456C")
-                                  << QString();
-    QTest::newRow("new: back 10") << fresh << QByteArray("12345610") << QByteArray("123456A")
-                                  << QString();
-    QTest::newRow("new: back 14") << fresh << QByteArray("12345614") << QByteArray("123456E")
-                                  << QString();
-    QTest::newRow("new: back 0") << fresh << QByteArray("0000000") << QByteArray("0000000")
-                                 << QString();
-    QTest::newRow("new: back 15") << fresh << QByteArray("12345615") << QByteArray()
-                                  << QStringLiteral("后区号码不正确：后区号码为0至14");
-    QTest::newRow("new: back 99") << fresh << QByteArray("12345699") << QByteArray()
-                                  << QStringLiteral("后区号码不正确：后区号码为0至14");
-    QTest::newRow("new: leading zero 05")
-        << fresh << QByteArray("12345605") << QByteArray()
-        << QStringLiteral("后区号码不正确：两位数的后区号码不以0开头");
-    QTest::newRow("new: leading zero 00")
-        << fresh << QByteArray("12345600") << QByteArray()
-        << QStringLiteral("后区号码不正确：两位数的后区号码不以0开头");
-    QTest::newRow("new: six characters") << fresh << QByteArray("123456") << QByteArray() << shape;
-    QTest::newRow("new: nine characters")
-        << fresh << QByteArray("123456121") << QByteArray() << shape;
-    QTest::newRow("new: a dash") << fresh << QByteArray("12345-12") << QByteArray() << shape;
-    QTest::newRow("new: a letter") << fresh << QByteArray("1234561a") << QByteArray() << shape;
-    QTest::newRow("classic: seven digits")
-        << classic << QByteArray("1234567") << QByteArray("1234567") << QString();
-    QTest::newRow("classic: eight digits")
-        << classic << QByteArray("12345612") << QByteArray()
-        << QStringLiteral("期数或号码输入不正确：请检查后重试！");
+    addEntryRows(false);
 }
 
 void GamesTest::entry() {
     QFETCH(int, game);
-    QFETCH(QByteArray, number);
+    QFETCH(QString, period);
+    QFETCH(QString, number);
     QFETCH(QByteArray, codes);
     QFETCH(QString, message);
-    const pool::Entry entry = pool::parseEntry("20101", number, Game(game));
+    const pool::Entry entry = pool::parseEntry(gbk(period), gbk(number), Game(game));
     QCOMPARE(entry.draw.digits, codes);
-    QVERIFY2(entry.error.startsWith(message) && entry.error.isEmpty() == message.isEmpty(),
-             qPrintable(entry.error));
-    // A period of other than five digits is refused in both games.
-    QVERIFY(!pool::parseEntry("2010", number, Game(game)).error.isEmpty());
+    QCOMPARE(entry.error, message);
 }
 
 void GamesTest::newGameCsv() {

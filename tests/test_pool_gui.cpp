@@ -6,6 +6,7 @@
 #include "core/store/cipher.h"
 #include "core/store/historystore.h"
 #include "draw_pages.h"
+#include "entry_cases.h"
 #include "gui/main/startup.h"
 #include "loopback_server.h"
 #include "main_window_fixture.h"
@@ -128,33 +129,32 @@ void PoolGuiTest::unreadablePoolAtStart() {
 }
 
 void PoolGuiTest::refusedEntries_data() {
-    QTest::addColumn<QString>("period");
-    QTest::addColumn<QString>("digits");
-    QTest::newRow("period of 4") << "1506"
-                                 << "1234567";
-    QTest::newRow("draw of 6") << "15066"
-                               << "123456";
-    QTest::newRow("both empty") << ""
-                                << "";
-    QTest::newRow("dash in the period") << "15-66"
-                                        << "1234567";
-    QTest::newRow("dash in the draw") << "15066"
-                                      << "-234567";
+    addEntryRows(true);
 }
 
 void PoolGuiTest::refusedEntries() {
+    QFETCH(int, game);
     QFETCH(QString, period);
-    QFETCH(QString, digits);
+    QFETCH(QString, number);
+    QFETCH(QString, message);
     ScriptedInteraction script;
-    type(period.toUtf8(), digits.toUtf8());
+    QVERIFY(m_window->window->chooseGame(Game(game)));
+    script.messages.clear(); // the offer of the built-in history, declined
+    m_window->get<QLineEdit>("编辑框2")->setText(period);
+    m_window->get<QLineEdit>("编辑框1")->setText(number);
+    if (m_window->get<QLineEdit>("编辑框2")->text() != period ||
+        m_window->get<QLineEdit>("编辑框1")->text() != number)
+        QSKIP("the boxes' input rule keeps this text out (test_mainwindow checks the rule)");
     QTest::mouseClick(m_window->get("按钮2"), Qt::LeftButton);
     QCOMPARE(script.messages.size(), 1);
-    QCOMPARE(script.messages[0].text, QStringLiteral("期数或号码输入不正确：请检查后重试！"));
+    QCOMPARE(script.messages[0].text, message);
     QCOMPARE(script.messages[0].caption, QStringLiteral("错误："));
     QCOMPARE(script.messages[0].flags, 16);
+    // What was typed stays for another try, and nothing is stored.
     QCOMPARE(m_window->get<QLineEdit>("编辑框2")->text(), period);
-    QCOMPARE(m_window->get<QLineEdit>("编辑框1")->text(), digits);
+    QCOMPARE(m_window->get<QLineEdit>("编辑框1")->text(), number);
     QVERIFY(QDir(m_dir->path()).entryList(QDir::Files).isEmpty());
+    QVERIFY(QDir(m_dir->filePath("new")).entryList(QDir::Files).isEmpty());
 }
 
 void PoolGuiTest::goodEntry() {
