@@ -70,6 +70,7 @@ private slots:
     void switchGamesFromTheMenu();
     void newGameRecommendationInTheWindow();
     void trendFootersShowEveryFigureWhole();
+    void ticketWindow_data();
     void ticketWindow();
 
 private:
@@ -118,33 +119,41 @@ void GamesTest::prizes_data() {
     QTest::addColumn<QByteArray>("ticket");
     QTest::addColumn<QByteArray>("drawn");
     QTest::addColumn<int>("rank");
+    QTest::addColumn<int>("prize"); // the fixed prize in yuan (0 where it floats)
     const int classic = int(Game::Classic), fresh = int(Game::New);
     // The classic game: the longest run of consecutive matching positions.
-    QTest::newRow("classic 7") << classic << QByteArray("1234567") << QByteArray("1234567") << 1;
-    QTest::newRow("classic 6") << classic << QByteArray("1234567") << QByteArray("0234567") << 2;
-    QTest::newRow("classic 5") << classic << QByteArray("1234567") << QByteArray("1234599") << 3;
-    QTest::newRow("classic 4") << classic << QByteArray("1234567") << QByteArray("9234599") << 4;
-    QTest::newRow("classic 3+3") << classic << QByteArray("1234567") << QByteArray("1239567") << 5;
-    QTest::newRow("classic 2") << classic << QByteArray("1234567") << QByteArray("1299997") << 6;
+    QTest::newRow("classic 7") << classic << QByteArray("1234567") << QByteArray("1234567") << 1
+                               << 0;
+    QTest::newRow("classic 6") << classic << QByteArray("1234567") << QByteArray("0234567") << 2
+                               << 0;
+    QTest::newRow("classic 5") << classic << QByteArray("1234567") << QByteArray("1234599") << 3
+                               << 1800;
+    QTest::newRow("classic 4") << classic << QByteArray("1234567") << QByteArray("9234599") << 4
+                               << 300;
+    QTest::newRow("classic 3+3") << classic << QByteArray("1234567") << QByteArray("1239567") << 5
+                                 << 20;
+    QTest::newRow("classic 2") << classic << QByteArray("1234567") << QByteArray("1299997") << 6
+                               << 5;
     QTest::newRow("classic 1+1+1")
-        << classic << QByteArray("1234567") << QByteArray("1929597") << 0;
+        << classic << QByteArray("1234567") << QByteArray("1929597") << 0 << 0;
     // The new game: matching front positions anywhere, and the back number.
-    QTest::newRow("6+1") << fresh << QByteArray("1234567") << QByteArray("1234567") << 1;
-    QTest::newRow("6+0") << fresh << QByteArray("1234567") << QByteArray("1234568") << 2;
-    QTest::newRow("5+1") << fresh << QByteArray("1234567") << QByteArray("1234507") << 3;
-    QTest::newRow("5+0") << fresh << QByteArray("1234567") << QByteArray("1234500") << 4;
+    QTest::newRow("6+1") << fresh << QByteArray("1234567") << QByteArray("1234567") << 1 << 0;
+    QTest::newRow("6+0") << fresh << QByteArray("1234567") << QByteArray("1234568") << 2 << 0;
+    QTest::newRow("5+1") << fresh << QByteArray("1234567") << QByteArray("1234507") << 3 << 3000;
+    QTest::newRow("5+0") << fresh << QByteArray("1234567") << QByteArray("1234500") << 4 << 500;
     QTest::newRow("4+1, not consecutive")
-        << fresh << QByteArray("1234567") << QByteArray("1200567") << 4;
-    QTest::newRow("4+0") << fresh << QByteArray("1234567") << QByteArray("1234999") << 5;
+        << fresh << QByteArray("1234567") << QByteArray("1200567") << 4 << 500;
+    QTest::newRow("4+0") << fresh << QByteArray("1234567") << QByteArray("1234999") << 5 << 30;
     QTest::newRow("3+1, not consecutive")
-        << fresh << QByteArray("1234567") << QByteArray("1030507") << 5;
-    QTest::newRow("3+0") << fresh << QByteArray("1234567") << QByteArray("9294960") << 6;
-    QTest::newRow("2+1") << fresh << QByteArray("1234567") << QByteArray("1299997") << 6;
-    QTest::newRow("1+1") << fresh << QByteArray("1234567") << QByteArray("1999997") << 6;
-    QTest::newRow("0+1, back 12") << fresh << QByteArray("123456C") << QByteArray("999999C") << 6;
-    QTest::newRow("2+0") << fresh << QByteArray("1234567") << QByteArray("1299999") << 0;
+        << fresh << QByteArray("1234567") << QByteArray("1030507") << 5 << 30;
+    QTest::newRow("3+0") << fresh << QByteArray("1234567") << QByteArray("9294960") << 6 << 5;
+    QTest::newRow("2+1") << fresh << QByteArray("1234567") << QByteArray("1299997") << 6 << 5;
+    QTest::newRow("1+1") << fresh << QByteArray("1234567") << QByteArray("1999997") << 6 << 5;
+    QTest::newRow("0+1, back 12") << fresh << QByteArray("123456C") << QByteArray("999999C") << 6
+                                  << 5;
+    QTest::newRow("2+0") << fresh << QByteArray("1234567") << QByteArray("1299999") << 0 << 0;
     QTest::newRow("0+0, back 1 against 12")
-        << fresh << QByteArray("123456C") << QByteArray("9999991") << 0;
+        << fresh << QByteArray("123456C") << QByteArray("9999991") << 0 << 0;
 }
 
 void GamesTest::prizes() {
@@ -152,7 +161,9 @@ void GamesTest::prizes() {
     QFETCH(QByteArray, ticket);
     QFETCH(QByteArray, drawn);
     QFETCH(int, rank);
+    QFETCH(int, prize);
     QCOMPARE(ticketPrize(drawOf(ticket), drawOf(drawn), Game(game)), rank);
+    QCOMPARE(fixedPrize(rank, Game(game)), prize);
 }
 
 void GamesTest::chanceFigures() {
@@ -387,12 +398,35 @@ void GamesTest::trendFootersShowEveryFigureWhole() {
     }
 }
 
+void GamesTest::ticketWindow_data() {
+    QTest::addColumn<int>("game");
+    QTest::addColumn<QString>("malformed");
+    QTest::addColumn<QString>("refusal"); // its start
+    QTest::addColumn<QString>("ticket");  // the newest draw of the real history
+    QTest::addColumn<QString>("newest");
+    QTest::newRow("classic") << int(Game::Classic) << "12345"
+                             << QStringLiteral("期数或号码输入不正确") << "2381150"
+                             << QStringLiteral(
+                                    "2381150 对最新一期（第20099期）：一等奖。共对奖 2496 期。");
+    QTest::newRow("new") << int(Game::New) << "12345605" << QStringLiteral("后区号码不正确")
+                         << "1426955"
+                         << QStringLiteral(
+                                "142695+5 对最新一期（第26096期）：一等奖。共对奖 884 期。");
+}
+
 void GamesTest::ticketWindow() {
+    QFETCH(int, game);
+    QFETCH(QString, malformed);
+    QFETCH(QString, refusal);
+    QFETCH(QString, ticket);
+    QFETCH(QString, newest);
     MainWindowFixture fixture;
-    const pool::CsvImport history = pool::importCsv(readFile(NewHistory), Game::New);
-    QCOMPARE(store::writeStoreTexts(testSite(Game::New), pool::textsOfDraws(history.draws)),
+    const Game g = Game(game);
+    const pool::CsvImport history =
+        pool::importCsv(readFile(g == Game::New ? NewHistory : ClassicHistory), g);
+    QCOMPARE(store::writeStoreTexts(testSite(g), pool::textsOfDraws(history.draws)),
              store::UpdateResult::Written);
-    QVERIFY(fixture.window->chooseGame(Game::New));
+    QVERIFY(fixture.window->chooseGame(g));
     // 对奖 under 统计分析.
     QAction* item = fixture.menuItem("统计分析", "对奖");
     QVERIFY(item);
@@ -402,23 +436,32 @@ void GamesTest::ticketWindow() {
     auto* number = in<QLineEdit>(window, "对奖号码");
     ScriptedInteraction script;
     // A malformed ticket: the message, nothing checked.
-    number->setText(QStringLiteral("12345605"));
+    number->setText(malformed);
     QTest::mouseClick(in<QPushButton>(window, "对奖按钮"), Qt::LeftButton);
     QCOMPARE(script.messages.size(), 1);
-    QVERIFY(script.messages[0].text.startsWith(QStringLiteral("后区号码不正确")));
-    // The newest draw as the ticket: 一等奖 there, and the same figures as the CLI.
-    number->setText(QStringLiteral("1426955"));
+    QVERIFY2(script.messages[0].text.startsWith(refusal), qPrintable(script.messages[0].text));
+    QCOMPARE(in<QLabel>(window, "最新一期奖级")->text(), QString());
+    // The newest draw as the ticket: 一等奖 there, and the same figures as
+    // zanvelo-cli ticket prints.
+    number->setText(ticket);
     QTest::keyClick(number, Qt::Key_Return);
-    QCOMPARE(in<QLabel>(window, "最新一期奖级")->text(),
-             QStringLiteral("142695+5 对最新一期（第26096期）：一等奖。共对奖 884 期。"));
-    const engine::TicketCheck check =
-        engine::checkTicket(pool::textsOfDraws(history.draws), "1426955", Game::New);
+    QCOMPARE(in<QLabel>(window, "最新一期奖级")->text(), newest);
+    QTemporaryDir dir;
+    const QString csv = dir.filePath("pool.csv");
+    QVERIFY(QFile::copy(g == Game::New ? NewHistory : ClassicHistory, csv));
+    QCOMPARE(runCli({"--dir", dir.path(), "--game", gameKey(g), "import", csv}).status, 0);
+    const QStringList lines =
+        runCli({"--dir", dir.path(), "--game", gameKey(g), "ticket", ticket}).out.split('\n');
     auto* table = in<QTableWidget>(window, "对奖奖级表");
     for (int r = 0; r < 6; ++r) {
-        QCOMPARE(table->item(r, 0)->text(), QString::number(check.prizes[size_t(r)].size()));
-        QCOMPARE(table->item(r, 1)->text(), QString::number(check.chance[size_t(r)], 'f', 2));
+        // 一等奖\t1 次（随机期望 0.00）\t20099 ...
+        const QString line = lines.value(2 + r);
+        QVERIFY2(line.startsWith(prizeName(r + 1) + '\t' + table->item(r, 0)->text() +
+                                 QStringLiteral(" 次（随机期望 ") + table->item(r, 1)->text() +
+                                 QStringLiteral("）")),
+                 qPrintable(line));
     }
-    QVERIFY(table->item(0, 2)->text().contains(QStringLiteral("26096")));
+    QVERIFY(table->item(0, 2)->text().contains(ticket == "2381150" ? "20099" : "26096"));
     delete window;
 }
 

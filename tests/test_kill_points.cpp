@@ -14,6 +14,7 @@
 #include "core/base/number.h"
 #include "draw_pages.h"
 #include "loopback_server.h"
+#include "yearly_pages.h"
 
 #include <QDir>
 #include <QFile>
@@ -87,7 +88,7 @@ private:
                             const QString& syscall);
 
     QTemporaryDir m_work;
-    LoopbackServer m_server;
+    std::unique_ptr<YearlyPages> m_service;
     Pool m_old;
     Pool m_legacy; // m_old as an earlier version left it: no install.id, no backup set
     QMap<QString, int> m_points;
@@ -97,15 +98,8 @@ void KillPointsTest::initTestCase() {
     if (QStandardPaths::findExecutable("strace").isEmpty())
         QFAIL("strace is needed (the set-up installs it)");
     const int year = zv::yearOf(zv::currentTime());
-    m_server.routes().Get("/lottery/draw/list/2", [year](const auto& req, auto& res) {
-        if (req.get_param_value("d") == std::to_string(year) + "-01-01") {
-            const QByteArray page = listingPage(yearDraws(year, 6));
-            res.set_content(page.constData(), size_t(page.size()), "text/html");
-        } else {
-            res.status = 404;
-        }
-    });
-    m_server.start();
+    m_service = std::make_unique<YearlyPages>(
+        QMap<int, QByteArray>{{year, listingPage(yearDraws(year, 6))}});
 
     // The old pool: 40 draws, as a user has them.
     QFile csv(m_work.filePath("old.csv"));
@@ -128,7 +122,7 @@ void KillPointsTest::initTestCase() {
 }
 
 void KillPointsTest::cleanupTestCase() {
-    m_server.stop();
+    m_service.reset();
     QStringList report;
     for (auto it = m_points.begin(); it != m_points.end(); ++it)
         report << QStringLiteral("%1: %2").arg(it.key()).arg(it.value());
@@ -147,7 +141,7 @@ QStringList KillPointsTest::commandArgs(const QString& command) const {
         return {"remove-last"};
     if (command == "import")
         return {"import", m_work.filePath("import.csv")};
-    return {"fetch", "--force", "--service", QString::fromLatin1(m_server.url(""))};
+    return {"fetch", "--force", "--service", QString::fromLatin1(m_service->url())};
 }
 
 Run KillPointsTest::runCli(const QString& dir, const QStringList& args, const QStringList& strace) {

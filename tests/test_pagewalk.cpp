@@ -10,6 +10,7 @@
 #include "draw_pages.h"
 #include "loopback_server.h"
 #include "refusing_port.h"
+#include "yearly_pages.h"
 
 #include <QMap>
 #include <QRandomGenerator>
@@ -201,36 +202,16 @@ void PageWalkTest::brokenEntries() {
 
 void PageWalkTest::cliFetchFromLoopback() {
     setCurrentTimeOverride(QDateTime(QDate(2015, 3, 1), QTime(9, 0)));
-    LoopbackServer server;
-    QMap<int, int> requests;
-    std::mutex lock;
-    server.routes().Get("/lottery/draw/list/2", [&](const httplib::Request& req,
-                                                    httplib::Response& res) {
-        const QByteArray d = QByteArray::fromStdString(req.get_param_value("d"));
-        const int year = d.left(4).toInt();
-        {
-            std::lock_guard<std::mutex> g(lock);
-            ++requests[year];
-        }
-        if (!d.endsWith("-01-01"))
-            res.status = 400;
-        else if (year == 2015)
-            res.set_content(listingPage({{"15066", "1234567"}, {"15065", "1752033"}}).toStdString(),
-                            "text/html");
-        else {
-            res.status = 404;
-            res.set_content("<html>no such page</html>", "text/html");
-        }
-    });
-    server.start();
+    YearlyPages server({{2015, listingPage({{"15066", "1234567"}, {"15065", "1752033"}})}});
     QTemporaryDir dir;
     const CliRun r =
-        runCli({"--dir", dir.path(), "fetch", "--service", QString::fromLatin1(server.url(""))});
+        runCli({"--dir", dir.path(), "fetch", "--service", QString::fromLatin1(server.url())});
     QCOMPARE(r.status, 0);
     QCOMPARE(r.out,
              QStringLiteral(
                  "第15066期  1234567\n第15065期  1752033\n往期号码输入完成！共输入2期号码。\n"));
-    QCOMPARE(requests.size(), 12); // 2015 down to 2004
+    const QMap<int, int> requests = server.requests();
+    QCOMPARE(requests.size(), 12); // 2015 down to 2004, each once
     for (int n : requests)
         QCOMPARE(n, 1);
     const CliRun listed = runCli({"--dir", dir.path(), "list"});

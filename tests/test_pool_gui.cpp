@@ -12,6 +12,7 @@
 #include "main_window_fixture.h"
 #include "scripted_interaction.h"
 #include "store_site.h"
+#include "yearly_pages.h"
 
 #include <QAction>
 #include <QDir>
@@ -292,25 +293,10 @@ void PoolGuiTest::widenedListHoldsEveryDraw() {
 
 namespace {
 
-// A results service on loopback with pages for the years it is given.
-struct ResultsService {
-    LoopbackServer server;
-    QMap<int, QByteArray> pages;
-    QMap<int, int> requests;
-    std::mutex lock;
-    explicit ResultsService(QMap<int, QByteArray> yearPages) : pages(std::move(yearPages)) {
-        server.routes().Get("/lottery/draw/list/2", [this](const httplib::Request& req,
-                                                           httplib::Response& res) {
-            const int year = QByteArray::fromStdString(req.get_param_value("d")).left(4).toInt();
-            std::lock_guard<std::mutex> g(lock);
-            ++requests[year];
-            if (pages.contains(year))
-                res.set_content(pages[year].toStdString(), "text/html");
-            else
-                res.status = 404;
-        });
-        server.start();
-        overrideResultsService(server.url(""));
+// The yearly pages, as the program's results service.
+struct ResultsService : YearlyPages {
+    explicit ResultsService(QMap<int, QByteArray> pages) : YearlyPages(std::move(pages)) {
+        zv::overrideResultsService(url());
     }
 };
 
@@ -340,7 +326,7 @@ void PoolGuiTest::fetchFromLoopback() {
     QCOMPARE(store::readStoreText(testSite(), 1), Text("11"));
     QCOMPARE(store::readStoreText(testSite(), 7), Text("37"));
     QCOMPARE(QFileInfo(testSite().filePath(0)).size(), 16);
-    QCOMPARE(service.requests.size(), 12);
+    QCOMPARE(service.requests().size(), 12);
     QCOMPARE(m_window->window->outerSize().width(), 808); // the fetch leaves the width alone
 }
 
@@ -363,7 +349,7 @@ void PoolGuiTest::failedFetchKeepsPool() {
     for (int k = 0; k < 8; ++k)
         QCOMPARE(readFile(testSite().filePath(k)), before[k]);
     QCOMPARE(rows(m_window->get<QListWidget>("列表框1")), QStringList{"第15066期  1234567"});
-    QCOMPARE(service.requests.keys(), (QList<int>{2004, 2005, 2006}));
+    QCOMPARE(service.requests().keys(), (QList<int>{2004, 2005, 2006}));
 
     // No server at all.
     service.server.stop();
@@ -394,7 +380,7 @@ void PoolGuiTest::noOtherChangeDuringFetch() {
     QCOMPARE(script.messages.size(), 1);
     QCOMPARE(script.messages[0].text, QStringLiteral("往期号码输入完成！共输入2期号码。"));
     QCOMPARE(store::readStoreText(testSite(), 0), Text("#14150#15066"));
-    QCOMPARE(service.requests.value(2015), 1);
+    QCOMPARE(service.requests().value(2015), 1);
 }
 
 void PoolGuiTest::closedMidUpdate_data() {

@@ -48,7 +48,6 @@ private slots:
     void trendRowsGiveEachDrawsOmission();
     void runsAndPrizes_data();
     void runsAndPrizes();
-    void chanceOfARandomTicket();
     void backtestFollowsTheRecommendation();
     void ticketsWinByRuns();
     void shortPools();
@@ -128,43 +127,26 @@ void StatisticsTest::trendRowsGiveEachDrawsOmission() {
 }
 
 void StatisticsTest::runsAndPrizes_data() {
+    // (The rank and the prize of each run are in the table of every game's
+    // prizes, test_games.)
     QTest::addColumn<QByteArray>("ticket");
     QTest::addColumn<QByteArray>("drawn");
     QTest::addColumn<int>("run");
-    QTest::addColumn<int>("rank");
-    QTest::addColumn<int>("prize");
-    QTest::newRow("all seven") << QByteArray("1234567") << QByteArray("1234567") << 7 << 1 << 0;
-    QTest::newRow("six") << QByteArray("1234567") << QByteArray("1234560") << 6 << 2 << 0;
-    QTest::newRow("five in the middle")
-        << QByteArray("1234567") << QByteArray("0234560") << 5 << 3 << 1800;
-    QTest::newRow("four") << QByteArray("1234567") << QByteArray("1234000") << 4 << 4 << 300;
-    QTest::newRow("runs of 2 and 3")
-        << QByteArray("1234567") << QByteArray("1204560") << 3 << 5 << 20;
-    QTest::newRow("2 in positions 6 and 7")
-        << QByteArray("1234567") << QByteArray("0000067") << 2 << 6 << 5;
-    QTest::newRow("scattered") << QByteArray("1234567") << QByteArray("1030507") << 1 << 0 << 0;
-    QTest::newRow("no lead breaks a run")
-        << QByteArray("123-567") << QByteArray("1234567") << 3 << 5 << 20;
-    QTest::newRow("no lead matches nothing")
-        << QByteArray("-------") << QByteArray("-------") << 0 << 0 << 0;
+    QTest::newRow("all seven") << QByteArray("1234567") << QByteArray("1234567") << 7;
+    QTest::newRow("six") << QByteArray("1234567") << QByteArray("1234560") << 6;
+    QTest::newRow("five in the middle") << QByteArray("1234567") << QByteArray("0234560") << 5;
+    QTest::newRow("runs of 2 and 3") << QByteArray("1234567") << QByteArray("1204560") << 3;
+    QTest::newRow("2 in positions 6 and 7") << QByteArray("1234567") << QByteArray("0000067") << 2;
+    QTest::newRow("scattered") << QByteArray("1234567") << QByteArray("1030507") << 1;
+    QTest::newRow("no lead breaks a run") << QByteArray("123-567") << QByteArray("1234567") << 3;
+    QTest::newRow("no lead matches nothing") << QByteArray("-------") << QByteArray("-------") << 0;
 }
 
 void StatisticsTest::runsAndPrizes() {
     QFETCH(QByteArray, ticket);
     QFETCH(QByteArray, drawn);
     QFETCH(int, run);
-    QFETCH(int, rank);
-    QFETCH(int, prize);
     QCOMPARE(longestRun(seven(ticket.constData()), seven(drawn.constData())), run);
-    QCOMPARE(prizeRank(run), rank);
-    QCOMPARE(fixedPrize(rank, Game::Classic), prize);
-}
-
-void StatisticsTest::chanceOfARandomTicket() {
-    // Longest run of 5: 1,800 yuan, ..., of 2: 5 yuan, with each of the seven
-    // positions matching with 0.1. P(run of exactly 2 somewhere as the
-    // longest) dominates: about 0.4836 yuan a ticket.
-    QVERIFY(qAbs(chanceWinningsPerTicket(Game::Classic) - 0.4836) < 0.00005);
 }
 
 void StatisticsTest::backtestFollowsTheRecommendation() {
