@@ -84,6 +84,7 @@ private slots:
     void backtestOfAShortPool();
     void backtestClosedWhileReplaying();
     void backtestChartOfALongPool();
+    void gameChangedWithTheWindowsOpen();
 
 private:
     // Stores the pool, then picks the item of 统计分析 and gives the window it opened.
@@ -100,7 +101,7 @@ void AnalysisWindowsTest::init() {
 }
 
 void AnalysisWindowsTest::cleanup() {
-    for (const char* name : {"TrendWindow", "BacktestWindow"})
+    for (const char* name : {"TrendWindow", "BacktestWindow", "TicketWindow"})
         delete findWindow(QString::fromUtf8(name));
     m_fixture.reset();
 }
@@ -350,6 +351,41 @@ void AnalysisWindowsTest::backtestChartOfALongPool() {
     QVERIFY(hitLine.size() <= 2001);
     QCOMPARE(hitLine.at(1), QPointF(3, b.leadHitsSoFar[2]));
     QCOMPARE(hitLine.last(), QPointF(4070, b.leadHitsSoFar.last()));
+}
+
+void AnalysisWindowsTest::gameChangedWithTheWindowsOpen() {
+    // The three windows open on the classic pool, the backtest still replaying;
+    // the game changes: each is opened anew where it was, on the new game's
+    // pool, and the old replay stops with its window.
+    store(poolOf(4000));
+    store::StoreTexts fresh;
+    for (int i = 0; i < 40; ++i)
+        store::appendDrawTo(fresh, {QByteArray::number(20100 + i),
+                                    "123456" + QByteArray(1, "0123456789ABCDE"[i % 15])});
+    QCOMPARE(store::writeStoreTexts(testSite(Game::New), fresh), store::UpdateResult::Written);
+    QWidget* trend = openFromMenu("号码走势图", "TrendWindow");
+    auto* backtest = qobject_cast<ui::BacktestWindow*>(openFromMenu("历史回测", "BacktestWindow"));
+    QWidget* ticket = openFromMenu("对奖", "TicketWindow");
+    QVERIFY(trend && backtest && ticket);
+    QVERIFY(!backtest->finished()); // replaying
+    trend->move(30, 40);
+    const QRect trendWhere = trend->geometry();
+    QPointer<QWidget> oldTrend = trend, oldBacktest = backtest, oldTicket = ticket;
+
+    QVERIFY(m_fixture->window->chooseGame(Game::New));
+    QVERIFY(!oldTrend && !oldBacktest && !oldTicket);
+    auto* newTrend = findWindow("TrendWindow");
+    auto* newBacktest = qobject_cast<ui::BacktestWindow*>(findWindow("BacktestWindow"));
+    QWidget* newTicket = findWindow("TicketWindow");
+    QVERIFY(newTrend && newBacktest && newTicket);
+    QVERIFY(newTrend->isVisible() && newBacktest->isVisible() && newTicket->isVisible());
+    QCOMPARE(newTrend->geometry(), trendWhere);
+    // The new game's pool: 40 draws, the back number as 后区.
+    QCOMPARE(in<QComboBox>(newTrend, "位置选择")->itemText(6), QStringLiteral("后区"));
+    QCOMPARE(in<QTableView>(newTrend, "走势表")->model()->rowCount(), 40);
+    QTRY_VERIFY_WITH_TIMEOUT(newBacktest->finished(), 60'000);
+    QVERIFY(in<QLabel>(newBacktest, "回测概要")->text().contains(QStringLiteral("号库数量：40")));
+    QCOMPARE(newTicket->windowTitle(), QStringLiteral("Zanvelo 对奖 (新规则)"));
 }
 
 QTEST_MAIN(AnalysisWindowsTest)

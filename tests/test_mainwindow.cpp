@@ -3,6 +3,7 @@
 #include "gui/widgets/widgets.h"
 #include "main_window_fixture.h"
 #include "scripted_interaction.h"
+#include "top_level.h"
 
 #include <QClipboard>
 #include <QFile>
@@ -15,6 +16,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTimer>
 
 using namespace zv;
@@ -80,6 +82,8 @@ private slots:
     void controlsMatchLayout();
     void stacking();
     void menus();
+    void menuActions_data();
+    void menuActions();
     void captionAndSize();
     void focusFlow();
     void inputRule_data();
@@ -236,6 +240,104 @@ void MainWindowTest::menus() {
     bar->actions()[0]->menu()->actions()[2]->trigger();
     m_fixture->window->shortcutMenu()->actions()[1]->trigger();
     QCOMPARE(script.openedUrls, QStringList(2, QString::fromLatin1(makerSite())));
+}
+
+void MainWindowTest::menuActions_data() {
+    // The menu ("" for the right-click menu), the item, and what it does: a
+    // box (its caption), an address opened, a window shown, a modal window.
+    QTest::addColumn<QString>("menu");
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("effect");
+    QTest::addColumn<QString>("what");
+    QTest::newRow("检查更新") << "升级更新"
+                              << "检查更新"
+                              << "box" << QStringLiteral("软件更新：");
+    QTest::newRow("官方网站") << "升级更新"
+                              << "Korvane科技官方网站"
+                              << "address" << QString::fromLatin1(makerSite());
+    QTest::newRow("使用说明") << "软件帮助"
+                              << "使用说明"
+                              << "window"
+                              << "HelpWindow";
+    QTest::newRow("关于我们") << "软件帮助"
+                              << "关于我们"
+                              << "modal"
+                              << "AboutWindow";
+    QTest::newRow("号码走势图") << "统计分析"
+                                << "号码走势图"
+                                << "window"
+                                << "TrendWindow";
+    QTest::newRow("历史回测") << "统计分析"
+                              << "历史回测"
+                              << "window"
+                              << "BacktestWindow";
+    QTest::newRow("对奖") << "统计分析"
+                          << "对奖"
+                          << "window"
+                          << "TicketWindow";
+    QTest::newRow("恢复上一个号库") << "号库"
+                                    << "恢复上一个号库"
+                                    << "box" << QStringLiteral("错误：");
+    QTest::newRow("right-click 软件升级") << ""
+                                          << "软件升级"
+                                          << "box" << QStringLiteral("软件更新：");
+    QTest::newRow("right-click 官网") << ""
+                                      << "Korvane科技官网"
+                                      << "address" << QString::fromLatin1(makerSite());
+    QTest::newRow("right-click 帮助") << ""
+                                      << "帮助"
+                                      << "window"
+                                      << "HelpWindow";
+    QTest::newRow("right-click 关于") << ""
+                                      << "关于"
+                                      << "modal"
+                                      << "AboutWindow";
+}
+
+void MainWindowTest::menuActions() {
+    QFETCH(QString, menu);
+    QFETCH(QString, item);
+    QFETCH(QString, effect);
+    QFETCH(QString, what);
+    QAction* action = nullptr;
+    const QList<QAction*> items =
+        menu.isEmpty() ? m_fixture->window->shortcutMenu()->actions() : [&] {
+            for (QAction* m : m_fixture->window->menuBar()->actions())
+                if (m->text() == menu)
+                    return m->menu()->actions();
+            return QList<QAction*>();
+        }();
+    for (QAction* a : items)
+        if (a->text() == item)
+            action = a;
+    QVERIFY(action);
+    ScriptedInteraction script;
+    QString modal;
+    if (effect == "modal")
+        QTimer::singleShot(0, this, [&modal] {
+            if (QWidget* shown = QApplication::activeModalWidget()) {
+                modal = shown->objectName();
+                shown->close();
+            }
+        });
+    QSignalSpy finished(m_fixture->window.data(), &ui::MainWindow::poolTaskFinished);
+    action->trigger();
+    if (m_fixture->window->poolTaskRunning())
+        QVERIFY(finished.wait(30'000));
+    if (effect == "box") {
+        QCOMPARE(script.messages.size(), 1);
+        QCOMPARE(script.messages[0].caption, what);
+    } else if (effect == "address") {
+        QCOMPARE(script.openedUrls, QStringList{what});
+    } else if (effect == "window") {
+        QWidget* shown = findWindow(what);
+        QVERIFY(shown && shown->isVisible());
+        delete shown;
+    } else {
+        QCOMPARE(modal, what);
+    }
+    if (effect != "box")
+        QVERIFY(script.messages.isEmpty());
 }
 
 void MainWindowTest::captionAndSize() {
