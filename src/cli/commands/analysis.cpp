@@ -9,62 +9,70 @@
 #include "core/pool/draws.h"
 #include "core/report/reports.h"
 
+#include <functional>
+#include <optional>
+
 namespace zv::cli {
 
-int recommendCommand(Context& c, const QStringList& args) {
-    bool json = false;
+namespace {
+
+// An analysis of the position files as a command: its --json, the read, the
+// computation, and the text or the JSON of its result. `analyse` gives the
+// result, or an empty optional after saying why there is none (status 3).
+template <typename Result>
+int analysisCommand(Context& c, const QStringList& args, const char* name,
+                    const std::function<std::optional<Result>(const store::StoreTexts&)>& analyse,
+                    QString (*text)(const Result&), QByteArray (*json)(const Result&)) {
+    bool asJson = false;
     int status = 0;
-    if (!c.jsonOnly(QStringLiteral("recommend"), args, &json, &status))
+    if (!c.jsonOnly(QString::fromLatin1(name), args, &asJson, &status))
         return status;
     const auto texts = c.readPool(&status, store::PositionFiles);
     if (!texts)
         return status;
-    const engine::Recommendation r = engine::recommend(*texts, c.game);
-    if (r.positions.isEmpty()) {
-        c.err << engine::shortPoolMessage() << '\n';
+    const std::optional<Result> result = analyse(*texts);
+    if (!result)
         return 3;
-    }
-    if (json)
-        c.out << QString::fromUtf8(report::recommendationJson(r)) << '\n';
+    if (asJson)
+        c.out << QString::fromUtf8(json(*result)) << '\n';
     else
-        c.out << report::recommendationTable(r);
+        c.out << text(*result);
     return 0;
+}
+
+} // namespace
+
+int recommendCommand(Context& c, const QStringList& args) {
+    return analysisCommand<engine::Recommendation>(
+        c, args, "recommend",
+        [&](const store::StoreTexts& texts) -> std::optional<engine::Recommendation> {
+            engine::Recommendation r = engine::recommend(texts, c.game);
+            if (!r.positions.isEmpty())
+                return r;
+            c.err << engine::shortPoolMessage() << '\n';
+            return std::nullopt;
+        },
+        report::recommendationTable, report::recommendationJson);
 }
 
 int omissionCommand(Context& c, const QStringList& args) {
-    bool json = false;
-    int status = 0;
-    if (!c.jsonOnly(QStringLiteral("omission"), args, &json, &status))
-        return status;
-    const auto texts = c.readPool(&status, store::PositionFiles);
-    if (!texts)
-        return status;
-    const engine::OmissionTable table = engine::omissionTable(*texts, c.game);
-    if (json)
-        c.out << QString::fromUtf8(report::omissionJson(table)) << '\n';
-    else
-        c.out << report::omissionText(table);
-    return 0;
+    return analysisCommand<engine::OmissionTable>(
+        c, args, "omission",
+        [&](const store::StoreTexts& texts) { return engine::omissionTable(texts, c.game); },
+        report::omissionText, report::omissionJson);
 }
 
 int backtestCommand(Context& c, const QStringList& args) {
-    bool json = false;
-    int status = 0;
-    if (!c.jsonOnly(QStringLiteral("backtest"), args, &json, &status))
-        return status;
-    const auto texts = c.readPool(&status, store::PositionFiles);
-    if (!texts)
-        return status;
-    const engine::Backtest b = engine::backtest(*texts, c.game);
-    if (b.tickets == 0) {
-        c.err << engine::shortBacktestPoolMessage() << '\n';
-        return 3;
-    }
-    if (json)
-        c.out << QString::fromUtf8(report::backtestJson(b)) << '\n';
-    else
-        c.out << report::backtestText(b);
-    return 0;
+    return analysisCommand<engine::Backtest>(
+        c, args, "backtest",
+        [&](const store::StoreTexts& texts) -> std::optional<engine::Backtest> {
+            engine::Backtest b = engine::backtest(texts, c.game);
+            if (b.tickets > 0)
+                return b;
+            c.err << engine::shortBacktestPoolMessage() << '\n';
+            return std::nullopt;
+        },
+        report::backtestText, report::backtestJson);
 }
 
 int ticketCommand(Context& c, const QStringList& arguments) {

@@ -44,9 +44,7 @@ QString backtestText(const Backtest& b) {
 
 QByteArray backtestJson(const Backtest& b) {
     const GameRules& rules = rulesOf(b.game);
-    Json json = Json::object();
-    if (rules.namedInJson)
-        json.add("game", rules.key);
+    Json json = gameObject(b.game);
     json.add("poolSize", b.poolSize).add("tickets", b.tickets);
     Json positions = Json::array();
     for (int p = 0; p < rules.positions; ++p) {

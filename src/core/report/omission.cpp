@@ -25,9 +25,7 @@ QString omissionText(const OmissionTable& table) {
 
 QByteArray omissionJson(const OmissionTable& table) {
     const GameRules& rules = rulesOf(table.game);
-    Json json = Json::object();
-    if (rules.namedInJson)
-        json.add("game", rules.key);
+    Json json = gameObject(table.game);
     json.add("poolSize", table.poolSize);
     Json positions = Json::array();
     for (int p = 0; p < rules.positions; ++p) {

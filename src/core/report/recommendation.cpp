@@ -53,9 +53,7 @@ QByteArray recommendationJson(const Recommendation& r) {
     const GameRules& rules = rulesOf(r.game);
     // In a game with a back number the values are numbers, the lead apart.
     const bool numbers = rules.backNumber;
-    Json json = Json::object();
-    if (rules.namedInJson)
-        json.add("game", rules.key);
+    Json json = gameObject(r.game);
     json.add("poolSize", r.poolSize);
     Json positions = Json::array();
     for (int p = 0; p < r.positions.size(); ++p) {

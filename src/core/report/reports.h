@@ -12,6 +12,11 @@
 
 namespace zv::report {
 
+class Json;
+// The object every --json output of a game starts with: "game" first, for
+// the games whose outputs name it.
+Json gameObject(Game game);
+
 // recommend: the grid as the window shows it after a click on 推荐号码.
 QString recommendationTable(const engine::Recommendation& r);
 QByteArray recommendationJson(const engine::Recommendation& r);
