@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QTimer>
 #include <condition_variable>
 #include <fcntl.h>
@@ -68,6 +69,7 @@ private slots:
     void closedMidUpdate_data();
     void closedMidUpdate();
     void windowAliveDuringSlowPage();
+    void closedWhileTheFetchWaits();
 
 private:
     void type(const char* period, const char* digits);
@@ -482,6 +484,53 @@ void PoolGuiTest::windowAliveDuringSlowPage() {
     QCOMPARE(script.messages.last().text,
              QStringLiteral(
                  "往期号码获取失败：没有读到任何号码，号库未作任何改动。请检查网络连接后重试！"));
+}
+
+void PoolGuiTest::closedWhileTheFetchWaits() {
+    // The window goes while the fetch waits for a page: the program ends with
+    // code 0, the walk ends on its own when the page comes, and the pool is
+    // as it was.
+    setCurrentTimeOverride(QDateTime(QDate(2015, 3, 1), QTime(9, 0)));
+    QCOMPARE(store::appendDraw(testSite(), {"15065", "1752033"}), store::UpdateResult::Written);
+    const QString dir = m_dir->path();
+    const Bytes before = readFile(dir + "/0.dll");
+    LoopbackServer slow;
+    std::mutex lock;
+    std::condition_variable released;
+    bool release = false;
+    std::atomic<int> served = 0;
+    auto releaseThePages = [&] {
+        std::lock_guard<std::mutex> g(lock);
+        release = true;
+        released.notify_all();
+    };
+    const std::shared_ptr<void> atExit(nullptr, [&](void*) {
+        releaseThePages();
+        slow.stop();
+    });
+    slow.routes().Get("/lottery/draw/list/2", [&](const httplib::Request&, httplib::Response& res) {
+        std::unique_lock<std::mutex> g(lock);
+        released.wait(g, [&] { return release; });
+        res.set_content(listingPage({{"15066", "1234567"}}).toStdString(), "text/html");
+        ++served;
+    });
+    slow.start();
+    overrideResultsService(slow.url(""));
+    ScriptedInteraction script;
+    m_window->get<QPushButton>("按钮4")->click();
+    QVERIFY(m_window->window->poolTaskRunning());
+    QPointer<QWidget> window = m_window->window.data();
+    QTest::keyClick(window.data(), Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!window);
+    QCOMPARE(m_window->endCodes, QList<int>{0});
+    releaseThePages();
+    // Every year's page is served (the walk goes on to its end), and nothing
+    // is stored nor shown.
+    QTRY_COMPARE_WITH_TIMEOUT(served.load(), 12, 30'000);
+    QTRY_VERIFY(QThreadPool::globalInstance()->waitForDone(0));
+    QCOMPARE(readFile(dir + "/0.dll"), before);
+    QVERIFY(script.messages.isEmpty());
 }
 
 void PoolGuiTest::replacementAsksAndCanBeRestored() {
