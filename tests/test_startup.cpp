@@ -79,9 +79,11 @@ private:
 
 void StartupTest::initTestCase() {
     // A display of our own: Xvfb picks a free number and writes it once it
-    // takes connections.
+    // takes connections. Without -noreset it starts anew whenever its last
+    // client goes, and a program that connects just then finds no display.
     m_display.setStandardErrorFile(QProcess::nullDevice());
-    m_display.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten", "tcp"});
+    m_display.start(
+        "Xvfb", {"-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten", "tcp", "-noreset"});
     QVERIFY(m_display.waitForStarted());
     QTRY_VERIFY_WITH_TIMEOUT(m_display.canReadLine(), 30'000);
     m_displayName = ":" + QString::fromLatin1(m_display.readLine()).trimmed();

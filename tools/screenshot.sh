@@ -22,7 +22,7 @@ export XDG_CONFIG_HOME=$work/config
 mkdir -p "$XDG_CONFIG_HOME/Korvane"
 printf '[General]\ngame=%s\n' "${SHOT_GAME:-classic}" >"$XDG_CONFIG_HOME/Korvane/Zanvelo.conf"
 display=:$((100 + RANDOM % 400))
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 & xvfb=$!
+Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp -noreset >/dev/null 2>&1 & xvfb=$!
 sleep 1
 export DISPLAY=$display
 unset QT_QPA_PLATFORM

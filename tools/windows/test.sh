@@ -22,7 +22,7 @@ fail() { echo "windows test: FAILED: $*"; failed=1; }
 # A Wine prefix of its own, with Tahoma and the CJK faces the program asks for.
 export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEARCH=win64
 export DISPLAY_NUMBER_FILE=$work/display
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$DISPLAY_NUMBER_FILE" >/dev/null 2>&1 &
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset 3>"$DISPLAY_NUMBER_FILE" >/dev/null 2>&1 &
 xvfb=$!
 # Under set -e a failing command in the trap would become the script's exit
 # status: wineserver -k fails when the server has already gone.
