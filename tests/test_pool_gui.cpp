@@ -108,6 +108,11 @@ void PoolGuiTest::type(const char* period, const char* digits) {
 void PoolGuiTest::emptyStoreAtStart() {
     QCOMPARE(label("号库显示")->text(), QStringLiteral("号库数量：0"));
     QCOMPARE(label("上期号码")->text(), QStringLiteral("上期号码(期)："));
+    // The same in a game with a back number: no "+" without one.
+    ScriptedInteraction script; // (the offer of the built-in history, declined)
+    QVERIFY(m_window->window->chooseGame(Game::New));
+    QCOMPARE(label("号库显示")->text(), QStringLiteral("号库数量：0"));
+    QCOMPARE(label("上期号码")->text(), QStringLiteral("上期号码(期)："));
 }
 
 void PoolGuiTest::unreadablePoolAtStart() {

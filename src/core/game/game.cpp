@@ -67,10 +67,18 @@ int longestTypedNumber(Game game) {
     return rules.positions + (rules.alphabets[size_t(rules.positions - 1)] > 10 ? 1 : 0);
 }
 
-ParsedNumber parseNumber(const Text& typed, Game game) {
+ParsedNumber parseNumber(const Text& given, Game game) {
     ParsedNumber number;
     const GameRules& rules = rulesOf(game);
     const qsizetype front = rules.backNumber ? rules.positions - 1 : rules.positions;
+    // A number with a back number may also come as it is printed: the front
+    // digits, "+" and the back number (123456+12).
+    const bool printed = rules.backNumber && given.size() > front && given[front] == '+';
+    const Text typed = printed ? given.left(front) + given.mid(front + 1) : given;
+    if (printed && typed.size() == front) {
+        number.problem = NumberProblem::Shape; // "123456+": no back number
+        return number;
+    }
     const bool sized = typed.size() >= rules.positions && typed.size() <= longestTypedNumber(game);
     if (!sized || !allAsciiDigits(typed)) {
         number.problem = NumberProblem::Shape;

@@ -79,8 +79,9 @@ int valueOfCode(char code);
 
 // A number as a player types it: seven digits for the classic game; for the
 // new game the six front digits followed by the back number 0 to 14, 7 or 8
-// characters (1234567 is 123456 and 7, 12345612 is 123456 and 12). Its
-// characters as the store keeps them, or what is wrong with it.
+// characters (1234567 is 123456 and 7, 12345612 is 123456 and 12), or as it
+// is printed, with "+" before the back number (123456+12). Its characters as
+// the store keeps them, or what is wrong with it.
 enum class NumberProblem { None, Shape, LeadingZero, BackTooLarge };
 struct ParsedNumber {
     Text codes;

@@ -45,8 +45,9 @@ void MainWindow::showPoolDisplay(const store::PoolRead& read) {
     Text number;
     for (int k = 1; k < store::StoreFileCount; ++k) {
         const Text last = textRight(read.texts[size_t(k)], 1);
-        // The new game's back number: "+" and its value (142695+12).
-        number += !rulesOf(m_game).backNumber || k < PositionCount
+        // A back number: "+" and its value (142695+12); nothing of it in an
+        // empty pool.
+        number += !rulesOf(m_game).backNumber || k < PositionCount || last.isEmpty()
                       ? last
                       : numberText(Text(PositionCount - 1, ' ') + last, m_game).trimmed();
     }
