@@ -288,9 +288,16 @@ void CliTest::concurrentAddsAllLand() {
             QVERIFY(p->waitForFinished(30000));
             if (p->exitStatus() == QProcess::NormalExit && p->exitCode() == 0)
                 added << p->property("period").toString();
-            else
-                QVERIFY2(p->readAllStandardError().startsWith("zanvelo-cli: "),
-                         "a failure says so");
+            else {
+                const QByteArray said = p->readAllStandardError();
+                QVERIFY2(said.startsWith("zanvelo-cli: "),
+                         qPrintable(QStringLiteral("a failure says so (%1, code %2): %3")
+                                        .arg(p->exitStatus() == QProcess::NormalExit
+                                                 ? QStringLiteral("ended")
+                                                 : QStringLiteral("crashed"))
+                                        .arg(p->exitCode())
+                                        .arg(QString::fromUtf8(said))));
+            }
             delete p;
         }
         running.clear();

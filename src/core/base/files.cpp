@@ -12,7 +12,9 @@
 #include <atomic>
 #include <chrono>
 #include <map>
+#include <mutex>
 #include <thread>
+#include <utility>
 
 namespace zv {
 
@@ -153,13 +155,19 @@ struct HeldLock {
     bool exclusive = false;
 };
 
-// The folders this thread holds locked, how deeply and how. Each thread
+// The folders each thread holds locked, how deeply and how. Each thread
 // locks for itself: the windows read the pool while a worker thread changes
 // it, and each waits for the other as another program would (the system's
-// lock is per open handle).
-std::map<QString, HeldLock>& heldLocks() {
-    thread_local std::map<QString, HeldLock> locks;
+// lock is per open handle). (One map under a mutex, not a thread_local one:
+// MinGW runs thread_local destructors at exit, after the runtime they need.)
+using HeldLocks = std::map<std::pair<std::thread::id, QString>, HeldLock>;
+HeldLocks& heldLocks() {
+    static HeldLocks locks;
     return locks;
+}
+std::mutex& heldLocksMutex() {
+    static std::mutex mutex;
+    return mutex;
 }
 
 std::atomic<int> retriesWhileBusy{0};
@@ -168,15 +176,19 @@ std::atomic<int> retriesWhileBusy{0};
 
 FolderLock::FolderLock(const QString& dir, bool exclusive, int waitMs)
     : m_dir(QDir::cleanPath(dir)) {
-    auto& locks = heldLocks();
-    if (const auto held = locks.find(m_dir); held != locks.end()) {
-        // The outer lock of this process covers this one, unless this one
-        // asks for more than it holds.
-        if (exclusive && !held->second.exclusive)
+    const auto key = std::make_pair(std::this_thread::get_id(), m_dir);
+    {
+        const std::lock_guard<std::mutex> guard(heldLocksMutex());
+        const auto held = heldLocks().find(key);
+        if (held != heldLocks().end()) {
+            // The outer lock of this thread covers this one, unless this one
+            // asks for more than it holds.
+            if (exclusive && !held->second.exclusive)
+                return;
+            ++held->second.depth;
+            m_held = true;
             return;
-        ++held->second.depth;
-        m_held = true;
-        return;
+        }
     }
     const qintptr handle = openFolderLock(m_dir);
     if (handle < 0)
@@ -195,7 +207,10 @@ FolderLock::FolderLock(const QString& dir, bool exclusive, int waitMs)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     m_handle = handle;
-    locks[m_dir] = {1, exclusive};
+    {
+        const std::lock_guard<std::mutex> guard(heldLocksMutex());
+        heldLocks()[key] = {1, exclusive};
+    }
     m_held = true;
 }
 
@@ -206,10 +221,13 @@ int FolderLock::busyRetries() {
 FolderLock::~FolderLock() {
     if (!m_held)
         return;
-    auto& locks = heldLocks();
-    const auto it = locks.find(m_dir);
-    if (it != locks.end() && --it->second.depth == 0)
-        locks.erase(it);
+    {
+        const std::lock_guard<std::mutex> guard(heldLocksMutex());
+        HeldLocks& locks = heldLocks();
+        const auto it = locks.find(std::make_pair(std::this_thread::get_id(), m_dir));
+        if (it != locks.end() && --it->second.depth == 0)
+            locks.erase(it);
+    }
     if (m_handle >= 0)
         closeFolderLock(m_handle); // ends the lock
 }
