@@ -83,15 +83,6 @@ const Command Commands[] = {
     {"ticket", ticketCommand},          {"update", updateCommand},
 };
 
-// The failures before a command has its context.
-int fail(QTextStream& err, const QString& message, int status) {
-    err << "zanvelo-cli: " << message << '\n';
-    return status;
-}
-int usage(QTextStream& err, const QString& message) {
-    return fail(err, message + QStringLiteral(" (see --help)"), 2);
-}
-
 } // namespace
 
 int runCli(const QStringList& arguments, QTextStream& out, QTextStream& err) {

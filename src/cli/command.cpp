@@ -5,13 +5,21 @@
 
 namespace zv::cli {
 
-int Context::fail(const QString& message, int status) {
+int fail(QTextStream& err, const QString& message, int status) {
     err << "zanvelo-cli: " << message << '\n';
     return status;
 }
 
+int usage(QTextStream& err, const QString& message) {
+    return fail(err, message + QStringLiteral(" (see --help)"), 2);
+}
+
+int Context::fail(const QString& message, int status) {
+    return cli::fail(err, message, status);
+}
+
 int Context::usage(const QString& message) {
-    return fail(message + QStringLiteral(" (see --help)"), 2);
+    return cli::usage(err, message);
 }
 
 int Context::report(const pool::Outcome& outcome, const QString& done) {

@@ -15,6 +15,12 @@
 
 namespace zv::cli {
 
+// "zanvelo-cli: " and the message on standard error; the status. A command
+// line it does not understand is status 2, its message ending in a pointer to
+// --help.
+int fail(QTextStream& err, const QString& message, int status = 1);
+int usage(QTextStream& err, const QString& message);
+
 // What a command works on, fixed before it starts.
 struct Context {
     Game game;
