@@ -36,6 +36,24 @@ std::optional<int> poolDrawsBeforeReplacement(const store::StoreSite& site, Outc
     return textLength(current.texts[1]);
 }
 
+// A replacement of the pool by one of `draws` draws: unless forced, not
+// written when it would leave fewer draws than the pool holds (WouldShrink);
+// else `replace` writes it.
+Outcome replacement(const store::StoreSite& site, int draws, bool force,
+                    const std::function<Outcome()>& replace) {
+    Outcome o;
+    const std::optional<int> poolDraws = poolDrawsBeforeReplacement(site, &o);
+    if (!poolDraws)
+        return o;
+    if (!force && draws < *poolDraws)
+        o.status = Outcome::WouldShrink;
+    else
+        o = replace();
+    o.draws = draws;
+    o.poolDraws = *poolDraws;
+    return o;
+}
+
 QString importedMessage(int draws) {
     return QStringLiteral("imported %1 draws").arg(draws);
 }
@@ -54,31 +72,16 @@ Outcome removeLastDraw(const store::StoreSite& site) {
 }
 
 Outcome replacePool(const store::StoreSite& site, const store::StoreTexts& texts, bool force) {
-    Outcome o;
-    const std::optional<int> poolDraws = poolDrawsBeforeReplacement(site, &o);
-    if (!poolDraws)
-        return o;
-    const int draws = textLength(texts[1]);
-    if (!force && draws < *poolDraws) {
-        o.status = Outcome::WouldShrink;
-    } else {
-        o = written(store::writeStoreTexts(site, texts), {});
-    }
-    o.draws = draws;
-    o.poolDraws = *poolDraws;
-    return o;
+    return replacement(site, textLength(texts[1]), force,
+                       [&] { return written(store::writeStoreTexts(site, texts), {}); });
 }
 
 Outcome importCsvFile(Game game, const store::StoreSite& site, const QByteArray& csv, bool force) {
     const CsvImport parsed = importCsv(csv, game);
-    if (parsed.badLine) {
-        Outcome refused;
-        refused.status = Outcome::Refused;
-        refused.message = QStringLiteral("line %1: %2; the pool is unchanged")
-                              .arg(parsed.badLine)
-                              .arg(parsed.problem);
-        return refused;
-    }
+    if (parsed.badLine)
+        return outcome(Outcome::Refused, QStringLiteral("line %1: %2; the pool is unchanged")
+                                             .arg(parsed.badLine)
+                                             .arg(parsed.problem));
     Outcome o = replacePool(site, textsOfDraws(parsed.draws), force);
     if (o.status == Outcome::Done)
         o.message = importedMessage(o.draws);
@@ -155,21 +158,12 @@ Outcome restorePool(const store::StoreSite& site, bool force) {
     const store::BackupSet backup = store::backupSet(site);
     if (!backup.present)
         return outcome(Outcome::Refused, noBackupMessage());
-    Outcome o;
-    const std::optional<int> poolDraws = poolDrawsBeforeReplacement(site, &o);
-    if (!poolDraws)
-        return o;
-    if (!force && backup.draws < *poolDraws) {
-        o.status = Outcome::WouldShrink;
-    } else {
+    return replacement(site, backup.draws, force, [&] {
         const store::UpdateResult result = store::swapWithBackup(site);
-        o = result == store::UpdateResult::Written
-                ? outcome(Outcome::Done, restoredMessage(store::poolSize(site)))
-                : outcome(Outcome::Failed, store::updateErrorMessage(result));
-    }
-    o.draws = backup.draws;
-    o.poolDraws = *poolDraws;
-    return o;
+        return result == store::UpdateResult::Written
+                   ? outcome(Outcome::Done, restoredMessage(store::poolSize(site)))
+                   : outcome(Outcome::Failed, store::updateErrorMessage(result));
+    });
 }
 
 } // namespace zv::pool
