@@ -1,7 +1,6 @@
 #include "core/base/files.h"
 
 #include "core/base/number.h"
-
 #include "core/base/system.h"
 
 #include <QCoreApplication>

@@ -1,8 +1,5 @@
 #include "core/report/json.h"
 
-#include "core/game/game.h"
-#include "core/report/reports.h"
-
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -47,14 +44,6 @@ Json& Json::add(const char* key, Json value) {
 Json& Json::append(Json value) {
     m_items.append(std::move(value));
     return *this;
-}
-
-Json gameObject(Game game) {
-    const GameRules& rules = rulesOf(game);
-    Json json = Json::object();
-    if (rules.namedInJson)
-        json.add("game", rules.key);
-    return json;
 }
 
 QByteArray Json::text() const {

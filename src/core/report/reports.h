@@ -6,16 +6,23 @@
 #include "core/engine/omission.h"
 #include "core/engine/recommendation.h"
 #include "core/engine/ticket.h"
+#include "core/game/game.h"
+#include "core/report/json.h"
 
 #include <QByteArray>
 #include <QString>
 
 namespace zv::report {
 
-class Json;
 // The object every --json output of a game starts with: "game" first, for
 // the games whose outputs name it.
-Json gameObject(Game game);
+inline Json gameObject(Game game) {
+    const GameRules& rules = rulesOf(game);
+    Json json = Json::object();
+    if (rules.namedInJson)
+        json.add("game", rules.key);
+    return json;
+}
 
 // recommend: the grid as the window shows it after a click on 推荐号码.
 QString recommendationTable(const engine::Recommendation& r);
