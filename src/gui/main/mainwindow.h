@@ -146,7 +146,10 @@ private:
     void finishReplacement(const pool::Outcome& outcome, std::function<pool::Outcome()> forced,
                            std::function<void(const pool::Outcome&)> done);
     void showFetched(const pool::Outcome& outcome);
-    void showBuiltinLoaded(const pool::Outcome& outcome);
+    // An action's outcome in a box: its message as a success, or as an error.
+    void tell(const pool::Outcome& outcome);
+    // tell, then the pool as it now stands (unless the window went meanwhile).
+    void tellAndShowPool(const pool::Outcome& outcome);
 
     MainWindowHooks m_hooks;
     Game m_game;

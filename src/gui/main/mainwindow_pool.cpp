@@ -98,16 +98,15 @@ void MainWindow::confirmEntry() {
         return; // the change under way ends first
     const pool::Outcome added =
         pool::addDraw(m_game, site(), gbk(m_periodBox->text()), gbk(m_numberBox->text()));
+    const QPointer<MainWindow> alive(this);
+    tell(added);
+    if (!alive)
+        return; // closed while the box was open
     if (!added.ok()) {
-        messageBox(added.message, MbIconStop, pool::errorCaption());
         if (added.status == pool::Outcome::Failed)
             refreshPoolDisplay();
         return;
     }
-    const QPointer<MainWindow> alive(this);
-    messageBox(added.message, MbIconInformation, pool::successCaption());
-    if (!alive)
-        return; // closed while the box was open
     m_numberBox->clear();
     m_periodBox->clear();
     m_periodBox->setFocus(Qt::OtherFocusReason);
@@ -122,11 +121,23 @@ void MainWindow::deleteLastEntry() {
                    pool::deleteQuestionCaption()) != AnswerOk ||
         !alive)
         return;
-    const pool::Outcome removed = pool::removeLastDraw(site());
-    messageBox(removed.message, removed.ok() ? MbIconInformation : MbIconStop,
-               removed.ok() ? pool::successCaption() : pool::errorCaption());
+    tell(pool::removeLastDraw(site()));
     if (alive)
         refreshPoolDisplay();
+}
+
+void MainWindow::tell(const pool::Outcome& outcome) {
+    if (outcome.ok())
+        messageBox(outcome.message, MbIconInformation, pool::successCaption());
+    else
+        messageBox(outcome.message, MbIconStop, pool::errorCaption());
+}
+
+void MainWindow::tellAndShowPool(const pool::Outcome& outcome) {
+    const QPointer<MainWindow> alive(this);
+    tell(outcome);
+    if (alive)
+        showReplacedPool();
 }
 
 // The long actions.
@@ -248,16 +259,16 @@ void MainWindow::fetchPastDraws() {
 }
 
 void MainWindow::showFetched(const pool::Outcome& outcome) {
-    const QPointer<MainWindow> alive(this);
-    if (outcome.status == pool::Outcome::Done) {
+    switch (outcome.status) {
+    case pool::Outcome::Done:
         messageBox(pool::fetchedMessage(outcome), MbIconInformation, pool::fetchDoneCaption());
         return;
-    }
-    if (outcome.status != pool::Outcome::Unchanged)
-        messageBox(outcome.message, MbIconStop, pool::errorCaption());
-    // The pool as it now stands, in place of the draws the walk showed.
-    if (alive)
+    case pool::Outcome::Unchanged: // declined: the pool as it stands, in place of the walk's draws
         showReplacedPool();
+        return;
+    default:
+        tellAndShowPool(outcome);
+    }
 }
 
 void MainWindow::updateToNewest() {
@@ -269,11 +280,8 @@ void MainWindow::updateToNewest() {
     startPoolTask(
         [game, target, sources] { return pool::updatePool(game, target, sources, fetchAddress); },
         [this](const pool::Outcome& updated) {
-            const QPointer<MainWindow> alive(this);
             if (!updated.ok()) {
-                messageBox(updated.message, MbIconStop, pool::errorCaption());
-                if (alive)
-                    showReplacedPool();
+                tellAndShowPool(updated);
                 return;
             }
             QString said = updated.message;
@@ -283,16 +291,6 @@ void MainWindow::updateToNewest() {
                 showReplacedPool();
             messageBox(said, MbIconInformation, pool::successCaption());
         });
-}
-
-void MainWindow::showBuiltinLoaded(const pool::Outcome& outcome) {
-    const QPointer<MainWindow> alive(this);
-    if (outcome.status == pool::Outcome::Done)
-        messageBox(outcome.message, MbIconInformation, pool::successCaption());
-    else
-        messageBox(outcome.message, MbIconStop, pool::errorCaption());
-    if (alive)
-        showReplacedPool();
 }
 
 void MainWindow::loadBuiltinHistory() {
@@ -318,7 +316,7 @@ void MainWindow::loadBuiltinHistory() {
     const Game game = m_game;
     const store::StoreSite target = site();
     startPoolTask([game, target] { return pool::importBuiltin(game, target, true); },
-                  [this](const pool::Outcome& o) { showBuiltinLoaded(o); });
+                  [this](const pool::Outcome& o) { tellAndShowPool(o); });
 }
 
 void MainWindow::offerBuiltinHistory() {
@@ -338,7 +336,7 @@ void MainWindow::offerBuiltinHistory() {
             return;
         window->startPoolTask(
             [game, target] { return pool::importBuiltin(game, target, true); },
-            [w = window.data()](const pool::Outcome& o) { w->showBuiltinLoaded(o); });
+            [w = window.data()](const pool::Outcome& o) { w->tellAndShowPool(o); });
     });
 }
 
@@ -353,11 +351,7 @@ void MainWindow::restorePreviousPool() {
             messageBox(restored.message, MbIconInformation, pool::errorCaption());
             return;
         }
-        const QPointer<MainWindow> alive(this);
-        messageBox(restored.message, restored.ok() ? MbIconInformation : MbIconStop,
-                   restored.ok() ? pool::successCaption() : pool::errorCaption());
-        if (alive)
-            showReplacedPool();
+        tellAndShowPool(restored);
     };
     startPoolTask([target] { return pool::restorePool(target, false); },
                   [this, target, shown](const pool::Outcome& restored) {
