@@ -307,6 +307,45 @@ struct ResultsService : YearlyPages {
     }
 };
 
+// A results service whose every page is held until the test releases it (and
+// at the latest when the service goes), then answered with `page`, or 404
+// for an empty one. It counts the pages served.
+class HeldPages {
+public:
+    explicit HeldPages(QByteArray page) : m_page(std::move(page)) {
+        m_server.routes().Get("/lottery/draw/list/2",
+                              [this](const httplib::Request&, httplib::Response& res) {
+                                  std::unique_lock<std::mutex> g(m_lock);
+                                  m_released.wait(g, [this] { return m_release; });
+                                  if (m_page.isEmpty())
+                                      res.status = 404;
+                                  else
+                                      res.set_content(m_page.toStdString(), "text/html");
+                                  ++served;
+                              });
+        m_server.start();
+        zv::overrideResultsService(m_server.url(""));
+    }
+    ~HeldPages() {
+        release();
+        m_server.stop();
+    }
+    void release() {
+        std::lock_guard<std::mutex> g(m_lock);
+        m_release = true;
+        m_released.notify_all();
+    }
+
+    std::atomic<int> served = 0;
+
+private:
+    LoopbackServer m_server;
+    QByteArray m_page;
+    std::mutex m_lock;
+    std::condition_variable m_released;
+    bool m_release = false;
+};
+
 } // namespace
 
 void PoolGuiTest::fetchFromLoopback() {
@@ -450,29 +489,7 @@ void PoolGuiTest::windowAliveDuringSlowPage() {
     // A page that takes as long as the test holds it: meanwhile the window
     // keeps taking clicks, and only the fetch button waits.
     setCurrentTimeOverride(QDateTime(QDate(2015, 3, 1), QTime(9, 0)));
-    LoopbackServer slow;
-    std::mutex lock;
-    std::condition_variable released;
-    bool release = false;
-    std::atomic<bool> served = false;
-    auto releaseThePage = [&] {
-        std::lock_guard<std::mutex> g(lock);
-        release = true;
-        released.notify_all();
-    };
-    // Released whatever happens below, so that the server can stop.
-    const std::shared_ptr<void> atExit(nullptr, [&](void*) {
-        releaseThePage();
-        slow.stop();
-    });
-    slow.routes().Get("/lottery/draw/list/2", [&](const httplib::Request&, httplib::Response& res) {
-        std::unique_lock<std::mutex> g(lock);
-        released.wait(g, [&] { return release; });
-        res.status = 404;
-        served = true;
-    });
-    slow.start();
-    overrideResultsService(slow.url(""));
+    HeldPages slow({}); // every year 404, once released
     ScriptedInteraction script;
     QSignalSpy finished(m_window->window.data(), &ui::MainWindow::poolTaskFinished);
     m_window->get<QPushButton>("按钮4")->click();
@@ -480,11 +497,11 @@ void PoolGuiTest::windowAliveDuringSlowPage() {
     QTest::mouseClick(toggle, Qt::LeftButton);
     QCOMPARE(m_window->window->outerSize().width(), 808);
     QVERIFY(!m_window->get("按钮4")->isEnabled());
-    QVERIFY(!served);
+    QCOMPARE(slow.served.load(), 0);
     QVERIFY(script.messages.isEmpty());
-    releaseThePage();
+    slow.release();
     QVERIFY(finished.wait(30'000));
-    QVERIFY(served);
+    QVERIFY(slow.served > 0);
     QVERIFY(m_window->get("按钮4")->isEnabled());
     QCOMPARE(script.messages.last().text,
              QStringLiteral(
@@ -499,28 +516,7 @@ void PoolGuiTest::closedWhileTheFetchWaits() {
     QCOMPARE(store::appendDraw(testSite(), {"15065", "1752033"}), store::UpdateResult::Written);
     const QString dir = m_dir->path();
     const Bytes before = readFile(dir + "/0.dll");
-    LoopbackServer slow;
-    std::mutex lock;
-    std::condition_variable released;
-    bool release = false;
-    std::atomic<int> served = 0;
-    auto releaseThePages = [&] {
-        std::lock_guard<std::mutex> g(lock);
-        release = true;
-        released.notify_all();
-    };
-    const std::shared_ptr<void> atExit(nullptr, [&](void*) {
-        releaseThePages();
-        slow.stop();
-    });
-    slow.routes().Get("/lottery/draw/list/2", [&](const httplib::Request&, httplib::Response& res) {
-        std::unique_lock<std::mutex> g(lock);
-        released.wait(g, [&] { return release; });
-        res.set_content(listingPage({{"15066", "1234567"}}).toStdString(), "text/html");
-        ++served;
-    });
-    slow.start();
-    overrideResultsService(slow.url(""));
+    HeldPages slow(listingPage({{"15066", "1234567"}}));
     ScriptedInteraction script;
     m_window->get<QPushButton>("按钮4")->click();
     QVERIFY(m_window->window->poolTaskRunning());
@@ -529,10 +525,10 @@ void PoolGuiTest::closedWhileTheFetchWaits() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!window);
     QCOMPARE(m_window->endCodes, QList<int>{0});
-    releaseThePages();
+    slow.release();
     // Every year's page is served (the walk goes on to its end), and nothing
     // is stored nor shown.
-    QTRY_COMPARE_WITH_TIMEOUT(served.load(), 12, 30'000);
+    QTRY_COMPARE_WITH_TIMEOUT(slow.served.load(), 12, 30'000);
     QTRY_VERIFY(QThreadPool::globalInstance()->waitForDone(0));
     QCOMPARE(readFile(dir + "/0.dll"), before);
     QVERIFY(script.messages.isEmpty());
