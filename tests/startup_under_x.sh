@@ -21,6 +21,9 @@ x_pid=$!
 read -r -t 30 number <"$work/display" || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
 export DISPLAY=":$number"
 unset QT_QPA_PLATFORM
+# A player of its own, who has chosen no game yet: the window starts in the
+# game drawn today.
+export XDG_CONFIG_HOME=$work/config
 
 cp "$program" "$work/zanvelo"   # its own folder: the store lives beside the program
 ( cd "$work" && exec "$work/zanvelo" --unused-argument extra ) >"$work/out.log" 2>&1 &
@@ -32,7 +35,7 @@ if [ -z "$showcase" ]; then
   echo "no showcase window titled 'Zanvelov3.2' appeared"; cat "$work/out.log"
   echo "startup_under_x: 0 passed, 1 failed"; exit 1
 fi
-if xdotool search --name '^Zanvelo v3\.2$' >/dev/null 2>&1; then
+if xdotool search --name '^Zanvelo v3\.2 \(新规则\)$' >/dev/null 2>&1; then
   echo "the main window showed before the showcase was closed"
   echo "startup_under_x: 0 passed, 1 failed"; exit 1
 fi
@@ -40,11 +43,11 @@ fi
 for _ in $(seq 20); do
   timeout 5 xdotool windowfocus --sync "$showcase" 2>/dev/null
   xdotool key Escape 2>/dev/null
-  timeout 5 xdotool search --sync --name '^Zanvelo v3\.2$' >/dev/null 2>&1 && break
+  timeout 5 xdotool search --sync --name '^Zanvelo v3\.2 \(新规则\)$' >/dev/null 2>&1 && break
 done
-window=$(timeout 60 xdotool search --sync --name '^Zanvelo v3\.2$' 2>/dev/null | head -n 1)
+window=$(timeout 60 xdotool search --sync --name '^Zanvelo v3\.2 \(新规则\)$' 2>/dev/null | head -n 1)
 if [ -z "$window" ]; then
-  echo "no window titled 'Zanvelo v3.2' appeared"; cat "$work/out.log"
+  echo "no window titled 'Zanvelo v3.2 (新规则)' appeared"; cat "$work/out.log"
   echo "startup_under_x: 0 passed, 1 failed"; exit 1
 fi
 if ! kill -0 "$app_pid" 2>/dev/null; then

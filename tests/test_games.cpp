@@ -456,7 +456,7 @@ void GamesTest::ticketWindow() {
     for (int r = 0; r < 6; ++r) {
         // 一等奖\t1 次（随机期望 0.00）\t20099 ...
         const QString line = lines.value(2 + r);
-        QVERIFY2(line.startsWith(prizeName(r + 1) + '\t' + table->item(r, 0)->text() +
+        QVERIFY2(line.startsWith(prizeName(r + 1, g) + '\t' + table->item(r, 0)->text() +
                                  QStringLiteral(" 次（随机期望 ") + table->item(r, 1)->text() +
                                  QStringLiteral("）")),
                  qPrintable(line));

@@ -226,10 +226,12 @@ void MainWindowTest::menus() {
     QCOMPARE(actionTexts(bar->actions()[2]->menu()),
              (QStringList{"号码走势图", "历史回测", "对奖"}));
     QCOMPARE(actionTexts(bar->actions()[3]->menu()),
-             (QStringList{"七星彩（2004–2020 旧规则）!", "七星彩（2020 起 新规则）!"}));
+             (QStringList{"七星彩（2004–2020 旧规则）!", "七星彩（2020 起 新规则）!", "排列3!",
+                          "排列5!"}));
     const QList<QAction*> games = bar->actions()[3]->menu()->actions();
     QVERIFY(games[0]->isCheckable() && games[0]->isChecked());
-    QVERIFY(games[1]->isCheckable() && !games[1]->isChecked());
+    for (QAction* other : games.mid(1))
+        QVERIFY(other->isCheckable() && !other->isChecked());
     QCOMPARE(actionTexts(bar->actions()[4]->menu()),
              (QStringList{"更新到最新一期", "载入内置历史号码", "-", "恢复上一个号库"}));
     QCOMPARE(actionTexts(m_fixture->window->shortcutMenu()),

@@ -25,6 +25,9 @@ QString xdotool(const QStringList& args) {
 }
 
 // Waits for a window of that exact title; its id, or empty.
+// The main window at a first start: in the game drawn today.
+const QString FirstStartCaption = QStringLiteral("Zanvelo v3.2 (新规则)");
+
 QString waitForWindow(const QString& title, int timeoutMs) {
     QElapsedTimer clock;
     clock.start();
@@ -112,6 +115,8 @@ void StartupTest::startProgram(QProcess& program, const QTemporaryDir& dir) {
     env.remove("QT_QPA_PLATFORM");
     env.insert("DISPLAY", m_displayName);
     env.insert("ZANVELO_LOOPBACK_SITE", QString::fromLatin1(m_site.url("")));
+    // A player of its own, who has chosen no game yet.
+    env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
     program.setProcessEnvironment(env);
     program.setProcessChannelMode(QProcess::MergedChannels);
     program.start(dir.filePath("zanvelo"), {});
@@ -158,13 +163,13 @@ void StartupTest::startsAndEnds() {
 
     const QString showcase = waitForWindow("Zanvelov3.2", 60'000);
     QVERIFY2(!showcase.isEmpty(), program.readAll().constData());
-    QVERIFY(waitForWindow("Zanvelo v3.2", 300).isEmpty()); // not before the showcase is closed
+    QVERIFY(waitForWindow(FirstStartCaption, 300).isEmpty()); // not before the showcase is closed
     {
         std::lock_guard<std::mutex> g(m_lock);
         QVERIFY(m_requests.isEmpty()); // nothing is fetched while the showcase is up
     }
     pressEscape(showcase);
-    const QString main = waitForWindow("Zanvelo v3.2", 60'000);
+    const QString main = waitForWindow(FirstStartCaption, 60'000);
     QVERIFY(!main.isEmpty());
 
     if (offered) {
@@ -218,7 +223,7 @@ void StartupTest::usableWhileTheVersionFileIsSlow() {
     const QString showcase = waitForWindow("Zanvelov3.2", 60'000);
     QVERIFY2(!showcase.isEmpty(), program.readAll().constData());
     pressEscape(showcase);
-    const QString main = waitForWindow("Zanvelo v3.2", 60'000);
+    const QString main = waitForWindow(FirstStartCaption, 60'000);
     QVERIFY(!main.isEmpty());
     QTRY_VERIFY_WITH_TIMEOUT(
         [&] {

@@ -3,8 +3,8 @@
 # display: tools/screenshot.sh [OUTPUT.png] [STORE-FOLDER]
 # With SHOT_RECOMMEND=1 it clicks 推荐号码 first. SHOT_TREND=FILE.png and
 # SHOT_BACKTEST=FILE.png also take the windows that 统计分析's two items open.
-# SHOT_GAME=new starts it in the game since 2020 (the store folder's "new"
-# pool), as a user who chose it from 彩种.
+# SHOT_GAME=new|pl3|pl5 starts it in that game (the store folder's pool of
+# that game), as a user who chose it from 彩种.
 # Needs a built program (./run or ./test builds it), Xvfb, xdotool and
 # ImageMagick's import.
 set -euo pipefail
@@ -31,7 +31,7 @@ showcase=$(timeout 60 xdotool search --sync --name '^Zanvelov3\.2$' | head -n 1)
 sleep 1
 [ "${SHOT_SHOWCASE:-}" ] && import -window "$showcase" "$SHOT_SHOWCASE"
 timeout 5 xdotool windowfocus --sync "$showcase"; xdotool key Escape
-window=$(timeout 60 xdotool search --sync --name '^Zanvelo v3\.2( \(新规则\))?$' | head -n 1)
+window=$(timeout 60 xdotool search --sync --name '^Zanvelo v3\.2( \(.*\))?$' | head -n 1)
 sleep 1.5
 if [ -n "${SHOT_RECOMMEND:-}" ]; then
   # 按钮1 lies at (449 + 33, 8 + 16) below the menu bar, 118 x 32.

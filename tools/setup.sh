@@ -8,7 +8,7 @@ ZV_BUILD=${ZV_BUILD:-$ZV_ROOT/build}
 
 zv_packages=(
   cmake g++ make pkg-config
-  qt6-base-dev
+  qt6-base-dev qt6-translations-l10n
   libcurl4-openssl-dev libssl-dev
   libcpp-httplib-dev libbenchmark-dev
   clang libclang-rt-14-dev

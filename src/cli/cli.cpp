@@ -65,7 +65,7 @@ Commands:
                           status 3 below 31 draws)
   ticket NUMBER [--json]  checks a ticket against every draw of the pool: the
                           prizes it would have won (对奖)
-  check                   each store file's state and whether all eight agree
+  check                   each store file's state and whether they all agree
                           (exit status 1 when they do not)
   repair                  cuts the store files to the draws that all of them
                           hold, keeping the pool as the backup set; refuses

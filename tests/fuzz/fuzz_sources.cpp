@@ -1,6 +1,6 @@
 // Arbitrary bytes as the answers of the two public results sources: the
 // parsers never crash or hang, and what they take for draws are draws (a
-// period of five digits, seven values in range); an update planned on them
+// period of five digits, as many values in range as the game has); an update planned on them
 // appends only such draws, in order, without a gap within a year.
 #include "core/sources/update.h"
 
@@ -11,11 +11,11 @@ using namespace zv;
 
 namespace {
 
-void checkDraws(const pool::SourceAnswer& answer) {
+void checkDraws(const pool::SourceAnswer& answer, Game game) {
     if (!answer.problem.isEmpty() && !answer.draws.isEmpty() && answer.pages < 1)
         std::abort();
     for (const pool::SourceDraw& d : answer.draws) {
-        if (d.period.size() != 5 || d.codes.size() != 7)
+        if (d.period.size() != 5 || d.codes.size() != rulesOf(game).positions)
             std::abort();
         for (char c : d.codes)
             if (valueOfCode(c) < 0)
@@ -27,11 +27,13 @@ void checkDraws(const pool::SourceAnswer& answer) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray input(reinterpret_cast<const char*>(data), qsizetype(size));
-    checkDraws(pool::parseOfficialPage(input));
-    checkDraws(pool::parseFiveHundredList(input));
+    for (const Game game : allGames()) {
+        checkDraws(pool::parseOfficialPage(input, game), game);
+        checkDraws(pool::parseFiveHundredList(input, game), game);
+    }
     // Both sources answering with these bytes, for an empty pool and one
     // holding a draw.
-    for (const Game game : {Game::Classic, Game::New}) {
+    for (const Game game : allGames()) {
         store::StoreTexts pool;
         for (int round = 0; round < 2; ++round) {
             const pool::UpdatePlan plan = pool::planUpdate(
@@ -49,7 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                     std::abort();
                 previous = period;
             }
-            store::appendDrawTo(pool, {game == Game::New ? "20100" : "20099", "1234567"});
+            store::appendDrawTo(pool, {game == Game::Classic ? "20099" : "20100",
+                                       Text("1234567").left(rulesOf(game).positions)});
         }
     }
     return 0;

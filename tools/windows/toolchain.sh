@@ -16,7 +16,7 @@ jobs=${ZV_JOBS:-$(nproc)}
 packages=(
   g++-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-x86-64
   cmake ninja-build perl pkg-config dpkg-dev patch
-  qt6-base-dev-tools qt6-base-dev
+  qt6-base-dev-tools qt6-base-dev qt6-translations-l10n
   nsis zip unzip
   wine wine64 xvfb xauth fonts-noto-cjk fonts-wine
 )

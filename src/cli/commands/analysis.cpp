@@ -79,18 +79,22 @@ int ticketCommand(Context& c, const QStringList& arguments) {
     QCommandLineParser parser;
     parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsOptions);
     const QCommandLineOption jsonOption(QStringLiteral("json"));
+    const QCommandLineOption groupOption(QStringLiteral("group"));
     parser.addOption(jsonOption);
+    parser.addOption(groupOption);
     if (!parser.parse(QStringList{QStringLiteral("ticket")} + arguments) ||
         parser.positionalArguments().size() != 1)
-        return c.usage(QStringLiteral("ticket takes a number and --json"));
-    const ParsedNumber number = parseNumber(gbk(parser.positionalArguments()[0]), c.game);
-    if (number.problem != NumberProblem::None)
-        return c.fail(pool::numberErrorMessage(number.problem, c.game));
+        return c.usage(QStringLiteral("ticket takes a number, --group and --json"));
+    const Bet bet = parser.isSet(groupOption) ? Bet::Group : Bet::Straight;
+    const engine::TicketEntry ticket =
+        engine::parseTicket(gbk(parser.positionalArguments()[0]), c.game, bet);
+    if (!ticket.error.isEmpty())
+        return c.fail(ticket.error);
     int status = 0;
     const auto texts = c.readPool(&status);
     if (!texts)
         return status;
-    const engine::TicketCheck check = engine::checkTicket(*texts, number.codes, c.game);
+    const engine::TicketCheck check = engine::checkTicket(*texts, ticket.codes, c.game, bet);
     if (parser.isSet(jsonOption))
         c.out << QString::fromUtf8(report::ticketJson(check)) << '\n';
     else

@@ -169,7 +169,7 @@ int updateCommand(Context& c, const QStringList& args) {
     if (!sources)
         return c.usage(QStringLiteral("--source takes official, 500 or all"));
     const pool::Outcome updated = pool::updatePool(
-        c.game, c.site, *sources, [](const Text& address) { return fetchUrl(address); });
+        c.game, c.site, *sources, [](const Text& address) { return fetchAnswer(address); });
     for (const QString& note : updated.notes)
         c.err << "zanvelo-cli: " << note << '\n';
     if (!updated.ok())

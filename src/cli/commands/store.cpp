@@ -36,6 +36,12 @@ QString advice(const store::StoreCheck& check) {
     return QStringLiteral("zanvelo-cli repair cuts them to the draws all of them hold");
 }
 
+// "all eight files", or as many as the game's pool has.
+QString allFiles(const store::StoreSite& site) {
+    static const char* const words[] = {"", "", "", "", "four", "five", "six", "seven", "eight"};
+    return QStringLiteral("all %1 files").arg(QLatin1String(words[site.files]));
+}
+
 } // namespace
 
 int checkCommand(Context& c, const QStringList& args) {
@@ -54,7 +60,7 @@ int checkCommand(Context& c, const QStringList& args) {
                   ? QStringLiteral("damaged (the id is derived from this machine)")
                   : QString::fromLatin1(*check.idFile))
           << '\n';
-    for (int file = 0; file < store::StoreFileCount; ++file)
+    for (int file = 0; file < c.site.files; ++file)
         c.out << c.site.fileName(file) << "  "
               << fileState(check.files[size_t(file)], check.draws[size_t(file)]) << '\n';
     c.out << "backup set  "
@@ -63,10 +69,10 @@ int checkCommand(Context& c, const QStringList& args) {
                                    : QStringLiteral("none"))
           << '\n';
     if (check.agree) {
-        c.out << "all eight files agree: " << check.draws[0] << " draws\n";
+        c.out << allFiles(c.site) << " agree: " << check.draws[0] << " draws\n";
         return 0;
     }
-    c.out << "the eight files do not agree (" << advice(check) << ")\n";
+    c.out << "the " << allFiles(c.site).mid(4) << " do not agree (" << advice(check) << ")\n";
     return 1;
 }
 
@@ -77,7 +83,7 @@ int repairCommand(Context& c, const QStringList& args) {
     if (check.busy)
         return c.fail(store::busyMessage());
     if (check.agree) {
-        c.out << "all eight files agree: " << check.draws[0] << " draws; nothing to repair\n";
+        c.out << allFiles(c.site) << " agree: " << check.draws[0] << " draws; nothing to repair\n";
         return 0;
     }
     store::StoreTexts before;
@@ -86,7 +92,7 @@ int repairCommand(Context& c, const QStringList& args) {
         result != store::UpdateResult::Written)
         return c.fail(store::updateErrorMessage(result));
     const store::StoreTexts after = store::trimmedToCommonDraws(before, missing);
-    for (int file = 0; file < store::StoreFileCount; ++file) {
+    for (int file = 0; file < c.site.files; ++file) {
         const QString name = c.site.fileName(file);
         if (store::inMask(missing, file)) {
             c.out << name << ": missing, left as it is\n";

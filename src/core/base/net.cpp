@@ -81,11 +81,11 @@ Bytes fetchUrl(const Text& url) {
 
 namespace {
 
-Bytes runTransfer(const Text& url, const FetchLimits& limits) {
+FetchAnswer runTransfer(const Text& url, const FetchLimits& limits) {
     const Curl* lib = curl();
     CURL* curl = lib ? lib->easyInit() : nullptr;
     if (!curl)
-        return {};
+        return {{}, FetchAnswer::Unreachable};
     Transfer transfer;
     transfer.maxBodyBytes = limits.maxBodyBytes;
     const Text address = url; // keeps the bytes alive for the transfer
@@ -115,17 +115,24 @@ Bytes runTransfer(const Text& url, const FetchLimits& limits) {
     const CURLcode result = lib->easyPerform(curl);
     lib->slistFreeAll(headers);
     lib->easyCleanup(curl);
+    if (result == CURLE_COULDNT_RESOLVE_HOST || result == CURLE_COULDNT_RESOLVE_PROXY ||
+        result == CURLE_COULDNT_CONNECT)
+        return {{}, FetchAnswer::Unreachable};
     if (result != CURLE_OK || transfer.tooLarge)
-        return {};
+        return {{}, FetchAnswer::Cut};
     return transfer.body;
 }
 
 } // namespace
 
-Bytes fetchUrl(const Text& url, const FetchLimits& limits) {
+FetchAnswer fetchAnswer(const Text& url, const FetchLimits& limits) {
     if (url.isEmpty())
-        return {};
+        return {{}, FetchAnswer::Unreachable};
     return runTransfer(url, limits);
+}
+
+Bytes fetchUrl(const Text& url, const FetchLimits& limits) {
+    return fetchAnswer(url, limits).body;
 }
 
 void requestInBackground(const Text& url) {

@@ -38,7 +38,8 @@ Backtest backtest(const store::StoreTexts& texts, Game game, const BacktestProgr
     // to the next: one more character each time.
     std::array<DigitCounts, 7> totals{};
     std::array<int, 7> alphabets{};
-    for (int p = 0; p < 7; ++p) {
+    const int positions = rulesOf(game).positions;
+    for (int p = 0; p < positions; ++p) {
         alphabets[size_t(p)] = positionAlphabet(game, p + 1);
         const Text& whole = texts[size_t(p + 1)];
         for (qsizetype i = 0; i < std::min<qsizetype>(30, whole.size()); ++i)
@@ -47,7 +48,7 @@ Backtest backtest(const store::StoreTexts& texts, Game game, const BacktestProgr
     std::array<int, MaxAlphabet + 1> leads{}; // by the number of values of their position
     for (int t = 31; t <= n; ++t) {
         std::array<char, 7> ticket{}, drawn{};
-        for (int p = 0; p < 7; ++p) {
+        for (int p = 0; p < positions; ++p) {
             const int alphabet = alphabets[size_t(p)];
             const double places = alphabet;
             const Text& whole = texts[size_t(p + 1)];

@@ -9,7 +9,7 @@ OmissionTable omissionTable(const store::StoreTexts& texts, Game game) {
     table.game = game;
     const int n = textLength(texts[1]);
     table.poolSize = n;
-    for (int p = 0; p < 7; ++p) {
+    for (int p = 0; p < rulesOf(game).positions; ++p) {
         const Text& text = texts[size_t(p + 1)];
         const int alphabet = positionAlphabet(game, p + 1);
         std::array<int, MaxAlphabet> last{}; // 1-based draw of the last occurrence, 0 for none

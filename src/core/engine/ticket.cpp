@@ -1,38 +1,64 @@
 #include "core/engine/ticket.h"
 
-#include "core/game/prizes.h"
+#include "core/pool/draws.h"
 
 namespace zv::engine {
 
-TicketCheck checkTicket(const store::StoreTexts& texts, const Text& ticket, Game game) {
+TicketEntry parseTicket(const Text& typed, Game game, Bet bet) {
+    TicketEntry entry;
+    if (bet == Bet::Group && !takesGroupBets(game)) {
+        entry.error = QStringLiteral("组选只用于排列3：%1只能按号码逐位对奖。")
+                          .arg(QString::fromUtf8(rulesOf(game).menuName));
+        return entry;
+    }
+    const ParsedNumber number = parseNumber(typed, game);
+    if (number.problem != NumberProblem::None) {
+        entry.error = pool::numberErrorMessage(number.problem, game);
+        return entry;
+    }
+    if (bet == Bet::Group && !isGroupTicket(number.codes)) {
+        entry.error = QStringLiteral("三位相同的号码不能组选：组选号码至少要有两个不同的数字。");
+        return entry;
+    }
+    entry.codes = number.codes;
+    return entry;
+}
+
+TicketCheck checkTicket(const store::StoreTexts& texts, const Text& ticket, Game game, Bet bet) {
     TicketCheck check;
     check.game = game;
+    check.bet = bet;
     check.ticket = ticket;
+    check.ranks = betRanks(game, bet, ticket);
+    check.prizes.resize(check.ranks.size());
+    const int positions = rulesOf(game).positions;
     const int n = textLength(texts[1]);
     check.draws = n;
-    std::array<char, 7> mine{};
-    for (int p = 0; p < 7; ++p)
-        mine[size_t(p)] = p < ticket.size() ? ticket[p] : '\0';
+    const std::array<char, 7> mine = ticketOf(ticket);
     const QList<Text> periods = store::drawPeriods(texts);
     for (int i = 0; i < n; ++i) {
         std::array<char, 7> drawn{};
-        for (int p = 0; p < 7; ++p) {
+        for (int p = 0; p < positions; ++p) {
             const Text& position = texts[size_t(p + 1)];
             drawn[size_t(p)] = i < position.size() ? position[i] : '\0';
         }
-        const int rank = ticketPrize(mine, drawn, game);
-        if (rank > 0) {
-            check.prizes[size_t(rank - 1)].append(periods[i]);
+        const int rank = ticketPrize(mine, drawn, game, bet);
+        const qsizetype at = rank > 0 ? check.ranks.indexOf(rank) : -1;
+        if (at >= 0) {
+            check.prizes[at].append(periods[i]);
             check.fixedWinnings += fixedPrize(rank, game);
         }
         if (i == n - 1) {
             check.newestPeriod = periods[i];
-            check.newestPrize = rank;
+            check.newestRank = at >= 0 ? rank : 0;
+            check.newestPrize = int(at + 1);
         }
     }
-    const std::array<double, 6> chance = chanceOfPrizes(game);
-    for (size_t r = 0; r < 6; ++r)
-        check.chance[r] = chance[r] * n;
+    for (const int rank : check.ranks) {
+        const double chance = chanceOfRank(game, bet, ticket, rank);
+        check.chance << chance * n;
+        check.chanceWinnings += chance * n * fixedPrize(rank, game);
+    }
     return check;
 }
 

@@ -4,23 +4,39 @@
 
 #include "core/base/text.h"
 #include "core/game/game.h"
+#include "core/game/prizes.h"
 #include "core/store/historystore.h"
 
 #include <QList>
-#include <array>
+#include <QString>
 
 namespace zv::engine {
 
 // A ticket checked against every draw of the pool (对奖).
 struct TicketCheck {
     Game game = Game::Classic;
-    Text ticket; // the seven characters as the store keeps them
+    Bet bet = Bet::Straight;
+    Text ticket; // the characters as the store keeps them
     int draws = 0;
-    std::array<QList<Text>, 6> prizes; // the periods of each rank, oldest first
+    // The ranks this bet can win (betRanks), and for each of them the periods
+    // it won, oldest first, and what as many random draws give.
+    QList<int> ranks;
+    QList<QList<Text>> prizes;
+    QList<double> chance;
     long long fixedWinnings = 0;
+    double chanceWinnings = 0; // the expected fixed winnings of as many random draws
     Text newestPeriod;
-    int newestPrize = 0;            // 0 for none
-    std::array<double, 6> chance{}; // what as many random draws give of each rank
+    int newestRank = 0;  // 0 for none
+    int newestPrize = 0; // its place among ranks, from 1; 0 for none
 };
-TicketCheck checkTicket(const store::StoreTexts& texts, const Text& ticket, Game game);
+// A ticket as the player typed it, for the bet: its characters as the store
+// keeps them, or the message that refuses it (a malformed number, 组选 in a
+// game without it, a 组选 ticket of three equal digits).
+struct TicketEntry {
+    Text codes;
+    QString error;
+};
+TicketEntry parseTicket(const Text& typed, Game game, Bet bet);
+TicketCheck checkTicket(const store::StoreTexts& texts, const Text& ticket, Game game,
+                        Bet bet = Bet::Straight);
 } // namespace zv::engine

@@ -5,16 +5,30 @@ namespace zv {
 namespace {
 
 // clang-format off
+#define ZV_RANKS {"未中奖", "一等奖", "二等奖", "三等奖", "四等奖", "五等奖", "六等奖"}
 const GameRules Rows[] = {
-    {Game::Classic, "classic", "七星彩（2004–2020 旧规则）", "",
+    {Game::Classic, "classic", "七星彩（2004–2020 旧规则）", "", nullptr,
      7, {10, 10, 10, 10, 10, 10, 10}, false, "", 0, FirstNewGamePeriod - 1,
      "period,digits", ":/history/qxc-2004-2020.csv", true,
-     PrizeRule::LongestRun, {0, 0, 0, 1800, 300, 20, 5}, "04", "qxc", false},
-    {Game::New, "new", "七星彩（2020 起 新规则）", " (新规则)",
+     PrizeRule::LongestRun, {0, 0, 0, 1800, 300, 20, 5}, ZV_RANKS, 6, "04", "qxc",
+     JsonNaming::None},
+    {Game::New, "new", "七星彩（2020 起 新规则）", " (新规则)", nullptr,
      7, {10, 10, 10, 10, 10, 10, 15}, true, "new", FirstNewGamePeriod, 99999,
      "period,front,back", ":/history/qxc-2020-now.csv", false,
-     PrizeRule::FrontAndBack, {0, 0, 0, 3000, 500, 30, 5}, "04", "qxc", true},
+     PrizeRule::FrontAndBack, {0, 0, 0, 3000, 500, 30, 5}, ZV_RANKS, 6, "04", "qxc",
+     JsonNaming::Analyses},
+    {Game::Pl3, "pl3", "排列3", " (排列3)", "请按顺序输入往期号（3位数字）：",
+     3, {10, 10, 10}, false, "pl3", 1, 99999,
+     "period,digits", ":/history/pl3-2004-now.csv", false,
+     PrizeRule::Straight, {0, 1040, 346, 173, 0, 0, 0},
+     {"未中奖", "直选", "组选3", "组选6", "", "", ""}, 1, "35", "pls", JsonNaming::All},
+    {Game::Pl5, "pl5", "排列5", " (排列5)", "请按顺序输入往期号（5位数字）：",
+     5, {10, 10, 10, 10, 10}, false, "pl5", 1, 99999,
+     "period,digits", ":/history/pl5-2004-now.csv", false,
+     PrizeRule::Straight, {0, 100000, 0, 0, 0, 0, 0},
+     {"未中奖", "直选", "", "", "", "", ""}, 1, "350133", "plw", JsonNaming::All},
 };
+#undef ZV_RANKS
 // clang-format on
 
 } // namespace

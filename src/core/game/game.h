@@ -1,8 +1,9 @@
 // The games, as a table of data: one row per game says everything that sets
 // one game apart from another, and the code asks the row instead of branching
-// on the game. Today two rows, the two games of 七星彩: the classic one (until
+// on the game. Four rows: the two games of 七星彩, the classic one (until
 // period 20099, seven positions 0 to 9) and the one drawn since period 20100
-// (six front positions 0 to 9 and a back number 0 to 14). Each has a pool of
+// (six front positions 0 to 9 and a back number 0 to 14); and the daily
+// games 排列3 and 排列5 (three and five positions 0 to 9). Each has a pool of
 // its own.
 #pragma once
 
@@ -16,7 +17,7 @@
 namespace zv {
 
 // A game: the value that travels with every call that depends on it.
-enum class Game { Classic, New };
+enum class Game { Classic, New, Pl3, Pl5 };
 
 // The most positions a game has, and the most values a position has.
 inline constexpr int PositionCount = 7;
@@ -31,13 +32,27 @@ enum class PrizeRule {
     LongestRun,
     // The front positions that match, anywhere, and whether the back number does.
     FrontAndBack,
+    // Every position, in order (直选): rank 1. A 组选 bet of 排列3 wins rank
+    // 2 (组选3, a ticket with two equal digits) or 3 (组选6, three different
+    // digits) when the draw has its digits in any order.
+    Straight,
+};
+
+// Which --json outputs of a game say "game".
+enum class JsonNaming {
+    None,     // the classic game's outputs kept their first form
+    Analyses, // recommend, omission and backtest (the 2020 game)
+    All,      // every output, the ticket check too
 };
 
 struct GameRules {
     Game game;
-    const char* key;           // --game and the settings: classic, new
+    const char* key;           // --game and the settings: classic, new, pl3, pl5
     const char* menuName;      // its item in the menu 彩种 (UTF-8)
     const char* captionSuffix; // after "Zanvelo v3.2" in captions (UTF-8)
+    // The line above the window's number box, where it says how many digits
+    // to type (UTF-8); nullptr keeps the window's own line.
+    const char* entryHint;
     int positions;
     // The values of each position: 10 (0 to 9), or 15 (0 to 14) for a back number.
     std::array<int, PositionCount> alphabets;
@@ -54,14 +69,17 @@ struct GameRules {
     // The results service's yearly pages list its draws (fetch).
     bool yearlyPages;
     PrizeRule prizeRule;
-    // The fixed prize of each rank 0 to 6, in yuan (0 where it floats).
+    // The fixed prize of each rank 0 to 6, in yuan (0 where it floats), and
+    // the name of each rank (UTF-8; rank 0 is 未中奖).
     std::array<int, 7> fixedPrizes;
+    std::array<const char*, 7> prizeNames;
+    // The ranks a straight ticket can win: 1 to this.
+    int straightRanks;
     // The public results sources: the official history service's gameNo and
     // the results site's list (games that share them are told apart by period).
     const char* officialGameNo;
     const char* fiveHundredList;
-    // Its --json outputs say "game" (the classic game's kept their first form).
-    bool namedInJson;
+    JsonNaming jsonNaming;
 };
 
 // The row of a game; every game, in the order of the menu.

@@ -109,8 +109,13 @@ Entry parseEntry(const Text& period, const Text& number, Game game) {
 }
 
 QString numberErrorMessage(NumberProblem problem, Game game) {
-    if (!rulesOf(game).backNumber)
+    const GameRules& rules = rulesOf(game);
+    if (!rules.backNumber && rules.positions == PositionCount)
         return entryErrorMessage();
+    if (!rules.backNumber)
+        return QStringLiteral("期数或号码输入不正确：%1请输入5位期号和%2位号码。请检查后重试！")
+            .arg(QString::fromUtf8(rules.menuName))
+            .arg(rules.positions);
     switch (problem) {
     case NumberProblem::LeadingZero:
         return QStringLiteral(

@@ -1,5 +1,8 @@
+#include "core/game/prizes.h"
 #include "core/report/json.h"
 #include "core/report/reports.h"
+
+#include <QStringList>
 
 namespace zv::report {
 
@@ -26,14 +29,11 @@ QString backtestText(const Backtest& b) {
             out += '\t' + cell(tier);
         out += '\n';
     }
-    out +=
-        QStringLiteral("奖级：一等奖 %1  二等奖 %2  三等奖 %3  四等奖 %4  五等奖 %5  六等奖 %6\n")
-            .arg(b.prizes[0])
-            .arg(b.prizes[1])
-            .arg(b.prizes[2])
-            .arg(b.prizes[3])
-            .arg(b.prizes[4])
-            .arg(b.prizes[5]);
+    QStringList ranks;
+    for (int rank = 1; rank <= rulesOf(b.game).straightRanks; ++rank)
+        ranks << prizeName(rank, b.game) + QLatin1Char(' ') +
+                     QString::number(b.prizes[size_t(rank - 1)]);
+    out += QStringLiteral("奖级：") + ranks.join(QStringLiteral("  ")) + QLatin1Char('\n');
     out += QStringLiteral("投入 %1 元，固定奖金 %2 元，随机购买的期望固定奖金 %3 元\n")
                .arg(b.stake)
                .arg(b.fixedWinnings)
@@ -59,8 +59,8 @@ QByteArray backtestJson(const Backtest& b) {
                              .add("tiers", tiers));
     }
     Json prizes = Json::array();
-    for (int count : b.prizes)
-        prizes.append(count);
+    for (int rank = 1; rank <= rules.straightRanks; ++rank)
+        prizes.append(b.prizes[size_t(rank - 1)]);
     return json.add("positions", positions)
         .add("prizes", prizes)
         .add("stake", b.stake)

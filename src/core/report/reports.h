@@ -19,7 +19,7 @@ namespace zv::report {
 inline Json gameObject(Game game) {
     const GameRules& rules = rulesOf(game);
     Json json = Json::object();
-    if (rules.namedInJson)
+    if (rules.jsonNaming != JsonNaming::None)
         json.add("game", rules.key);
     return json;
 }

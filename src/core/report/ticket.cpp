@@ -13,21 +13,22 @@ QString ticketText(const TicketCheck& check) {
     QString out = QStringLiteral("号码：%1  对奖期数：%2\n").arg(ticket).arg(check.draws);
     if (check.draws > 0)
         out += QStringLiteral("最新一期（第%1期）：%2\n")
-                   .arg(QString::fromLatin1(check.newestPeriod), prizeName(check.newestPrize));
-    for (int r = 1; r <= 6; ++r) {
-        const QList<Text>& periods = check.prizes[size_t(r - 1)];
+                   .arg(QString::fromLatin1(check.newestPeriod),
+                        prizeName(check.newestRank, check.game));
+    for (qsizetype i = 0; i < check.ranks.size(); ++i) {
+        const QList<Text>& periods = check.prizes[i];
         QStringList names;
         for (const Text& p : periods)
             names << QString::fromLatin1(p);
         out += QStringLiteral("%1\t%2 次（随机期望 %3）\t%4\n")
-                   .arg(prizeName(r))
+                   .arg(prizeName(check.ranks[i], check.game))
                    .arg(periods.size())
-                   .arg(check.chance[size_t(r - 1)], 0, 'f', 2)
+                   .arg(check.chance[i], 0, 'f', 2)
                    .arg(names.join(QLatin1Char(' ')));
     }
     out += QStringLiteral("固定奖金合计 %1 元（随机购买的期望 %2 元）\n")
                .arg(check.fixedWinnings)
-               .arg(chanceWinningsPerTicket(check.game) * check.draws, 0, 'f', 2);
+               .arg(check.chanceWinnings, 0, 'f', 2);
     return out;
 }
 
@@ -39,8 +40,9 @@ QByteArray ticketJson(const TicketCheck& check) {
             list.append(QString::fromLatin1(period));
         prizes.append(list);
     }
-    return Json::object()
-        .add("ticket", QString::fromLatin1(numberText(check.ticket, check.game)))
+    Json json =
+        rulesOf(check.game).jsonNaming == JsonNaming::All ? gameObject(check.game) : Json::object();
+    return json.add("ticket", QString::fromLatin1(numberText(check.ticket, check.game)))
         .add("draws", check.draws)
         .add("prizes", prizes)
         .add("fixedWinnings", check.fixedWinnings)

@@ -28,14 +28,14 @@ QString fieldText(const QJsonValue& value) {
 }
 
 // Reads one draw; on a problem, the answer gets it and false comes back.
-bool addDraw(SourceAnswer& answer, const Text& period, const QList<Text>& numbers) {
+bool addDraw(SourceAnswer& answer, Game game, const Text& period, const QList<Text>& numbers) {
     if (!isPeriodText(period)) {
         answer.problem =
             QStringLiteral("期号“%1”不是五位数字").arg(QString::fromUtf8(period.left(20)));
         return false;
     }
     QString problem;
-    const std::optional<Text> codes = drawCodes(period, numbers, &problem);
+    const std::optional<Text> codes = drawCodes(game, period, numbers, &problem);
     if (!codes) {
         answer.problem = problem;
         return false;
@@ -50,13 +50,14 @@ QString sourceName(Source source) {
     return source == Source::Official ? QStringLiteral("中国体彩网") : QStringLiteral("500彩票网");
 }
 
-Text officialPageAddress(const Text& base, int pageSize, int pageNo) {
-    return base + "/gateway/lottery/getHistoryPageListV1.qry?gameNo=04&provinceId=0&pageSize=" +
-           toText(pageSize) + "&isVerify=1&pageNo=" + toText(pageNo);
+Text officialPageAddress(const Text& base, Game game, int pageSize, int pageNo) {
+    return base +
+           "/gateway/lottery/getHistoryPageListV1.qry?gameNo=" + rulesOf(game).officialGameNo +
+           "&provinceId=0&pageSize=" + toText(pageSize) + "&isVerify=1&pageNo=" + toText(pageNo);
 }
 
-Text fiveHundredAddress(const Text& base) {
-    return base + "/static/info/kaijiang/xml/qxc/list.xml";
+Text fiveHundredAddress(const Text& base, Game game) {
+    return base + "/static/info/kaijiang/xml/" + rulesOf(game).fiveHundredList + "/list.xml";
 }
 
 std::optional<QList<std::pair<Source, Text>>> sourcesFor(const QString& which, const Text& base) {
@@ -71,26 +72,53 @@ std::optional<QList<std::pair<Source, Text>>> sourcesFor(const QString& which, c
     return sources;
 }
 
-std::optional<Text> drawCodes(const Text& period, const QList<Text>& numbers, QString* problem) {
+namespace {
+
+// The game a listed draw belongs to: games that share a list (the two games
+// of 七星彩) are told apart by the period.
+Game gameOfDraw(Game game, int period) {
+    const GameRules& rules = rulesOf(game);
+    for (const Game other : allGames())
+        if (qstrcmp(rulesOf(other).fiveHundredList, rules.fiveHundredList) == 0 &&
+            periodBelongsTo(other, period))
+            return other;
+    return game;
+}
+
+// 三, 五, 七: the count of numbers in a draw as the messages write it.
+QString chineseCount(int n) {
+    static const char16_t digits[] = u"零一二三四五六七八九";
+    return n >= 0 && n <= 9 ? QString(QChar(digits[n])) : QString::number(n);
+}
+
+} // namespace
+
+std::optional<Text> drawCodes(Game game, const Text& period, const QList<Text>& numbers,
+                              QString* problem) {
     const QString shown = QString::fromUtf8(period);
-    if (numbers.size() != PositionCount) {
-        *problem = QStringLiteral("第%1期的号码不是七个数").arg(shown);
+    const Game drawn = gameOfDraw(game, period.toInt());
+    const GameRules& rules = rulesOf(drawn);
+    if (numbers.size() != rules.positions) {
+        *problem =
+            QStringLiteral("第%1期的号码不是%2个数").arg(shown, chineseCount(rules.positions));
         return std::nullopt;
     }
-    const bool newGame = periodBelongsTo(Game::New, period.toInt());
     Text codes;
-    for (int p = 0; p < PositionCount; ++p) {
+    for (int p = 0; p < rules.positions; ++p) {
         const Text& number = numbers[p];
         const bool digits = (number.size() == 1 || number.size() == 2) && allAsciiDigits(number);
         const int value = digits ? number.toInt() : -1;
-        const bool back = newGame && p == PositionCount - 1;
-        if (value < 0 || value > (back ? 14 : 9)) {
-            *problem = back ? QStringLiteral("第%1期的后区号码“%2”不在0至14之间")
+        const int alphabet = positionAlphabet(drawn, p + 1);
+        const bool back = rules.backNumber && p == rules.positions - 1;
+        if (value < 0 || value >= alphabet) {
+            *problem = back ? QStringLiteral("第%1期的后区号码“%2”不在0至%3之间")
                                   .arg(shown, QString::fromUtf8(number.left(10)))
-                            : QStringLiteral("第%1期第%2位的号码“%3”不在0至9之间")
+                                  .arg(alphabet - 1)
+                            : QStringLiteral("第%1期第%2位的号码“%3”不在0至%4之间")
                                   .arg(shown)
                                   .arg(p + 1)
-                                  .arg(QString::fromUtf8(number.left(10)));
+                                  .arg(QString::fromUtf8(number.left(10)))
+                                  .arg(alphabet - 1);
             return std::nullopt;
         }
         codes += valueCode(value);
@@ -98,7 +126,7 @@ std::optional<Text> drawCodes(const Text& period, const QList<Text>& numbers, QS
     return codes;
 }
 
-SourceAnswer parseOfficialPage(const Bytes& body) {
+SourceAnswer parseOfficialPage(const Bytes& body, Game game) {
     SourceAnswer answer;
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(body, &error);
@@ -127,13 +155,13 @@ SourceAnswer parseOfficialPage(const Bytes& body) {
         const QJsonObject draw = item.toObject();
         const Text period = fieldText(draw.value(QStringLiteral("lotteryDrawNum"))).toUtf8();
         const Text result = fieldText(draw.value(QStringLiteral("lotteryDrawResult"))).toUtf8();
-        if (!addDraw(answer, period, result.simplified().split(' ')))
+        if (!addDraw(answer, game, period, result.simplified().split(' ')))
             return answer;
     }
     return answer;
 }
 
-SourceAnswer parseFiveHundredList(const Bytes& body) {
+SourceAnswer parseFiveHundredList(const Bytes& body, Game game) {
     SourceAnswer answer;
     QXmlStreamReader xml(body);
     bool rows = false;
@@ -145,7 +173,7 @@ SourceAnswer parseFiveHundredList(const Bytes& body) {
             rows = true;
             const Text period = xml.attributes().value(QStringLiteral("expect")).toUtf8();
             const Text code = xml.attributes().value(QStringLiteral("opencode")).toUtf8();
-            if (!addDraw(answer, period, code.split(',')))
+            if (!addDraw(answer, game, period, code.split(',')))
                 return answer;
         }
     }
@@ -161,19 +189,47 @@ SourceAnswer parseFiveHundredList(const Bytes& body) {
 
 namespace {
 
+// What a source's failure is told as: no connection at all, or what was
+// wrong with the answer.
+QString sourceFailure(Source source, const QString& problem) {
+    return problem.isEmpty() ? QString() : sourceName(source) + QStringLiteral("：") + problem;
+}
+
+QString unreachableSource(Source source) {
+    return QStringLiteral("无法连接%1（网络不通或地址无法解析）").arg(sourceName(source));
+}
+
 // The draws of one source down to the pool's newest (the official service
-// page by page, until a page reaches it).
-SourceAnswer askSource(Source source, const Text& base, int floor, const Fetch& fetch) {
-    if (source == Source::FiveHundred)
-        return parseFiveHundredList(fetch(fiveHundredAddress(base)));
-    SourceAnswer all;
+// page by page, until a page reaches it); failure says why it gave none.
+struct SourceDraws {
+    QList<SourceDraw> draws;
+    QString failure;
+};
+SourceDraws askSource(Source source, Game game, const Text& base, int floor, const Fetch& fetch) {
+    SourceDraws all;
+    if (source == Source::FiveHundred) {
+        const FetchAnswer fetched = fetch(fiveHundredAddress(base, game));
+        if (fetched.failure == FetchAnswer::Unreachable) {
+            all.failure = unreachableSource(source);
+            return all;
+        }
+        const SourceAnswer answer = parseFiveHundredList(fetched.body, game);
+        all.draws = answer.draws;
+        all.failure = sourceFailure(source, answer.problem);
+        return all;
+    }
     for (int page = 1; page <= MaxOfficialPages; ++page) {
-        const SourceAnswer answer =
-            parseOfficialPage(fetch(officialPageAddress(base, OfficialPageSize, page)));
+        const FetchAnswer fetched = fetch(officialPageAddress(base, game, OfficialPageSize, page));
+        if (fetched.failure == FetchAnswer::Unreachable) {
+            all.failure = unreachableSource(source);
+            return all;
+        }
+        const SourceAnswer answer = parseOfficialPage(fetched.body, game);
         if (!answer.problem.isEmpty()) {
-            all.problem = answer.pages > 1 || page > 1
-                              ? QStringLiteral("第%1页：%2").arg(page).arg(answer.problem)
-                              : answer.problem;
+            all.failure = sourceFailure(
+                source, answer.pages > 1 || page > 1
+                            ? QStringLiteral("第%1页：%2").arg(page).arg(answer.problem)
+                            : answer.problem);
             return all;
         }
         all.draws += answer.draws;
@@ -200,9 +256,9 @@ UpdatePlan planUpdate(const store::StoreTexts& pool, Game game,
     QStringList failures;
     int answered = 0;
     for (const auto& [source, base] : sources) {
-        const SourceAnswer answer = askSource(source, base, floor, fetch);
-        if (!answer.problem.isEmpty()) {
-            failures << sourceName(source) + QStringLiteral("：") + answer.problem;
+        const SourceDraws answer = askSource(source, game, base, floor, fetch);
+        if (!answer.failure.isEmpty()) {
+            failures << answer.failure;
             continue;
         }
         ++answered;

@@ -9,9 +9,12 @@
 // The other results site lists every draw in one XML document, newest first:
 //   GET {base}/static/info/kaijiang/xml/qxc/list.xml
 //   <row expect="26071" opencode="4,7,9,6,3,5,7" opentime="..."/>
-// From period 20100 on, the last number of a draw is the back number, 0 to 14.
+// From period 20100 on, the last number of a 七星彩 draw is the back number,
+// 0 to 14. 排列3 and 排列5 come from the same two sources, with their own
+// gameNo and list, three or five digits a draw.
 #pragma once
 
+#include "core/base/net.h"
 #include "core/base/text.h"
 #include "core/game/game.h"
 #include "core/store/historystore.h"
@@ -30,8 +33,11 @@ inline constexpr int OfficialPageSize = 100;
 
 // The source's name as the messages give it: 中国体彩网, 500彩票网.
 QString sourceName(Source source);
-Text officialPageAddress(const Text& base, int pageSize, int pageNo);
-Text fiveHundredAddress(const Text& base);
+// The addresses of a game's draws: the official service's page (gameNo 04
+// for 七星彩, 35 for 排列3, 350133 for 排列5) and the results site's list
+// (qxc, pls, plw).
+Text officialPageAddress(const Text& base, Game game, int pageSize, int pageNo);
+Text fiveHundredAddress(const Text& base, Game game);
 
 // A draw as a source lists it, its values as the store keeps them.
 struct SourceDraw {
@@ -46,12 +52,15 @@ struct SourceAnswer {
     int pages = 1; // the official service's page count
     QString problem;
 };
-SourceAnswer parseOfficialPage(const Bytes& body);
-SourceAnswer parseFiveHundredList(const Bytes& body);
-// The seven numbers of a draw ("01 4 2 6 9 5 12", or with commas) as the
+// A game's answers: the draws in the form of the game's list (a list shared by
+// the two games of 七星彩 gives each draw in the form of its period's game).
+SourceAnswer parseOfficialPage(const Bytes& body, Game game);
+SourceAnswer parseFiveHundredList(const Bytes& body, Game game);
+// The numbers of a draw ("01 4 2 6 9 5 12", "2 1 1", or with commas) as the
 // store keeps them; nullopt (with the reason) when they are not a draw of
-// that period's game.
-std::optional<Text> drawCodes(const Text& period, const QList<Text>& numbers, QString* problem);
+// the game (of that period's game where two share a list).
+std::optional<Text> drawCodes(Game game, const Text& period, const QList<Text>& numbers,
+                              QString* problem);
 
 // The sources asked: "official", "500" or "all" (both), each at its own base
 // address or all at the one given; nullopt for any other name.
@@ -65,8 +74,9 @@ struct UpdatePlan {
     QString refusal;
     Text newest; // the pool's newest period after the update
 };
-// Gets a page: the body of a GET of the address, empty on failure.
-using Fetch = std::function<Bytes(const Text& address)>;
+// Gets a page: what a GET of the address brought (a body alone is an answer
+// that came).
+using Fetch = std::function<FetchAnswer(const Text& address)>;
 // Asks the sources (each at its base address) for the draws of the game newer
 // than the pool's newest, and checks them: every period of five digits and
 // every value in its range; no period missing within a year between the

@@ -41,7 +41,7 @@ Text establishInstallationId(const QString& dir) {
     bool opens = false;
     for (const Game game : allGames()) {
         const StoreSite pool = storeSiteOf(game, dir, derived);
-        for (int file = 0; file < StoreFileCount && !opens; ++file) {
+        for (int file = 0; file < pool.files && !opens; ++file) {
             const StoreFileState state = readStoreFileState(pool, file);
             opens = state.status == StoreFileState::Readable && !state.content.isEmpty();
         }
@@ -80,7 +80,7 @@ PoolRead readPool(const StoreSite& site, unsigned files) {
         read.reason = lastFileError();
         return read;
     }
-    for (int file = 0; file < StoreFileCount; ++file) {
+    for (int file = 0; file < site.files; ++file) {
         const StoreFileState state = readStoreFileState(site, file, inMask(files, file));
         if (state.status == StoreFileState::Unreadable ||
             state.status == StoreFileState::NotEnvelope) {
@@ -256,8 +256,9 @@ QList<Text> drawPeriods(const StoreTexts& texts) {
 
 StoreCheck checkStore(const StoreSite& site) {
     StoreCheck check;
-    if (site.keepsId)
-        check.idFile = readInstallationId(site.dir);
+    // install.id of the folder that keeps it: a game's pool in a folder of
+    // its own shares the one of the store folder around it.
+    check.idFile = readInstallationId(site.keepsId ? site.dir : QFileInfo(site.dir).path());
     check.backup = backupSet(site);
     FolderLock lock(site.dir, true);
     if (lock.busy()) {
@@ -266,7 +267,7 @@ StoreCheck checkStore(const StoreSite& site) {
     }
     settleStore(site);
     check.agree = true;
-    for (int file = 0; file < StoreFileCount; ++file) {
+    for (int file = 0; file < site.files; ++file) {
         StoreFileState& state = check.files[size_t(file)];
         state = readStoreFileState(site, file);
         check.draws[size_t(file)] = drawsIn(file, state.text);
@@ -304,7 +305,7 @@ UpdateResult repairStore(const StoreSite& site, StoreTexts* before, unsigned* mi
     // The missing files, as the update will find them: they stay as they are.
     unsigned absent = 0;
     for (int file = 0; file < StoreFileCount; ++file)
-        if (!pathTaken(site.filePath(file)))
+        if (file >= site.files || !pathTaken(site.filePath(file)))
             absent |= 1U << file;
     if (missing)
         *missing = absent;

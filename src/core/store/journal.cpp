@@ -45,7 +45,7 @@ QString StoreSite::journalPath() const {
 
 QStringList StoreSite::journaledNames() const {
     QStringList names;
-    for (int file = 0; file < StoreFileCount; ++file)
+    for (int file = 0; file < files; ++file)
         names << fileName(file) << backupName(file);
     if (keepsId)
         names << InstallationIdFile;
@@ -64,6 +64,7 @@ StoreSite storeSiteOf(Game game, const QString& dir, const Text& installationId)
         site.dir += QLatin1Char('/') + gameFolder(game);
         site.keepsId = false;
     }
+    site.files = rulesOf(game).positions + 1;
     return site;
 }
 
@@ -102,7 +103,7 @@ std::optional<Journal> parseJournal(const Bytes& text, const StoreSite& site) {
         QString name = QString::fromUtf8(fields[1]);
         bool number = false;
         const int file = fields[1].toInt(&number);
-        if (number && file >= 0 && file < StoreFileCount && fields[1] == QByteArray::number(file))
+        if (number && file >= 0 && file < site.files && fields[1] == QByteArray::number(file))
             name = site.fileName(file); // an earlier version's journal
         bool sizeOk = false;
         const qint64 size = fields[2].toLongLong(&sizeOk);
@@ -280,7 +281,7 @@ using StoreFileStates = std::array<StoreFileState, StoreFileCount>;
 // The store files as they are, or the first one that stops an update.
 std::optional<UpdateResult> readForUpdate(const StoreSite& site, UpdateKind kind,
                                           StoreFileStates& states) {
-    for (int file = 0; file < StoreFileCount; ++file) {
+    for (int file = 0; file < site.files; ++file) {
         StoreFileState& state = states[size_t(file)];
         state = readStoreFileState(site, file);
         if (state.status == StoreFileState::Unreadable)
@@ -354,12 +355,12 @@ UpdateResult updateStore(const StoreSite& site, const StoreChange& change, unsig
     prepareGameFolder(site);
     return updateLocked(site, kind, [&](const StoreFileStates& states) -> UpdateResult {
         StoreTexts old;
-        for (int file = 0; file < StoreFileCount; ++file)
+        for (int file = 0; file < site.files; ++file)
             old[size_t(file)] = states[size_t(file)].text;
         const StoreTexts texts = change(old);
 
         StoreWrites writes;
-        for (int file = 0; file < StoreFileCount; ++file) {
+        for (int file = 0; file < site.files; ++file) {
             const StoreFileState& state = states[size_t(file)];
             if (kind != UpdateKind::Change) {
                 if (state.status == StoreFileState::NotEnvelope &&
@@ -382,7 +383,7 @@ UpdateResult swapWithBackup(const StoreSite& site) {
     return updateLocked(site, UpdateKind::Replacement, [&](const StoreFileStates& states) {
         StoreWrites writes;
         bool present = false;
-        for (int file = 0; file < StoreFileCount; ++file) {
+        for (int file = 0; file < site.files; ++file) {
             const FileContent backup = readFileContent(site.backupPath(file));
             if (backup.status == FileContent::Failed)
                 return UpdateResult(UpdateResult::Unreadable, site.backupName(file),
@@ -405,7 +406,7 @@ BackupSet backupSet(const StoreSite& site) {
     if (!site.valid())
         return set;
     FolderLock lock(site.dir, false);
-    for (int file = 0; file < StoreFileCount; ++file)
+    for (int file = 0; file < site.files; ++file)
         set.present = set.present || pathTaken(site.backupPath(file));
     const FileContent positions = readFileContent(site.backupPath(1));
     if (positions.status == FileContent::Read)

@@ -26,9 +26,10 @@
 
 namespace zv::store {
 
+// The most store files a pool has: the period text and seven positions.
 inline constexpr int StoreFileCount = 8;
 
-// The eight texts of the store, index 0 the period text.
+// The texts of the store, index 0 the period text, then one a position.
 using StoreTexts = std::array<Text, StoreFileCount>;
 
 // The file that keeps the installation's identifier, beside the store.
@@ -41,6 +42,9 @@ struct StoreSite {
     QString extension;   // DataFileExtension, ".dll"
     Text key;            // the store key text
     bool keepsId = true; // install.id lives in this folder
+    // The store files of the pool: the period text and one file a position
+    // (eight for a seven-position game); texts beyond them stay empty.
+    int files = StoreFileCount;
 
     // Released globals (the program is ending) give no site at all.
     bool valid() const;

@@ -1,5 +1,6 @@
 #include "gui/analysis/backtestwindow.h"
 
+#include "core/game/prizes.h"
 #include "core/store/historystore.h"
 #include "core/store/messages.h"
 #include "gui/widgets/framedwindow.h"
@@ -20,20 +21,13 @@ namespace zv::ui {
 
 namespace {
 
-const char* const FigureNames[8] = {"首选", "精选", "①", "②", "③", "④", "⑤", "⑥"};
-const char* const PrizeNames[9] = {"一等奖", "二等奖", "三等奖",   "四等奖",  "五等奖",
-                                   "六等奖", "投入",   "固定奖金", "随机期望"};
-
-QTableWidget* figureTable(QWidget* parent, const char* name, int rows, const char* const* columns,
-                          int columnCount, int linesPerRow) {
-    auto* table = new QTableWidget(rows, columnCount, parent);
+QTableWidget* figureTable(QWidget* parent, const char* name, int rows, const QStringList& columns,
+                          int linesPerRow) {
+    auto* table = new QTableWidget(rows, int(columns.size()), parent);
     table->verticalHeader()->setDefaultSectionSize(
         linesPerRow * table->fontMetrics().lineSpacing() + 10);
     table->setObjectName(QString::fromUtf8(name));
-    QStringList headers;
-    for (int c = 0; c < columnCount; ++c)
-        headers << QString::fromUtf8(columns[c]);
-    table->setHorizontalHeaderLabels(headers);
+    table->setHorizontalHeaderLabels(columns);
     table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -101,13 +95,23 @@ BacktestWindow::BacktestWindow(Game game, QWidget* parent) : QWidget(parent) {
         this);
     legend->setWordWrap(true);
     layout->addWidget(legend);
-    m_hits = figureTable(this, "命中表", 7, FigureNames, 8, 2);
+    const int positions = rulesOf(game).positions;
+    m_hits = figureTable(this, "命中表", positions,
+                         {QStringLiteral("首选"), QStringLiteral("精选"), QStringLiteral("①"),
+                          QStringLiteral("②"), QStringLiteral("③"), QStringLiteral("④"),
+                          QStringLiteral("⑤"), QStringLiteral("⑥")},
+                         2);
     QStringList rows;
-    for (int p = 1; p <= 7; ++p)
+    for (int p = 1; p <= positions; ++p)
         rows << positionName(p, game);
     m_hits->setVerticalHeaderLabels(rows);
     layout->addWidget(m_hits);
-    m_prizes = figureTable(this, "奖级表", 1, PrizeNames, 9, 1);
+    QStringList prizeColumns;
+    for (int rank = 1; rank <= rulesOf(game).straightRanks; ++rank)
+        prizeColumns << prizeName(rank, game);
+    prizeColumns << QStringLiteral("投入") << QStringLiteral("固定奖金")
+                 << QStringLiteral("随机期望");
+    m_prizes = figureTable(this, "奖级表", 1, prizeColumns, 1);
     m_prizes->setVerticalHeaderLabels({QStringLiteral("首选号码")});
     layout->addWidget(m_prizes);
 
@@ -181,18 +185,19 @@ void BacktestWindow::showBacktest(const engine::Backtest& b) {
     m_summary->setText(QStringLiteral("号库数量：%1  回测期数：%2（每一期都只用它之前的号码推荐）")
                            .arg(b.poolSize)
                            .arg(b.tickets));
-    for (int p = 0; p < 7; ++p) {
+    const int ranks = rulesOf(b.game).straightRanks;
+    for (int p = 0; p < rulesOf(b.game).positions; ++p) {
         const engine::PositionFigures& f = b.positions[size_t(p)];
         setCell(m_hits, p, 0, figureCell(f.lead));
         setCell(m_hits, p, 1, figureCell(f.candidates));
         for (int k = 0; k < 6; ++k)
             setCell(m_hits, p, 2 + k, figureCell(f.tiers[size_t(k)]));
     }
-    for (int r = 0; r < 6; ++r)
+    for (int r = 0; r < ranks; ++r)
         setCell(m_prizes, 0, r, QString::number(b.prizes[size_t(r)]));
-    setCell(m_prizes, 0, 6, QStringLiteral("%1 元").arg(b.stake));
-    setCell(m_prizes, 0, 7, QStringLiteral("%1 元").arg(b.fixedWinnings));
-    setCell(m_prizes, 0, 8, QStringLiteral("%1 元").arg(b.chanceFixedWinnings, 0, 'f', 2));
+    setCell(m_prizes, 0, ranks, QStringLiteral("%1 元").arg(b.stake));
+    setCell(m_prizes, 0, ranks + 1, QStringLiteral("%1 元").arg(b.fixedWinnings));
+    setCell(m_prizes, 0, ranks + 2, QStringLiteral("%1 元").arg(b.chanceFixedWinnings, 0, 'f', 2));
 
     auto* chart = new LineChartView(leadChart(b), m_chart);
     chart->setObjectName(QStringLiteral("命中走势图表"));

@@ -10,6 +10,7 @@
 #include "gui/widgets/framedwindow.h"
 #include "gui/widgets/widgets.h"
 
+#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -34,6 +35,8 @@ QString prizeRuleNote(PrizeRule rule) {
     switch (rule) {
     case PrizeRule::FrontAndBack:
         return QStringLiteral("新规则：前区逐位对奖，不必连续；后区单独对奖。");
+    case PrizeRule::Straight:
+        return QStringLiteral("直选：号码与开奖号码逐位相同；组选：数字相同，顺序不限。");
     case PrizeRule::LongestRun:
         break;
     }
@@ -59,6 +62,10 @@ TicketWindow::TicketWindow(Game game, QWidget* parent) : QWidget(parent), m_game
                                      ? QStringLiteral("如 12345612 即 123456+12")
                                      : QStringLiteral("%1位号码").arg(rules.positions));
     top->addWidget(m_number, 1);
+    m_group = new QCheckBox(QStringLiteral("组选"), this);
+    m_group->setObjectName(QStringLiteral("组选"));
+    m_group->setVisible(takesGroupBets(m_game));
+    top->addWidget(m_group);
     auto* check = new QPushButton(QStringLiteral("对奖"), this);
     check->setObjectName(QStringLiteral("对奖按钮"));
     top->addWidget(check);
@@ -69,14 +76,11 @@ TicketWindow::TicketWindow(Game game, QWidget* parent) : QWidget(parent), m_game
     m_newest->setWordWrap(true);
     layout->addWidget(m_newest);
 
-    m_prizes = new QTableWidget(6, 3, this);
+    m_prizes = new QTableWidget(0, 3, this);
     m_prizes->setObjectName(QStringLiteral("对奖奖级表"));
     m_prizes->setHorizontalHeaderLabels(
         {QStringLiteral("次数"), QStringLiteral("随机期望"), QStringLiteral("期号")});
-    QStringList levels;
-    for (int r = 1; r <= 6; ++r)
-        levels << prizeName(r);
-    m_prizes->setVerticalHeaderLabels(levels);
+    showRanks(betRanks(m_game, Bet::Straight, {}));
     m_prizes->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     m_prizes->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     m_prizes->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
@@ -100,12 +104,19 @@ TicketWindow::TicketWindow(Game game, QWidget* parent) : QWidget(parent), m_game
     centreOnScreen(this, outerSizeOf(size()));
 }
 
+void TicketWindow::showRanks(const QList<int>& ranks) {
+    m_prizes->setRowCount(int(ranks.size()));
+    QStringList levels;
+    for (const int rank : ranks)
+        levels << prizeName(rank, m_game);
+    m_prizes->setVerticalHeaderLabels(levels);
+}
+
 void TicketWindow::checkTypedTicket() {
-    const Text typed = gbk(m_number->text());
-    const ParsedNumber number = parseNumber(typed, m_game);
-    if (number.problem != NumberProblem::None) {
-        messageBox(pool::numberErrorMessage(number.problem, m_game), MbIconStop,
-                   pool::errorCaption());
+    const Bet bet = m_group->isChecked() ? Bet::Group : Bet::Straight;
+    const engine::TicketEntry ticket = engine::parseTicket(gbk(m_number->text()), m_game, bet);
+    if (!ticket.error.isEmpty()) {
+        messageBox(ticket.error, MbIconStop, pool::errorCaption());
         return;
     }
     // One read of the pool.
@@ -114,27 +125,28 @@ void TicketWindow::checkTypedTicket() {
         messageBox(store::readErrorMessage(read), MbIconStop, pool::errorCaption());
         return;
     }
-    const engine::TicketCheck result = engine::checkTicket(read.texts, number.codes, m_game);
-    const QString ticket = QString::fromLatin1(numberText(number.codes, m_game));
+    const engine::TicketCheck result = engine::checkTicket(read.texts, ticket.codes, m_game, bet);
+    const QString shown = QString::fromLatin1(numberText(ticket.codes, m_game));
     m_newest->setText(result.draws == 0
                           ? QStringLiteral("号库中还没有号码。")
                           : QStringLiteral("%1 对最新一期（第%2期）：%3。共对奖 %4 期。")
-                                .arg(ticket, QString::fromLatin1(result.newestPeriod),
-                                     prizeName(result.newestPrize))
+                                .arg(shown, QString::fromLatin1(result.newestPeriod),
+                                     prizeName(result.newestRank, m_game))
                                 .arg(result.draws));
-    for (int r = 0; r < 6; ++r) {
+    showRanks(result.ranks);
+    for (int r = 0; r < result.ranks.size(); ++r) {
         QStringList periods;
-        for (const Text& p : result.prizes[size_t(r)])
+        for (const Text& p : result.prizes[r])
             periods << QString::fromLatin1(p);
         setCell(m_prizes, r, 0, QString::number(periods.size()));
-        setCell(m_prizes, r, 1, QString::number(result.chance[size_t(r)], 'f', 2));
+        setCell(m_prizes, r, 1, QString::number(result.chance[r], 'f', 2));
         setCell(m_prizes, r, 2, periods.join(QLatin1Char(' ')));
     }
     m_total->setText(
         QStringLiteral("固定奖金合计 %1 元，投入 %2 元；随机号码同样期数的期望固定奖金 %3 元。")
             .arg(result.fixedWinnings)
             .arg(2 * result.draws)
-            .arg(chanceWinningsPerTicket(m_game) * result.draws, 0, 'f', 2));
+            .arg(result.chanceWinnings, 0, 'f', 2));
 }
 
 } // namespace zv::ui

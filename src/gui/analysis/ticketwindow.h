@@ -6,6 +6,7 @@
 
 #include <QWidget>
 
+class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QTableWidget;
@@ -20,9 +21,12 @@ public:
 private:
     // 对奖按钮, or Enter in the number box: checks the ticket typed.
     void checkTypedTicket();
+    // The rows of the prize table: the ranks the bet can win.
+    void showRanks(const QList<int>& ranks);
 
     Game m_game;
     QLineEdit* m_number = nullptr;
+    QCheckBox* m_group = nullptr; // 组选, in 排列3
     QLabel* m_newest = nullptr;
     QTableWidget* m_prizes = nullptr;
     QLabel* m_total = nullptr;

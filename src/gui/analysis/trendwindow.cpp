@@ -181,12 +181,12 @@ TrendWindow::TrendWindow(Game game, QWidget* parent) : QWidget(parent), m_game(g
     m_periods = periodsOf(m_texts);
     m_omission = engine::omissionTable(m_texts, m_game);
     int values = 0;
-    for (int p = 1; p <= PositionCount; ++p)
+    for (int p = 1; p <= rulesOf(m_game).positions; ++p)
         values = std::max(values, positionAlphabet(m_game, p));
     // Every footer figure is shown whole: the columns are as wide as the widest.
     QFontMetrics metrics(font());
     m_valueWidth = DigitWidth;
-    for (int p = 0; p < PositionCount; ++p)
+    for (int p = 0; p < rulesOf(m_game).positions; ++p)
         for (int d = 0; d < positionAlphabet(m_game, p + 1); ++d)
             for (int r = 0; r < 4; ++r)
                 m_valueWidth =
@@ -199,7 +199,7 @@ TrendWindow::TrendWindow(Game game, QWidget* parent) : QWidget(parent), m_game(g
     auto* caption = new QLabel(QStringLiteral("位置："), this);
     m_chooser = new QComboBox(this);
     m_chooser->setObjectName(QStringLiteral("位置选择"));
-    for (int p = 1; p <= 7; ++p)
+    for (int p = 1; p <= rulesOf(m_game).positions; ++p)
         m_chooser->addItem(positionName(p, m_game));
     auto* poolSize = new QLabel(QStringLiteral("号库数量：%1").arg(m_omission.poolSize), this);
     poolSize->setObjectName(QStringLiteral("走势号库数量"));

@@ -34,7 +34,7 @@ void RealInteraction::offer(const QString& text, const QString& caption,
     box->setWindowModality(Qt::NonModal);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setAttribute(Qt::WA_ShowWithoutActivating);
-    box->setDefaultButton(QMessageBox::No);
+    box->setDefaultButton(QMessageBox::Yes);
     QObject::connect(box, &QMessageBox::finished, box, [accepted](int result) {
         if (result == QMessageBox::Yes && accepted)
             accepted();

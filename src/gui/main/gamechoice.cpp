@@ -11,7 +11,8 @@ const QString GameKey = QStringLiteral("game");
 }
 
 Game savedGame() {
-    return gameFromKey(QSettings().value(GameKey).toString()).value_or(Game::Classic);
+    // Before any choice, the game that is drawn today.
+    return gameFromKey(QSettings().value(GameKey).toString()).value_or(FirstStartGame);
 }
 
 void saveGame(Game game) {

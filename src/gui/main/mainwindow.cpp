@@ -94,8 +94,12 @@ void MainWindow::bindControls(const QList<QWidget*>& built) {
         case LastDrawLabel:
             m_lastDrawLabel = static_cast<QLabel*>(w);
             break;
-        case Row7Label:
-            m_row7Label = static_cast<QLabel*>(w);
+        case RowLabel:
+            m_rowLabels[size_t(index)] = static_cast<QLabel*>(w);
+            break;
+        case EntryLabel:
+            m_entryLabel = static_cast<QLabel*>(w);
+            m_entryLabel->setProperty("layoutText", m_entryLabel->text());
             break;
         case RecommendedBox:
             m_recommendedBox = static_cast<QLineEdit*>(w);
@@ -281,15 +285,29 @@ void MainWindow::periodBoxChanged() {
 // The game.
 
 void MainWindow::showGame() {
-    const bool back = rulesOf(m_game).backNumber;
+    const GameRules& rules = rulesOf(m_game);
+    const bool back = rules.backNumber;
     setWindowTitle(mainWindowCaption(m_game));
-    m_row7Label->setText(back ? QStringLiteral("后区") : QStringLiteral("第七位："));
+    // A row a position; the rows a game does not have are not shown.
+    for (size_t p = 0; p < size_t(PositionCount); ++p) {
+        const bool shown = int(p) < rules.positions;
+        const QString name = positionName(int(p) + 1, m_game);
+        m_rowLabels[p]->setText(
+            back && int(p) == rules.positions - 1 ? name : name + QStringLiteral("："));
+        m_rowLabels[p]->setVisible(shown);
+        for (const auto& row : m_tierCells)
+            row[p]->setVisible(shown);
+        m_selectedCells[p]->setVisible(shown);
+    }
     setEntryLimit(m_numberBox, longestTypedNumber(m_game));
-    // The controls that show a back number: row 7's cells and 上期号码.
+    m_entryLabel->setText(rules.entryHint ? QString::fromUtf8(rules.entryHint)
+                                          : m_entryLabel->property("layoutText").toString());
+    // The controls that show a back number: its row's cells and 上期号码.
+    const size_t last = size_t(PositionCount - 1);
     for (const auto& row : m_tierCells)
-        setTextFitted(row[PositionCount - 1], back);
-    setTextFitted(m_selectedCells[PositionCount - 1], back);
-    setTextFitted(m_dimensionCells[PositionCount - 1], back);
+        setTextFitted(row[last], back);
+    setTextFitted(m_selectedCells[last], back);
+    setTextFitted(m_dimensionCells[last], back);
     setTextFitted(m_lastDrawLabel, back);
 }
 
@@ -344,7 +362,7 @@ void MainWindow::runRecommendation() {
         messageBox(engine::shortPoolMessage(), MbIconInformation, engine::shortPoolCaption());
     } else {
         const engine::Recommendation r = engine::recommend(read.texts, m_game);
-        for (int p = 0; p < PositionCount; ++p) {
+        for (int p = 0; p < r.positions.size(); ++p) {
             const engine::PositionAnalysis& a = r.positions[p];
             const int alphabet = positionAlphabet(m_game, p + 1);
             for (size_t tier = 0; tier < 6; ++tier)

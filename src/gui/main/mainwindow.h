@@ -61,9 +61,10 @@ public:
     // The area below the menu bar that holds the controls.
     QWidget* clientArea() const { return m_client; }
 
-    // The window as its game has it: the caption, row 7's name (第七位： or
-    // 后区), the number box's length (7, or 8 for a two-digit back number)
-    // and, in the new game, row 7's cells and 上期号码 fitted to their texts.
+    // The window as its game has it: the caption, the grid's rows (one a
+    // position, each named; the last 后区 in the new game), the number box's
+    // length and the line above it, and in the new game the back number's
+    // cells and 上期号码 fitted to their texts.
     void showGame();
     // 彩种: the game becomes the window's and is remembered; the results grid
     // is cleared, and the display, the list and the open analysis windows are
@@ -171,7 +172,7 @@ private:
     QListWidget* m_poolList = nullptr;          // 列表框1
     QLabel* m_poolSizeLabel = nullptr;          // 号库显示
     QLabel* m_lastDrawLabel = nullptr;          // 上期号码
-    QLabel* m_row7Label = nullptr;              // 标签9
+    QLabel* m_entryLabel = nullptr;             // 标签2, above the number box
     QLineEdit* m_recommendedBox = nullptr;      // 推荐号码框
     QLineEdit* m_randomBox = nullptr;           // 随机号码框
     TransparentLabel* m_makerLink = nullptr;    // 透明标签1
@@ -184,6 +185,7 @@ private:
     std::array<std::array<QLineEdit*, PositionCount>, 6> m_tierCells{};
     std::array<QLineEdit*, PositionCount> m_selectedCells{};  // 推荐号1-7 (精选推荐)
     std::array<QLineEdit*, PositionCount> m_dimensionCells{}; // 推荐号8-14 (三维推荐)
+    std::array<QLabel*, PositionCount> m_rowLabels{}; // 标签1, 标签4-9 (第一位：...)
 
     QFutureWatcher<pool::Outcome>* m_poolTask = nullptr;
     // A fetch's rows as the worker reads them (the watcher of the walk).

@@ -9,7 +9,7 @@ namespace zv::ui {
 
 // Where MainWindow keeps a control of the table (ControlRow::slot); the cells
 // carry their index (ControlRow::index): a tier cell tier * 7 + position - 1,
-// a 精选推荐 or 三维推荐 cell position - 1.
+// a 精选推荐 or 三维推荐 cell and a row's label position - 1.
 enum MainWindowSlot : int {
     NoSlot,
     PeriodBox,
@@ -22,7 +22,8 @@ enum MainWindowSlot : int {
     PoolList,
     PoolSizeLabel,
     LastDrawLabel,
-    Row7Label,
+    RowLabel,
+    EntryLabel,
     RecommendedBox,
     RandomBox,
     MakerLink,

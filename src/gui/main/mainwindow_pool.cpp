@@ -42,17 +42,13 @@ void MainWindow::showPoolDisplay(const store::PoolRead& read) {
     // A pool that cannot be read is not shown as an empty one.
     m_poolSizeLabel->setText(read.ok() ? pool::poolSizeCaption(textLength(read.texts[1]))
                                        : pool::unreadablePoolCaption());
-    Text number;
-    for (int k = 1; k < store::StoreFileCount; ++k) {
-        const Text last = textRight(read.texts[size_t(k)], 1);
-        // A back number: "+" and its value (142695+12); nothing of it in an
-        // empty pool.
-        number += !rulesOf(m_game).backNumber || k < PositionCount || last.isEmpty()
-                      ? last
-                      : numberText(Text(PositionCount - 1, ' ') + last, m_game).trimmed();
-    }
-    setControlText(m_lastDrawLabel, pool::lastDrawCaptionHead(textRight(read.texts[0], 5)) +
-                                        QString::fromLatin1(number));
+    // The newest draw as the player reads it (142695+12); nothing of it in an
+    // empty pool.
+    const store::DrawRecord last = store::lastDraw(read.texts);
+    setControlText(
+        m_lastDrawLabel,
+        pool::lastDrawCaptionHead(last.period) +
+            QString::fromLatin1(last.digits.isEmpty() ? Text() : numberText(last.digits, m_game)));
 }
 
 void MainWindow::refreshPoolDisplay() {
@@ -278,7 +274,10 @@ void MainWindow::updateToNewest() {
     const store::StoreSite target = site();
     const auto sources = *pool::sourcesFor(QStringLiteral("all"), resultsSourcesBase());
     startPoolTask(
-        [game, target, sources] { return pool::updatePool(game, target, sources, fetchAddress); },
+        [game, target, sources] {
+            return pool::updatePool(game, target, sources,
+                                    [](const Text& address) { return fetchAnswer(address); });
+        },
         [this](const pool::Outcome& updated) {
             if (!updated.ok()) {
                 tellAndShowPool(updated);

@@ -17,6 +17,7 @@
 #include <QFont>
 #include <QFutureWatcher>
 #include <QStringList>
+#include <QTranslator>
 #include <QtConcurrent>
 
 namespace zv::app {
@@ -32,6 +33,11 @@ void setUpApplication() {
     font.setPixelSize(12);
     QApplication::setFont(font);
     QApplication::setQuitOnLastWindowClosed(false);
+    // Qt's own words (确定, 取消, 是, 否) in Chinese wherever the program runs:
+    // its translation travels inside the program.
+    static QTranslator qtWords;
+    if (qtWords.load(QStringLiteral(":/translations/qtbase_zh_CN.qm")))
+        QCoreApplication::installTranslator(&qtWords);
 }
 
 void runStartup() {
