@@ -44,6 +44,8 @@ private slots:
     void tiers();
     void rarityWindows();
     void rarityEdges();
+    void rarityAtEveryLength_data();
+    void rarityAtEveryLength();
     void selection_data();
     void selection();
     void oddPoolIsNeverGrey();
@@ -213,6 +215,42 @@ void EngineTest::rarityEdges() {
     const Rarity shortText = buildRarity("5555555555", 60, "5");
     QCOMPARE(shortText.rareRank, Text("123467890"));
     QCOMPARE(shortText.dimensionList, Text());
+}
+
+void EngineTest::rarityAtEveryLength_data() {
+    QTest::addColumn<int>("alphabet");
+    QTest::addColumn<Text>("text");
+    // Pseudo-random draws (a fixed seed), long enough for windows 1 to 23.
+    auto draws = [](int alphabet, int n, unsigned seed) {
+        Text t;
+        for (int i = 0; i < n; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            t += valueCode(int((seed >> 16) % unsigned(alphabet)));
+        }
+        return t;
+    };
+    QTest::newRow("digits") << 10 << draws(10, 700, 1);
+    QTest::newRow("back number") << 15 << draws(15, 700, 2);
+    // Runs of one value, and characters of no value, which match nothing.
+    Text odd = draws(10, 400, 3);
+    for (int i = 0; i < odd.size(); i += 7)
+        odd[i] = i % 2 ? '?' : '7';
+    QTest::newRow("runs and foreign characters") << 10 << odd;
+}
+
+void EngineTest::rarityAtEveryLength() {
+    // The backtest's table of rare windows, for every length of the history,
+    // says what the rarity of that history alone counts.
+    QFETCH(int, alphabet);
+    QFETCH(Text, text);
+    const RareTimesTable table = rareTimesByLength(text, alphabet);
+    QCOMPARE(qsizetype(table.size()), text.size() + 1);
+    for (int length = 0; length <= text.size(); ++length) {
+        const Text rare = buildRarity(text.left(length), length, {}, alphabet).rareList;
+        for (int d = 0; d < alphabet; ++d)
+            QVERIFY2(table[size_t(length)][size_t(d)] == rare.count(scanDigit(d, alphabet)),
+                     qPrintable(QStringLiteral("length %1, value %2").arg(length).arg(d)));
+    }
 }
 
 void EngineTest::selection_data() {

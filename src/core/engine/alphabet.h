@@ -76,5 +76,11 @@ inline bool evenHalf(int v) {
 // The rarity of a position over a priority list given as characters.
 Rarity rarityOf(const Text& position, int n, const char* priorityList, qsizetype priorityLength,
                 const Alphabet& alphabet);
+// Its steps: how many windows find each value rare (by scan-order index),
+// with the rare list where one is asked for; and the rank and the
+// three-dimension list from those counts (the rare list left empty).
+DigitCounts rareTimesOf(const Text& position, int n, const Alphabet& alphabet, RareList* list);
+Rarity rarityOf(const DigitCounts& rareTimes, const char* priorityList, qsizetype priorityLength,
+                const Alphabet& alphabet);
 
 } // namespace zv::engine::detail

@@ -20,6 +20,7 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace zv::engine {
 
@@ -167,5 +168,19 @@ PositionAnalysis analysePosition(const Text& position, int n, const Counts& coun
 // Counts one more character into totals as countDigits counts it (a foreign
 // character counts for no value).
 void countCharacter(DigitCounts& totals, char c, int alphabet = DigitAlphabet);
+
+// The rarity's windows for every history the backtest replays: for each
+// length L of the history (0 to the whole text), how many windows find each
+// value rare (by scan-order index) as buildRarity counts them for the first L
+// characters with n = L. Counted one window width at a time over the whole
+// text (its samples are the characters of one class of positions modulo k,
+// each class keeping the counts of its newest samples), instead of sampled
+// anew for every length.
+using RareTimesTable = std::vector<DigitCounts>;
+RareTimesTable rareTimesByLength(const Text& position, int alphabet);
+// The analysis of a history whose rare windows are counted already (the
+// rare list is left empty).
+PositionAnalysis analysePosition(const Text& position, int n, const Counts& counts,
+                                 const DigitCounts& rareTimes);
 
 } // namespace zv::engine

@@ -3,6 +3,8 @@
 #include "core/game/prizes.h"
 
 #include <algorithm>
+#include <thread>
+#include <vector>
 
 namespace zv::engine {
 
@@ -38,12 +40,27 @@ Backtest backtest(const store::StoreTexts& texts, Game game, const BacktestProgr
     // to the next: one more character each time.
     std::array<DigitCounts, 7> totals{};
     std::array<int, 7> alphabets{};
+    // And the rare windows of each position's history at every length, the
+    // positions side by side on threads of their own (the one here takes
+    // the first).
     const int positions = rulesOf(game).positions;
+    std::vector<RareTimesTable> rare(static_cast<size_t>(positions));
     for (int p = 0; p < positions; ++p) {
         alphabets[size_t(p)] = positionAlphabet(game, p + 1);
         const Text& whole = texts[size_t(p + 1)];
         for (qsizetype i = 0; i < std::min<qsizetype>(30, whole.size()); ++i)
             countCharacter(totals[size_t(p)], whole[i], alphabets[size_t(p)]);
+    }
+    {
+        std::vector<std::thread> helpers;
+        auto count = [&](int p) {
+            rare[size_t(p)] = rareTimesByLength(texts[size_t(p + 1)], alphabets[size_t(p)]);
+        };
+        for (int p = 1; p < positions; ++p)
+            helpers.emplace_back(count, p);
+        count(0);
+        for (std::thread& helper : helpers)
+            helper.join();
     }
     std::array<int, MaxAlphabet + 1> leads{}; // by the number of values of their position
     for (int t = 31; t <= n; ++t) {
@@ -61,7 +78,12 @@ Backtest backtest(const store::StoreTexts& texts, Game game, const BacktestProgr
                 Text::fromRawData(whole.constData() + recentStart, length - recentStart), 0,
                 alphabet);
             counts.total = totals[size_t(p)];
-            const PositionAnalysis a = analysePosition(history, t - 1, counts);
+            // A position text shorter than the pool (a torn pool) is sampled
+            // as the analysis samples it.
+            const PositionAnalysis a =
+                length == t - 1
+                    ? analysePosition(history, t - 1, counts, rare[size_t(p)][size_t(length)])
+                    : analysePosition(history, t - 1, counts);
             const char actual = t <= whole.size() ? whole[t - 1] : '\0';
             if (t <= whole.size())
                 countCharacter(totals[size_t(p)], actual, alphabet);

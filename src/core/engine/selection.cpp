@@ -91,7 +91,12 @@ PositionAnalysis analysePosition(const Text& position, int n, int alphabet) {
     return analysePosition(position, n, countDigits(position, n, alphabet));
 }
 
-PositionAnalysis analysePosition(const Text& position, int n, const Counts& counts) {
+namespace {
+
+// The analysis with the rare windows counted here (and the rare list made),
+// or counted already.
+PositionAnalysis analyse(const Text& position, int n, const Counts& counts,
+                         const DigitCounts* rareTimes) {
     PositionAnalysis a;
     a.counts = counts;
     a.tiers = buildTiers(a.counts, n);
@@ -102,9 +107,22 @@ PositionAnalysis analysePosition(const Text& position, int n, const Counts& coun
         for (char c : t)
             if (priorityLength < 64)
                 priority[priorityLength++] = c;
-    a.rarity = rarityOf(position, n, priority, priorityLength, alphabetOf(counts.alphabet));
+    const Alphabet& alphabet = alphabetOf(counts.alphabet);
+    a.rarity = rareTimes ? rarityOf(*rareTimes, priority, priorityLength, alphabet)
+                         : rarityOf(position, n, priority, priorityLength, alphabet);
     a.selection = selectRecommendation(position, n, a.counts, a.tiers, a.rarity);
     return a;
+}
+
+} // namespace
+
+PositionAnalysis analysePosition(const Text& position, int n, const Counts& counts) {
+    return analyse(position, n, counts, nullptr);
+}
+
+PositionAnalysis analysePosition(const Text& position, int n, const Counts& counts,
+                                 const DigitCounts& rareTimes) {
+    return analyse(position, n, counts, &rareTimes);
 }
 
 } // namespace zv::engine
