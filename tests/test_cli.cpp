@@ -357,7 +357,8 @@ void CliTest::standardStreams() {
 void CliTest::help() {
     const CliRun r = runCli({"--help"});
     QCOMPARE(r.status, 0);
-    QVERIFY(r.out.startsWith("Usage: zanvelo-cli [--dir DIR] [--game classic|new] COMMAND"));
+    QVERIFY(
+        r.out.startsWith("Usage: zanvelo-cli [--dir DIR] [--game classic|new|pl3|pl5] COMMAND"));
     QVERIFY(r.err.isEmpty());
     for (const char* command : {"list", "add", "remove-last", "fetch", "export", "import",
                                 "restore", "recommend", "ticket", "check", "repair"})

@@ -33,11 +33,26 @@ struct GoldenCase {
 const QString Data = QStringLiteral(ZV_TEST_DATA);
 
 // The address of a loopback port that refuses every connection.
-QList<GoldenCase> cases(const QString& game, const QString& refused) {
-    const bool classic = game == QLatin1String("classic");
-    const QString next = classic ? QStringLiteral("04161") : QStringLiteral("20160");
-    const QString number = classic ? QStringLiteral("1234567") : QStringLiteral("12345612");
-    const QString ticket = classic ? QStringLiteral("8558511") : QStringLiteral("5600217");
+// Each game's entries: the period after the fixed pool, a number to add, and
+// a ticket (the first draw of the pool).
+struct GameEntries {
+    const char* game;
+    const char* next;
+    const char* number;
+    const char* ticket;
+};
+const GameEntries Games[] = {
+    {"classic", "04161", "1234567", "8558511"},
+    {"new", "20160", "12345612", "5600217"},
+    {"pl3", "05017", "123", "192"},
+    {"pl5", "05017", "12345", "92882"},
+};
+
+QList<GoldenCase> cases(const GameEntries& entries, const QString& refused) {
+    const QString game = QString::fromLatin1(entries.game);
+    const QString next = QString::fromLatin1(entries.next);
+    const QString number = QString::fromLatin1(entries.number);
+    const QString ticket = QString::fromLatin1(entries.ticket);
     const QString shortCsv = Data + QStringLiteral("/golden-%1-short.csv").arg(game);
     const QString badCsv = Data + QStringLiteral("/golden-%1-bad.csv").arg(game);
     return {
@@ -54,6 +69,10 @@ QList<GoldenCase> cases(const QString& game, const QString& refused) {
         {"ticket", {"ticket", ticket}},
         {"ticket json", {"ticket", ticket, "--json"}},
         {"ticket refused", {"ticket", "12a"}},
+        // 组选: a 排列3 ticket in any order; refused for three equal digits
+        // and in every other game.
+        {"ticket group", {"ticket", "291", "--group", "--json"}},
+        {"ticket group of three equal digits", {"ticket", "111", "--group"}},
         {"export", {"export", "-"}},
         {"check", {"check"}},
         {"check empty", {"check"}, true},
@@ -113,8 +132,9 @@ QString makeRecord() {
     for (const QStringList& args : plainCommandLines())
         record += QStringLiteral("=== %1\n").arg(args.join(' ')) + shown(runCli(args), {});
     const RefusingPort refusing;
-    for (const QString& game : {QStringLiteral("classic"), QStringLiteral("new")}) {
-        for (const GoldenCase& c : cases(game, QString::fromLatin1(refusing.url()))) {
+    for (const GameEntries& entries : Games) {
+        const QString game = QString::fromLatin1(entries.game);
+        for (const GoldenCase& c : cases(entries, QString::fromLatin1(refusing.url()))) {
             QTemporaryDir dir;
             const QStringList base{"--dir", dir.path(), "--game", game};
             if (!c.empty) {

@@ -12,13 +12,15 @@ namespace zv::cli {
 
 namespace {
 
-const char* const Usage = R"(Usage: zanvelo-cli [--dir DIR] [--game classic|new] COMMAND [ARGUMENTS]
+const char* const Usage =
+    R"(Usage: zanvelo-cli [--dir DIR] [--game classic|new|pl3|pl5] COMMAND [ARGUMENTS]
 
 Works on the number pool of Zanvelo, the same store and key as the desktop
 program. --game picks the game: classic (the default: 七星彩 until period
-20099, seven digits) or new (since period 20100: six front digits and a back
-number 0 to 14, written 12345612 for 123456+12); each has a pool of its own,
-the new game's in the folder "new" of the store folder. --dir DIR picks the
+20099, seven digits), new (七星彩 since period 20100: six front digits and a
+back number 0 to 14, written 12345612 or 123456+12), pl3 (排列3, three
+digits) or pl5 (排列5, five digits); each has a pool of its own, the others'
+in the folders "new", "pl3" and "pl5" of the store folder. --dir DIR picks the
 store folder. By default it is the program's own
 folder for a portable copy, and the user's data folder (~/.local/share/zanvelo)
 for an installed one; `check` says which one is in use.
@@ -31,7 +33,8 @@ with status 1 and change nothing.
 Commands:
   list                    the stored draws, newest first
   add PERIOD NUMBER       adds a draw as the newest (5-digit period, 7 digits;
-                          new game: 6 front digits and the back number)
+                          new game: 6 front digits and the back number; pl3
+                          and pl5: 3 and 5 digits)
   remove-last             removes the newest draw
   fetch [--service URL] [--force]
                           rebuilds the pool from the results service
@@ -43,7 +46,8 @@ Commands:
                           anything is written; - reads standard input
   import --builtin [--force]
                           replaces the pool by the game's built-in history
-                          (every draw from 04101, or from 20100 for the new game)
+                          (every draw from 04101; from 20100 for the new game;
+                          from 04001 for pl3 and pl5)
   update [--source official|500|all] [--base URL]
                           appends the draws newer than the pool's newest from
                           the public results sources (all: both), each checked
@@ -63,8 +67,10 @@ Commands:
                           the 31st on predicted from those before it, its hits
                           beside chance and the prizes of its tickets (exit
                           status 3 below 31 draws)
-  ticket NUMBER [--json]  checks a ticket against every draw of the pool: the
-                          prizes it would have won (对奖)
+  ticket NUMBER [--group] [--json]
+                          checks a ticket against every draw of the pool: the
+                          prizes it would have won (对奖); --group plays a pl3
+                          ticket as 组选 (its digits in any order)
   check                   each store file's state and whether they all agree
                           (exit status 1 when they do not)
   repair                  cuts the store files to the draws that all of them
@@ -117,7 +123,7 @@ int runCli(const QStringList& arguments, QTextStream& out, QTextStream& err) {
     const std::optional<Game> game =
         parser.isSet(gameOption) ? gameFromKey(parser.value(gameOption)) : Game::Classic;
     if (!game)
-        return usage(err, QStringLiteral("--game takes classic or new"));
+        return usage(err, QStringLiteral("--game takes classic, new, pl3 or pl5"));
     QStringList args = parser.positionalArguments();
     if (args.isEmpty())
         return usage(err, QStringLiteral("no command given"));
