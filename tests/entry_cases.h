@@ -28,6 +28,10 @@ inline QList<EntryCase> entryCases() {
     const QString back = QStringLiteral("后区号码不正确：后区号码为0至14。请检查后重试！");
     const QString zero =
         QStringLiteral("后区号码不正确：两位数的后区号码不以0开头（05请输入5）。请检查后重试！");
+    const QString pl3 =
+        QStringLiteral("期数或号码输入不正确：排列3请输入5位期号和3位号码。请检查后重试！");
+    const QString pl5 =
+        QStringLiteral("期数或号码输入不正确：排列5请输入5位期号和5位号码。请检查后重试！");
     return {
         {"classic: seven digits", Game::Classic, "15066", "1234567", "1234567", {}},
         {"classic: period of 4", Game::Classic, "1506", "1234567", {}, classic},
@@ -63,6 +67,16 @@ inline QList<EntryCase> entryCases() {
         {"new: a dash", Game::New, "20101", "12345-12", {}, shape},
         {"new: a letter", Game::New, "20101", "1234561a", {}, shape},
         {"new: period of 4", Game::New, "2010", "1234567", {}, shape},
+        {"pl3: three digits", Game::Pl3, "26267", "121", "121", {}},
+        {"pl3: leading zeros", Game::Pl3, "26267", "007", "007", {}},
+        {"pl3: four digits", Game::Pl3, "26267", "1234", {}, pl3},
+        {"pl3: two digits", Game::Pl3, "26267", "12", {}, pl3},
+        {"pl3: a letter", Game::Pl3, "26267", "12a", {}, pl3},
+        {"pl3: a plus", Game::Pl3, "26267", "12+3", {}, pl3},
+        {"pl3: period of 4", Game::Pl3, "2626", "121", {}, pl3},
+        {"pl5: five digits", Game::Pl5, "26267", "12172", "12172", {}},
+        {"pl5: three digits", Game::Pl5, "26267", "121", {}, pl5},
+        {"pl5: seven digits", Game::Pl5, "26267", "1217200", {}, pl5},
     };
 }
 

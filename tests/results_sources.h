@@ -20,10 +20,13 @@ public:
         QList<QByteArray> numbers;
     };
 
-    // Every draw of the history files of both games, newest first.
-    static QList<Draw> history(const QString& folder) {
+    // Every draw of the history files of both games of 七星彩 (or of the
+    // files named), newest first.
+    static QList<Draw> history(const QString& folder,
+                               const QList<const char*>& files = {"/qxc-2004-2020.csv",
+                                                                  "/qxc-2020-now.csv"}) {
         QList<Draw> draws;
-        for (const char* name : {"/qxc-2004-2020.csv", "/qxc-2020-now.csv"}) {
+        for (const char* name : files) {
             QFile file(folder + name);
             file.open(QIODevice::ReadOnly);
             file.readLine(); // the header
@@ -40,7 +43,11 @@ public:
         return draws;
     }
 
-    explicit ResultsSources(QList<Draw> draws) : m_draws(std::move(draws)) {
+    // The sources of one game: its gameNo at the official service, its list
+    // at the other site (七星彩's by default).
+    explicit ResultsSources(QList<Draw> draws, QByteArray gameNo = "04",
+                            const std::string& list = "qxc")
+        : m_draws(std::move(draws)), m_gameNo(std::move(gameNo)) {
         m_server.routes().Get("/gateway/lottery/getHistoryPageListV1.qry",
                               [this](const httplib::Request& req, httplib::Response& res) {
                                   waitAtGate();
@@ -48,7 +55,7 @@ public:
                                   ++officialRequests;
                                   answerOfficial(req, res);
                               });
-        m_server.routes().Get("/static/info/kaijiang/xml/qxc/list.xml",
+        m_server.routes().Get("/static/info/kaijiang/xml/" + list + "/list.xml",
                               [this](const httplib::Request&, httplib::Response& res) {
                                   std::lock_guard<std::mutex> g(m_lock);
                                   ++fiveHundredRequests;
@@ -102,6 +109,12 @@ private:
             res.set_content(officialBody.toStdString(), "application/json");
             return;
         }
+        if (req.get_param_value("gameNo") != m_gameNo.toStdString()) {
+            res.set_content("{\"success\": \"false\", \"errorCode\": \"10002\", "
+                            "\"errorMessage\": \"no such game\", \"value\": {}}",
+                            "application/json");
+            return;
+        }
         const QList<Draw> draws = m_official.value_or(m_draws);
         const int asked = std::stoi(req.get_param_value("pageSize"));
         const int size = forcedPageSize > 0 ? forcedPageSize : asked;
@@ -139,6 +152,7 @@ private:
     LoopbackServer m_server;
     std::mutex m_lock;
     QList<Draw> m_draws;
+    QByteArray m_gameNo;
     std::optional<QList<Draw>> m_official, m_fiveHundred;
     std::mutex m_gateLock;
     std::condition_variable m_gate;

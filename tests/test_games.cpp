@@ -1,8 +1,8 @@
-// The two games: the classic 七星彩 and the one drawn since period 20100 (six
-// front digits and a back number 0 to 14). Entry, CSV, the prize rules, the
-// chance figures and the ticket check; zanvelo-cli --game new on the real
-// history; and in the window, 彩种 with its two pools and the back number's
-// cells.
+// The games: the classic 七星彩, the one drawn since period 20100 (six front
+// digits and a back number 0 to 14), 排列3 and 排列5. Entry, CSV, the prize
+// rules (直选 and 组选), the chance figures and the ticket check; zanvelo-cli
+// --game new on the real history; and in the window, 彩种 with its four pools,
+// the rows of each game and the back number's cells, and the first start.
 #include "cli_run.h"
 #include "entry_cases.h"
 #include "folder_files.h"
@@ -12,6 +12,7 @@
 #include "top_level.h"
 
 #include "core/base/files.h"
+#include "core/base/interaction.h"
 #include "core/engine/backtest.h"
 #include "core/engine/omission.h"
 #include "core/engine/recommendation.h"
@@ -22,6 +23,7 @@
 #include "core/report/reports.h"
 #include "core/store/historystore.h"
 #include "gui/analysis/trendwindow.h"
+#include "gui/base/gui.h"
 #include "gui/main/gamechoice.h"
 
 #include "gui/widgets/widgets.h"
@@ -36,6 +38,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTableView>
 #include <QTableWidget>
@@ -47,10 +50,10 @@ namespace {
 const QString NewHistory = QStringLiteral(ZV_HISTORY "/qxc-2020-now.csv");
 const QString ClassicHistory = QStringLiteral(ZV_HISTORY "/qxc-2004-2020.csv");
 
-std::array<char, 7> drawOf(const char* codes) {
+std::array<char, 7> drawOf(const QByteArray& codes) {
     std::array<char, 7> d{};
-    for (size_t p = 0; p < 7; ++p)
-        d[p] = codes[p];
+    for (qsizetype p = 0; p < std::min<qsizetype>(7, codes.size()); ++p)
+        d[size_t(p)] = codes[p];
     return d;
 }
 
@@ -66,8 +69,10 @@ private slots:
     void prizes();
     void chanceFigures();
     void ticketCheck();
+    void groupTicketCheck();
     void cliOnTheRealHistory();
     void switchGamesFromTheMenu();
+    void firstStart();
     void newGameRecommendationInTheWindow();
     void trendFootersShowEveryFigureWhole();
     void ticketWindow_data();
@@ -119,41 +124,71 @@ void GamesTest::prizes_data() {
     QTest::addColumn<QByteArray>("ticket");
     QTest::addColumn<QByteArray>("drawn");
     QTest::addColumn<int>("rank");
-    QTest::addColumn<int>("prize"); // the fixed prize in yuan (0 where it floats)
+    QTest::addColumn<int>("prize");  // the fixed prize in yuan (0 where it floats)
+    QTest::addColumn<bool>("group"); // a 组选 bet
     const int classic = int(Game::Classic), fresh = int(Game::New);
+    const int pl3 = int(Game::Pl3), pl5 = int(Game::Pl5);
+    // 排列3 and 排列5: 直选 the digits in order; 组选 (排列3) in any order.
+    QTest::newRow("pl3 直选") << pl3 << QByteArray("121") << QByteArray("121") << 1 << 1040
+                              << false;
+    QTest::newRow("pl3 直选, another order")
+        << pl3 << QByteArray("121") << QByteArray("112") << 0 << 0 << false;
+    QTest::newRow("pl3 组选3") << pl3 << QByteArray("121") << QByteArray("112") << 2 << 346 << true;
+    QTest::newRow("pl3 组选3 in order")
+        << pl3 << QByteArray("121") << QByteArray("121") << 2 << 346 << true;
+    QTest::newRow("pl3 组选3, one digit twice the other way")
+        << pl3 << QByteArray("121") << QByteArray("122") << 0 << 0 << true;
+    QTest::newRow("pl3 组选6") << pl3 << QByteArray("123") << QByteArray("312") << 3 << 173 << true;
+    QTest::newRow("pl3 组选6, one digit off")
+        << pl3 << QByteArray("123") << QByteArray("314") << 0 << 0 << true;
+    QTest::newRow("pl5 直选") << pl5 << QByteArray("12172") << QByteArray("12172") << 1 << 100000
+                              << false;
+    QTest::newRow("pl5 four of five")
+        << pl5 << QByteArray("12172") << QByteArray("12173") << 0 << 0 << false;
+    QTest::newRow("pl5 another order")
+        << pl5 << QByteArray("12172") << QByteArray("21172") << 0 << 0 << false;
     // The classic game: the longest run of consecutive matching positions.
     QTest::newRow("classic 7") << classic << QByteArray("1234567") << QByteArray("1234567") << 1
-                               << 0;
+                               << 0 << false;
     QTest::newRow("classic 6") << classic << QByteArray("1234567") << QByteArray("0234567") << 2
-                               << 0;
+                               << 0 << false;
     QTest::newRow("classic 5") << classic << QByteArray("1234567") << QByteArray("1234599") << 3
-                               << 1800;
+                               << 1800 << false;
     QTest::newRow("classic 4") << classic << QByteArray("1234567") << QByteArray("9234599") << 4
-                               << 300;
+                               << 300 << false;
     QTest::newRow("classic 3+3") << classic << QByteArray("1234567") << QByteArray("1239567") << 5
-                                 << 20;
+                                 << 20 << false;
     QTest::newRow("classic 2") << classic << QByteArray("1234567") << QByteArray("1299997") << 6
-                               << 5;
+                               << 5 << false;
     QTest::newRow("classic 1+1+1")
-        << classic << QByteArray("1234567") << QByteArray("1929597") << 0 << 0;
+        << classic << QByteArray("1234567") << QByteArray("1929597") << 0 << 0 << false;
     // The new game: matching front positions anywhere, and the back number.
-    QTest::newRow("6+1") << fresh << QByteArray("1234567") << QByteArray("1234567") << 1 << 0;
-    QTest::newRow("6+0") << fresh << QByteArray("1234567") << QByteArray("1234568") << 2 << 0;
-    QTest::newRow("5+1") << fresh << QByteArray("1234567") << QByteArray("1234507") << 3 << 3000;
-    QTest::newRow("5+0") << fresh << QByteArray("1234567") << QByteArray("1234500") << 4 << 500;
+    QTest::newRow("6+1") << fresh << QByteArray("1234567") << QByteArray("1234567") << 1 << 0
+                         << false;
+    QTest::newRow("6+0") << fresh << QByteArray("1234567") << QByteArray("1234568") << 2 << 0
+                         << false;
+    QTest::newRow("5+1") << fresh << QByteArray("1234567") << QByteArray("1234507") << 3 << 3000
+                         << false;
+    QTest::newRow("5+0") << fresh << QByteArray("1234567") << QByteArray("1234500") << 4 << 500
+                         << false;
     QTest::newRow("4+1, not consecutive")
-        << fresh << QByteArray("1234567") << QByteArray("1200567") << 4 << 500;
-    QTest::newRow("4+0") << fresh << QByteArray("1234567") << QByteArray("1234999") << 5 << 30;
+        << fresh << QByteArray("1234567") << QByteArray("1200567") << 4 << 500 << false;
+    QTest::newRow("4+0") << fresh << QByteArray("1234567") << QByteArray("1234999") << 5 << 30
+                         << false;
     QTest::newRow("3+1, not consecutive")
-        << fresh << QByteArray("1234567") << QByteArray("1030507") << 5 << 30;
-    QTest::newRow("3+0") << fresh << QByteArray("1234567") << QByteArray("9294960") << 6 << 5;
-    QTest::newRow("2+1") << fresh << QByteArray("1234567") << QByteArray("1299997") << 6 << 5;
-    QTest::newRow("1+1") << fresh << QByteArray("1234567") << QByteArray("1999997") << 6 << 5;
+        << fresh << QByteArray("1234567") << QByteArray("1030507") << 5 << 30 << false;
+    QTest::newRow("3+0") << fresh << QByteArray("1234567") << QByteArray("9294960") << 6 << 5
+                         << false;
+    QTest::newRow("2+1") << fresh << QByteArray("1234567") << QByteArray("1299997") << 6 << 5
+                         << false;
+    QTest::newRow("1+1") << fresh << QByteArray("1234567") << QByteArray("1999997") << 6 << 5
+                         << false;
     QTest::newRow("0+1, back 12") << fresh << QByteArray("123456C") << QByteArray("999999C") << 6
-                                  << 5;
-    QTest::newRow("2+0") << fresh << QByteArray("1234567") << QByteArray("1299999") << 0 << 0;
+                                  << 5 << false;
+    QTest::newRow("2+0") << fresh << QByteArray("1234567") << QByteArray("1299999") << 0 << 0
+                         << false;
     QTest::newRow("0+0, back 1 against 12")
-        << fresh << QByteArray("123456C") << QByteArray("9999991") << 0 << 0;
+        << fresh << QByteArray("123456C") << QByteArray("9999991") << 0 << 0 << false;
 }
 
 void GamesTest::prizes() {
@@ -162,7 +197,10 @@ void GamesTest::prizes() {
     QFETCH(QByteArray, drawn);
     QFETCH(int, rank);
     QFETCH(int, prize);
-    QCOMPARE(ticketPrize(drawOf(ticket), drawOf(drawn), Game(game)), rank);
+    QFETCH(bool, group);
+    QCOMPARE(
+        ticketPrize(drawOf(ticket), drawOf(drawn), Game(game), group ? Bet::Group : Bet::Straight),
+        rank);
     QCOMPARE(fixedPrize(rank, Game(game)), prize);
 }
 
@@ -174,6 +212,15 @@ void GamesTest::chanceFigures() {
     // The chance of 六等奖 in the new game: 0+1, 1+1, 2+1 or 3+0.
     const double sixth = (0.531441 + 0.354294 + 0.098415) / 15 + 0.01458 * 14 / 15;
     QVERIFY(qAbs(chanceOfPrizes(Game::New)[5] - sixth) < 1e-12);
+    // 排列3: 1,040 yuan at 1 in 1,000; 排列5: 100,000 at 1 in 100,000. A 组选
+    // ticket wins with each order of its digits: 3 of 1,000 with two equal,
+    // 6 with three different, at a third and a sixth of the prize.
+    QVERIFY(qAbs(chanceWinningsPerTicket(Game::Pl3) - 1.04) < 1e-12);
+    QVERIFY(qAbs(chanceWinningsPerTicket(Game::Pl5) - 1.0) < 1e-12);
+    QCOMPARE(chanceOfRank(Game::Pl3, Bet::Group, "121", 2), 0.003);
+    QCOMPARE(chanceOfRank(Game::Pl3, Bet::Group, "123", 3), 0.006);
+    QCOMPARE(betRanks(Game::Pl3, Bet::Group, "111"), QList<int>());
+    QCOMPARE(betRanks(Game::Pl5, Bet::Group, "12345"), QList<int>());
 }
 
 void GamesTest::ticketCheck() {
@@ -192,6 +239,28 @@ void GamesTest::ticketCheck() {
              QByteArray("{\"ticket\": \"123456+7\", \"draws\": 3, \"prizes\": [[\"20100\"], [], "
                         "[], [], [\"20102\"], [\"20101\"]], \"fixedWinnings\": 35, \"newest\": "
                         "{\"period\": \"20102\", \"prize\": 5}}"));
+}
+
+void GamesTest::groupTicketCheck() {
+    // A 组选 ticket wins one prize, whatever the order of the draw: the JSON
+    // keeps its shape with one list.
+    store::StoreTexts texts;
+    store::appendDrawTo(texts, {"26264", "211"});
+    store::appendDrawTo(texts, {"26265", "212"});
+    store::appendDrawTo(texts, {"26266", "121"});
+    const engine::TicketCheck check = engine::checkTicket(texts, "112", Game::Pl3, Bet::Group);
+    QCOMPARE(check.ranks, QList<int>{2});
+    QCOMPARE(check.fixedWinnings, 2 * 346);
+    QCOMPARE(report::ticketJson(check),
+             QByteArray("{\"game\": \"pl3\", \"ticket\": \"112\", \"draws\": 3, \"prizes\": "
+                        "[[\"26264\", \"26266\"]], \"fixedWinnings\": 692, \"newest\": "
+                        "{\"period\": \"26266\", \"prize\": 1}}"));
+    // The same ticket as 直选 wins nothing.
+    QCOMPARE(engine::checkTicket(texts, "112", Game::Pl3).fixedWinnings, 0);
+    // Refused: three equal digits as 组选, 组选 in another game.
+    QVERIFY(!engine::parseTicket("111", Game::Pl3, Bet::Group).error.isEmpty());
+    QVERIFY(!engine::parseTicket("12345", Game::Pl5, Bet::Group).error.isEmpty());
+    QCOMPARE(engine::parseTicket("111", Game::Pl3, Bet::Straight).codes, Text("111"));
 }
 
 void GamesTest::cliOnTheRealHistory() {
@@ -328,10 +397,67 @@ void GamesTest::switchGamesFromTheMenu() {
     QCOMPARE(filesIn(dir + "/new"), newFiles); // and the new one by the classic game
     QCOMPARE(fixture->get<QLabel>("号库显示")->text(), QStringLiteral("号库数量：2"));
 
-    // The choice is remembered: the next start opens the new game.
-    chooseFromMenu(*fixture, "七星彩（2020 起 新规则）");
+    // 排列3 and 排列5: as many rows as positions, their own entry and pool.
+    const auto bothFiles = std::make_pair(filesIn(dir), filesIn(dir + "/new"));
+    struct Daily {
+        const char* item;
+        const char* caption;
+        int rows;
+        const char* number;
+        const char* tooLong;
+    };
+    for (const Daily& daily : {Daily{"排列3", "Zanvelo v3.2 (排列3)", 3, "121", "12172"},
+                               Daily{"排列5", "Zanvelo v3.2 (排列5)", 5, "12172", "1217200"}}) {
+        chooseFromMenu(*fixture, daily.item);
+        QCOMPARE(fixture->window->windowTitle(), QString::fromUtf8(daily.caption));
+        int rows = 0;
+        for (const char* label : {"标签1", "标签4", "标签5", "标签6", "标签7", "标签8", "标签9"})
+            rows += fixture->get<QLabel>(label)->isVisible() ? 1 : 0;
+        QCOMPARE(rows, daily.rows);
+        // The grid's cells of the rows it does not have are not shown either.
+        QCOMPARE(fixture->get("号7")->isVisible(), false);
+        QCOMPARE(fixture->get("推荐号3")->isVisible(), true);
+        QVERIFY(fixture->get<QLabel>("标签2")->text().contains(QString::number(daily.rows)));
+        QCOMPARE(fixture->get<QLabel>("号库显示")->text(), QStringLiteral("号库数量：0"));
+        // The number box takes no more digits than the game has.
+        fixture->get<QLineEdit>("编辑框1")->setText(QString::fromLatin1(daily.tooLong));
+        QCOMPARE(fixture->get<QLineEdit>("编辑框1")->text().size(), daily.rows);
+        QCOMPARE(add("26266", daily.number), QStringLiteral("号码已成功添加！"));
+        QCOMPARE(fixture->get<QLabel>("上期号码")->text(),
+                 QStringLiteral("上期号码(26266期)：") + QString::fromLatin1(daily.number));
+        QCOMPARE(std::make_pair(filesIn(dir), filesIn(dir + "/new")), bothFiles);
+    }
+    QCOMPARE(filesIn(dir + "/pl3").size(), filesIn(dir + "/pl5").size() - 2); // 4 files and 6
+    chooseFromMenu(*fixture, "七星彩（2004–2020 旧规则）");
+    QCOMPARE(fixture->get<QLabel>("标签9")->isVisible(), true);
+    QCOMPARE(fixture->get<QLabel>("号库显示")->text(), QStringLiteral("号库数量：2"));
+
+    // The choice is remembered: the next start opens the game chosen last.
+    chooseFromMenu(*fixture, "排列5");
     fixture.reset();
+    QCOMPARE(ui::savedGame(), Game::Pl5);
+}
+
+void GamesTest::firstStart() {
+    // A player who has chosen no game: the window opens in the game drawn
+    // today, and the offer of the built-in history has 是 as its default.
+    QTemporaryDir settings;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
+    app::setUpApplication();
     QCOMPARE(ui::savedGame(), Game::New);
+    zv::offer(QStringLiteral("号库中还没有号码。"), QStringLiteral("号库"), [] {});
+    auto* box = qobject_cast<QMessageBox*>(findWindow(QStringLiteral("OfferBox")));
+    QVERIFY(box);
+    QVERIFY(box->defaultButton());
+    QCOMPARE(box->standardButton(box->defaultButton()), QMessageBox::Yes);
+    // Qt's own words in Chinese, from the translation inside the program.
+    QCOMPARE(box->defaultButton()->text().left(1), QStringLiteral("是"));
+    QCOMPARE(box->button(QMessageBox::No)->text().left(1), QStringLiteral("否"));
+    QMessageBox other(QMessageBox::Information, {}, {}, QMessageBox::Ok | QMessageBox::Cancel);
+    QCOMPARE(other.button(QMessageBox::Ok)->text().left(2), QStringLiteral("确定"));
+    QCOMPARE(other.button(QMessageBox::Cancel)->text().left(2), QStringLiteral("取消"));
+    box->close();
+    delete box;
 }
 
 void GamesTest::newGameRecommendationInTheWindow() {

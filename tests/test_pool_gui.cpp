@@ -161,8 +161,8 @@ void PoolGuiTest::refusedEntries() {
     // What was typed stays for another try, and nothing is stored.
     QCOMPARE(m_window->get<QLineEdit>("编辑框2")->text(), period);
     QCOMPARE(m_window->get<QLineEdit>("编辑框1")->text(), number);
-    QVERIFY(QDir(m_dir->path()).entryList(QDir::Files).isEmpty());
-    QVERIFY(QDir(m_dir->filePath("new")).entryList(QDir::Files).isEmpty());
+    for (const Game g : allGames())
+        QVERIFY(QDir(m_dir->filePath(store::gameFolder(g))).entryList(QDir::Files).isEmpty());
 }
 
 void PoolGuiTest::goodEntry() {

@@ -60,6 +60,8 @@ private slots:
     void refusals_data();
     void refusals();
     void oneSourceDown();
+    void dailyGames_data();
+    void dailyGames();
     void updateInTheWindow();
     void builtinOfferedOnceAtAnEmptyStart();
 
@@ -86,7 +88,9 @@ void ResultsSourcesTest::builtinHistory() {
     QTemporaryDir dir;
     for (const auto& [game, count, first, last] :
          {std::tuple{"classic", 2496, "第04101期  8558511", "第20099期  2381150"},
-          {"new", 884, "第20100期  560021+7", "第26096期  142695+5"}}) {
+          {"new", 884, "第20100期  560021+7", "第26096期  142695+5"},
+          {"pl3", 7741, "第04001期  192", "第26266期  121"},
+          {"pl5", 7741, "第04001期  92882", "第26266期  12172"}}) {
         const QStringList args{"--dir", dir.path(), "--game", game};
         const CliRun imported = runCli(args + QStringList{"import", "--builtin"});
         QCOMPARE(imported.status, 0);
@@ -270,6 +274,88 @@ void ResultsSourcesTest::oneSourceDown() {
     QVERIFY2(both.err.contains(QStringLiteral("中国体彩网：")) &&
                  both.err.contains(QStringLiteral("500彩票网：")),
              qPrintable(both.err));
+}
+
+void ResultsSourcesTest::dailyGames_data() {
+    // 排列3 and 排列5 from their own gameNo and list, with the checks of
+    // 七星彩: each case on a pool cut at 26250 (or empty), updated to 26266.
+    QTest::addColumn<QString>("game");
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<bool>("empty");
+    QTest::addColumn<QList<Draw>>("official");
+    QTest::addColumn<QList<Draw>>("fiveHundred");
+    QTest::addColumn<QByteArray>("officialBody");
+    QTest::addColumn<QString>("message"); // of the refusal, or the note; empty when none
+    const QList<Draw> none;
+    for (const auto& [game, file, count] : {std::tuple{"pl3", "/pl3-2004-now.csv", "三"},
+                                            std::tuple{"pl5", "/pl5-2004-now.csv", "五"}}) {
+        const QList<Draw> all = ResultsSources::history(HistoryFolder, {file});
+        QList<Draw> longer = all;
+        longer[3].numbers << "1";
+        const QByteArray row = QByteArray(game) + ": ";
+        QTest::newRow(row + "an empty pool filled from both")
+            << game << "all" << true << none << none << QByteArray() << QString();
+        QTest::newRow(row + "updated from the official service alone")
+            << game << "official" << false << none << none << QByteArray() << QString();
+        QTest::newRow(row + "a digit of 10")
+            << game << "official" << false << changed(all, "26262", 1, "10") << none << QByteArray()
+            << QStringLiteral("第26262期第2位的号码“10”不在0至9之间");
+        QTest::newRow(row + "a number too many")
+            << game << "500" << false << none << longer << QByteArray()
+            << QStringLiteral("第26263期的号码不是%1个数").arg(QString::fromUtf8(count));
+        QTest::newRow(row + "a period missing")
+            << game << "official" << false << without(all, "26260") << none << QByteArray()
+            << QStringLiteral("第26259期之后缺少第26260期");
+        QTest::newRow(row + "the newest draw missing")
+            << game << "500" << false << none << without(all, "26250") << QByteArray()
+            << QStringLiteral("500彩票网没有列出号库的最新一期第26250期");
+        QTest::newRow(row + "the sources disagree")
+            << game << "all" << false << none << changed(all, "26258", 0, "9") << QByteArray()
+            << QStringLiteral("第26258期在中国体彩网和500彩票网不一致");
+        QTest::newRow(row + "one source down")
+            << game << "all" << false << none << none << QByteArray("<html>503</html>")
+            << QStringLiteral("已用其他来源更新");
+    }
+}
+
+void ResultsSourcesTest::dailyGames() {
+    QFETCH(QString, game);
+    QFETCH(QString, source);
+    QFETCH(bool, empty);
+    QFETCH(QList<Draw>, official);
+    QFETCH(QList<Draw>, fiveHundred);
+    QFETCH(QByteArray, officialBody);
+    QFETCH(QString, message);
+    const Game g = *gameFromKey(game);
+    const QString file = QStringLiteral("/%1-2004-now.csv").arg(game);
+    const QByteArray fileName = file.toLatin1();
+    ResultsSources sources(ResultsSources::history(HistoryFolder, {fileName.constData()}),
+                           rulesOf(g).officialGameNo, rulesOf(g).fiveHundredList);
+    if (!official.isEmpty())
+        sources.setOfficialDraws(official);
+    if (!fiveHundred.isEmpty())
+        sources.setFiveHundredDraws(fiveHundred);
+    sources.officialBody = officialBody;
+    QTemporaryDir dir;
+    const QStringList args = empty ? QStringList{"--dir", dir.path(), "--game", game}
+                                   : poolUpTo(dir, game.toLatin1().constData(), "26250");
+    const QString folder = dir.filePath(game);
+    const auto before = filesIn(folder);
+    const CliRun r =
+        runCli(args + QStringList{"update", "--source", source, "--base", sources.base()});
+    const bool refused = !message.isEmpty() && !message.startsWith(QStringLiteral("已用"));
+    if (refused) {
+        QCOMPARE(r.status, 1);
+        QVERIFY2(r.err.contains(message), qPrintable(r.err));
+        QCOMPARE(filesIn(folder), before);
+        return;
+    }
+    QCOMPARE(r.status, 0);
+    QVERIFY2(message.isEmpty() ? r.err.isEmpty() : r.err.contains(message), qPrintable(r.err));
+    // The pool is the built-in history, draw for draw.
+    QTemporaryDir csv;
+    QCOMPARE(runCli(args + QStringList{"export", csv.filePath("pool.csv")}).status, 0);
+    QCOMPARE(readFile(csv.filePath("pool.csv")), pool::builtinHistory(g));
 }
 
 void ResultsSourcesTest::updateInTheWindow() {
