@@ -6,6 +6,7 @@
 //
 //   QT_QPA_PLATFORM=offscreen build/tools/real_history docs > table.md
 #include "core/engine/backtest.h"
+#include "core/game/prizes.h"
 #include "core/pool/csv.h"
 #include "core/pool/draws.h"
 #include "core/report/reports.h"
@@ -37,34 +38,38 @@ int main(int argc, char* argv[]) {
     QApplication::setFont(font);
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("docs");
     QTextStream out(stdout);
-    for (const Game game : {Game::Classic, Game::New}) {
+    for (const Game game : allGames()) {
+        const GameRules& rules = rulesOf(game);
         const pool::CsvImport history = pool::importCsv(pool::builtinHistory(game), game);
         const store::StoreTexts texts = pool::textsOfDraws(history.draws);
         const engine::Backtest b = engine::backtest(texts, game);
         const QString name = gameKey(game);
-        out << "#### " << (game == Game::Classic ? "The classic game, " : "The game since 2020, ")
-            << history.draws.first().period << " to " << history.draws.last().period << ": "
-            << b.tickets << " targets\n\n";
+        out << "#### " << QString::fromUtf8(rules.menuName) << ", " << history.draws.first().period
+            << " to " << history.draws.last().period << ": " << b.tickets << " targets\n\n";
         out << "| position | lead hits (chance) | hit rate | 精选推荐 hits (chance) "
                "|\n|---|---|---|---|\n";
         int hits = 0, tries = 0;
         double chance = 0;
-        for (int p = 0; p < 7; ++p) {
+        for (int p = 0; p < rules.positions; ++p) {
             const engine::PositionFigures& f = b.positions[size_t(p)];
             hits += f.lead.hits;
             tries += f.lead.tries;
             chance += f.lead.expected;
             out << "| " << positionName(p + 1, game) << " | " << figure(f.lead) << " | "
                 << QString::number(100.0 * f.lead.hits / std::max(1, f.lead.tries), 'f', 1)
-                << " % (chance " << (game == Game::New && p == 6 ? "6.7" : "10.0") << " %) | "
-                << figure(f.candidates) << " |\n";
+                << " % (chance " << QString::number(100.0 / positionAlphabet(game, p + 1), 'f', 1)
+                << " %) | " << figure(f.candidates) << " |\n";
         }
-        out << "| all seven | " << hits << " / " << tries << " (" << QString::number(chance, 'f', 1)
+        out << "| all | " << hits << " / " << tries << " (" << QString::number(chance, 'f', 1)
             << ") | | |\n\n";
-        out << "| 一等奖 | 二等奖 | 三等奖 | 四等奖 | 五等奖 | 六等奖 | stake | fixed winnings | "
-               "random tickets would win |\n"
-               "|---|---|---|---|---|---|---|---|---|\n|";
-        for (int r = 0; r < 6; ++r)
+        QString head = QStringLiteral("|"), rule = QStringLiteral("|");
+        for (int r = 1; r <= rules.straightRanks; ++r) {
+            head += QLatin1Char(' ') + prizeName(r, game) + QStringLiteral(" |");
+            rule += QStringLiteral("---|");
+        }
+        out << head << " stake | fixed winnings | random tickets would win |\n"
+            << rule << "---|---|---|\n|";
+        for (int r = 0; r < rules.straightRanks; ++r)
             out << ' ' << b.prizes[size_t(r)] << " |";
         out << ' ' << b.stake << " yuan | " << b.fixedWinnings << " yuan | "
             << QString::number(b.chanceFixedWinnings, 'f', 2) << " yuan |\n\n";
