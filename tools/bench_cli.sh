@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Whole-process timings of zanvelo-cli with hyperfine: recommend --json over
-# pools of 280, 3,300 and 100,000 draws, list over 100,000, and backtest
-# --json over 3,300 draws of each game.
+# pools of 280, 3,300 and 100,000 draws, list over 100,000, backtest --json
+# over 3,300 draws of each game of 七星彩, and recommend and backtest over the
+# built-in history of 排列3 and 排列5 (7,741 draws each).
 #
 #   tools/bench_cli.sh [RUNS]      (default 30)
 #
@@ -48,6 +49,10 @@ make_new_pool() {
   "$cli" --dir "$dir" --game new import "$work/new-$n.csv" >/dev/null
 }
 make_new_pool 3300
+mkdir -p "$work/daily"
+for game in pl3 pl5; do
+  "$cli" --dir "$work/daily" --game "$game" import --builtin >/dev/null
+done
 
 hyperfine --shell=none --warmup 3 --runs "$runs" --export-markdown "$work/results.md" \
   -n "recommend --json, N = 280" "$cli --dir $work/pool-280 recommend --json" \
@@ -55,5 +60,9 @@ hyperfine --shell=none --warmup 3 --runs "$runs" --export-markdown "$work/result
   -n "recommend --json, N = 100,000" "$cli --dir $work/pool-100000 recommend --json" \
   -n "list, N = 100,000" "$cli --dir $work/pool-100000 list" \
   -n "backtest --json, N = 3,300" "$cli --dir $work/pool-3300 backtest --json" \
-  -n "new game: backtest --json, N = 3,300" "$cli --dir $work/new-3300 --game new backtest --json" >/dev/null
+  -n "new game: backtest --json, N = 3,300" "$cli --dir $work/new-3300 --game new backtest --json" \
+  -n "排列3: recommend --json, N = 7,741" "$cli --dir $work/daily --game pl3 recommend --json" \
+  -n "排列5: recommend --json, N = 7,741" "$cli --dir $work/daily --game pl5 recommend --json" \
+  -n "排列3: backtest --json, N = 7,741" "$cli --dir $work/daily --game pl3 backtest --json" \
+  -n "排列5: backtest --json, N = 7,741" "$cli --dir $work/daily --game pl5 backtest --json" >/dev/null
 cat "$work/results.md"

@@ -29,6 +29,9 @@ x_pid=$!
 read -r -t 30 number <"$work/display"
 export DISPLAY=":$number"
 unset QT_QPA_PLATFORM
+# A player of its own who has chosen no game: the main window opens in the
+# game drawn today.
+export XDG_CONFIG_HOME=$work/config
 cp "$ZV_BUILD/zanvelo" "$work/zanvelo"
 cp "$tools/minimal_window" "$work/minimal_window"
 
@@ -39,7 +42,7 @@ median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] 
 for _ in $(seq "$runs"); do
   "$tools/window_watch" 1000 minimal "$work/minimal_window" >>"$work/minimal"
   rm -f "$work"/*.dll
-  "$tools/window_watch" 1000 "Zanvelov$version,Zanvelo v$version" "$work/zanvelo" >>"$work/zanvelo.out"
+  "$tools/window_watch" 1000 "Zanvelov$version,Zanvelo v$version (新规则)" "$work/zanvelo" >>"$work/zanvelo.out"
   sed -n 1p <(tail -n 2 "$work/zanvelo.out") >>"$work/showcase"
   sed -n 2p <(tail -n 2 "$work/zanvelo.out") >>"$work/main"
 done

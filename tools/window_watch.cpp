@@ -37,9 +37,23 @@ static long rss_kb(pid_t pid) {
     return kb;
 }
 
+// The window's title as UTF-8 (_NET_WM_NAME), else its plain WM_NAME.
 static int titled(Display* d, Window w, const char* title) {
-    char* name = NULL;
     int match = 0;
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char* utf8 = NULL;
+    if (XGetWindowProperty(d, w, XInternAtom(d, "_NET_WM_NAME", False), 0, 1024, False,
+                           XInternAtom(d, "UTF8_STRING", False), &type, &format, &count, &after,
+                           &utf8) == Success &&
+        utf8) {
+        match = strcmp((const char*)utf8, title) == 0;
+        XFree(utf8);
+        if (count > 0)
+            return match;
+    }
+    char* name = NULL;
     if (XFetchName(d, w, &name) && name) {
         match = strcmp(name, title) == 0;
         XFree(name);

@@ -3,6 +3,7 @@
 #include "core/game/prizes.h"
 
 #include <algorithm>
+#include <atomic>
 #include <thread>
 #include <vector>
 
@@ -26,6 +27,73 @@ QString noEdgeSentence() {
     return QStringLiteral("命中数停留在随机期望附近，说明推荐并无优势。");
 }
 
+namespace {
+
+// What one position's analysis gave for one target: its lead, and which of
+// its figures tried and hit.
+struct PositionStep {
+    char lead = '\0';             // the first character of 精选推荐; none without one
+    char actual = '\0';           // the value drawn
+    unsigned char candidates = 0; // the values of 精选推荐
+    bool among = false;
+    std::array<unsigned char, 6> tierSizes{};
+    unsigned char tierHits = 0; // bit k: the value drawn is in tier k
+};
+
+// Replays one position for every target t = 31 ... n, as far as the targets
+// go while they stay within limit (done counts them); each step goes to
+// steps[t - 31]. afterTarget, where there is one, may end the replay there.
+void replayPosition(const Text& whole, int n, int alphabet, std::vector<PositionStep>& steps,
+                    std::atomic<int>& done, const std::atomic<int>& limit,
+                    const std::function<bool(int)>& afterTarget) {
+    // The rare windows of the history at every length, counted once.
+    const RareTimesTable rare = rareTimesByLength(whole, alphabet);
+    // The total counts of the history, carried from one target to the next:
+    // one more character each time.
+    DigitCounts totals{};
+    for (qsizetype i = 0; i < std::min<qsizetype>(30, whole.size()); ++i)
+        countCharacter(totals, whole[i], alphabet);
+    for (int t = 31; t <= n && t - 30 <= limit.load(std::memory_order_acquire); ++t) {
+        // The pool of the first t - 1 draws, without a copy.
+        const qsizetype length = std::min<qsizetype>(t - 1, whole.size());
+        const Text history = Text::fromRawData(whole.constData(), length);
+        // Its counts: the carried totals, and the last 30 characters counted anew.
+        const qsizetype recentStart = std::max<qsizetype>(0, length - 30);
+        Counts counts = countDigits(
+            Text::fromRawData(whole.constData() + recentStart, length - recentStart), 0, alphabet);
+        counts.total = totals;
+        // A position text shorter than the pool (a torn pool) is sampled as
+        // the analysis samples it.
+        const PositionAnalysis a =
+            length == t - 1 ? analysePosition(history, t - 1, counts, rare[size_t(length)])
+                            : analysePosition(history, t - 1, counts);
+        PositionStep& step = steps[size_t(t - 31)];
+        step.actual = t <= whole.size() ? whole[t - 1] : '\0';
+        if (t <= whole.size())
+            countCharacter(totals, step.actual, alphabet);
+        const ShortText& selected = a.selection.selectedText;
+        if (!selected.isEmpty())
+            step.lead = selected[0];
+        for (char c : selected) {
+            if (codeValue(c, alphabet) < 0)
+                continue;
+            ++step.candidates;
+            step.among = step.among || c == step.actual;
+        }
+        for (size_t k = 0; k < 6; ++k) {
+            const ShortText& tier = a.tiers.tier[k];
+            step.tierSizes[k] = static_cast<unsigned char>(tier.size());
+            if (std::find(tier.begin(), tier.end(), step.actual) != tier.end())
+                step.tierHits |= static_cast<unsigned char>(1u << k);
+        }
+        done.store(t - 30, std::memory_order_release);
+        if (afterTarget && !afterTarget(t - 30))
+            break;
+    }
+}
+
+} // namespace
+
 Backtest backtest(const store::StoreTexts& texts, Game game, const BacktestProgress& progress) {
     Backtest b;
     b.game = game;
@@ -33,85 +101,64 @@ Backtest backtest(const store::StoreTexts& texts, Game game, const BacktestProgr
     b.poolSize = n;
     if (n < MinimumBacktestPool)
         return b;
-    b.leadHitsSoFar.reserve(n - 30);
-    b.leadChanceSoFar.reserve(n - 30);
-    int leadHits = 0;
-    // The total counts of each position's history, carried from one target
-    // to the next: one more character each time.
-    std::array<DigitCounts, 7> totals{};
-    std::array<int, 7> alphabets{};
-    // And the rare windows of each position's history at every length, the
-    // positions side by side on threads of their own (the one here takes
-    // the first).
     const int positions = rulesOf(game).positions;
-    std::vector<RareTimesTable> rare(static_cast<size_t>(positions));
-    for (int p = 0; p < positions; ++p) {
-        alphabets[size_t(p)] = positionAlphabet(game, p + 1);
-        const Text& whole = texts[size_t(p + 1)];
-        for (qsizetype i = 0; i < std::min<qsizetype>(30, whole.size()); ++i)
-            countCharacter(totals[size_t(p)], whole[i], alphabets[size_t(p)]);
-    }
+    const int targets = n - 30;
+
+    // Each position is replayed on a thread of its own (the first here, which
+    // reports the progress and hears the stop; the others then go as far as
+    // it went): the positions do not depend on one another until the tickets.
+    std::vector<std::vector<PositionStep>> steps(static_cast<size_t>(positions));
+    std::vector<std::atomic<int>> done(static_cast<size_t>(positions));
+    std::atomic<int> limit{targets};
     {
         std::vector<std::thread> helpers;
-        auto count = [&](int p) {
-            rare[size_t(p)] = rareTimesByLength(texts[size_t(p + 1)], alphabets[size_t(p)]);
+        auto replay = [&](int p, const std::function<bool(int)>& afterTarget) {
+            steps[size_t(p)].resize(size_t(targets));
+            replayPosition(texts[size_t(p + 1)], n, positionAlphabet(game, p + 1), steps[size_t(p)],
+                           done[size_t(p)], limit, afterTarget);
         };
         for (int p = 1; p < positions; ++p)
-            helpers.emplace_back(count, p);
-        count(0);
+            helpers.emplace_back(replay, p, std::function<bool(int)>());
+        replay(0, [&](int targetsDone) {
+            if (progress && !progress(targetsDone)) {
+                limit.store(targetsDone, std::memory_order_release);
+                return false;
+            }
+            return true;
+        });
         for (std::thread& helper : helpers)
             helper.join();
     }
+
+    // The targets every position reached, in order: the figures, the
+    // tickets and their prizes.
+    int reached = targets;
+    for (const std::atomic<int>& d : done)
+        reached = std::min(reached, d.load(std::memory_order_acquire));
+    b.leadHitsSoFar.reserve(reached);
+    b.leadChanceSoFar.reserve(reached);
+    int leadHits = 0;
     std::array<int, MaxAlphabet + 1> leads{}; // by the number of values of their position
-    for (int t = 31; t <= n; ++t) {
+    for (int i = 0; i < reached; ++i) {
         std::array<char, 7> ticket{}, drawn{};
         for (int p = 0; p < positions; ++p) {
-            const int alphabet = alphabets[size_t(p)];
+            const PositionStep& step = steps[size_t(p)][size_t(i)];
+            const int alphabet = positionAlphabet(game, p + 1);
             const double places = alphabet;
-            const Text& whole = texts[size_t(p + 1)];
-            // The pool of the first t - 1 draws, without a copy.
-            const qsizetype length = std::min<qsizetype>(t - 1, whole.size());
-            const Text history = Text::fromRawData(whole.constData(), length);
-            // Its counts: the carried totals, and the last 30 characters counted anew.
-            const qsizetype recentStart = std::max<qsizetype>(0, length - 30);
-            Counts counts = countDigits(
-                Text::fromRawData(whole.constData() + recentStart, length - recentStart), 0,
-                alphabet);
-            counts.total = totals[size_t(p)];
-            // A position text shorter than the pool (a torn pool) is sampled
-            // as the analysis samples it.
-            const PositionAnalysis a =
-                length == t - 1
-                    ? analysePosition(history, t - 1, counts, rare[size_t(p)][size_t(length)])
-                    : analysePosition(history, t - 1, counts);
-            const char actual = t <= whole.size() ? whole[t - 1] : '\0';
-            if (t <= whole.size())
-                countCharacter(totals[size_t(p)], actual, alphabet);
-            drawn[size_t(p)] = actual;
             PositionFigures& f = b.positions[size_t(p)];
-            const ShortText& selected = a.selection.selectedText;
-            if (!selected.isEmpty()) {
-                ticket[size_t(p)] = selected[0];
-                count(f.lead, selected[0] == actual, 1 / places);
+            drawn[size_t(p)] = step.actual;
+            if (step.lead != '\0') {
+                ticket[size_t(p)] = step.lead;
+                count(f.lead, step.lead == step.actual, 1 / places);
                 ++leads[size_t(alphabet)];
-                leadHits += selected[0] == actual ? 1 : 0;
+                leadHits += step.lead == step.actual ? 1 : 0;
             }
-            int candidates = 0;
-            bool among = false;
-            for (char c : selected) {
-                if (codeValue(c, alphabet) < 0)
-                    continue;
-                ++candidates;
-                among = among || c == actual;
-            }
-            if (candidates > 0)
-                count(f.candidates, among, candidates / places);
-            for (size_t k = 0; k < 6; ++k) {
-                const ShortText& tier = a.tiers.tier[k];
-                if (!tier.isEmpty())
-                    count(f.tiers[k], std::find(tier.begin(), tier.end(), actual) != tier.end(),
-                          double(tier.size()) / places);
-            }
+            if (step.candidates > 0)
+                count(f.candidates, step.among, step.candidates / places);
+            for (size_t k = 0; k < 6; ++k)
+                if (step.tierSizes[k] > 0)
+                    count(f.tiers[k], (step.tierHits >> k) & 1u,
+                          double(step.tierSizes[k]) / places);
         }
         if (const int rank = ticketPrize(ticket, drawn, game)) {
             ++b.prizes[size_t(rank - 1)];
@@ -123,8 +170,6 @@ Backtest backtest(const store::StoreTexts& texts, Game game, const BacktestProgr
         for (size_t a = 1; a < leads.size(); ++a)
             leadChance += leads[a] / double(a);
         b.leadChanceSoFar.append(leadChance);
-        if (progress && !progress(b.tickets))
-            break;
     }
     b.stake = 2 * b.tickets;
     b.chanceFixedWinnings = chanceWinningsPerTicket(game) * b.tickets;
