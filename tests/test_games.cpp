@@ -28,6 +28,7 @@
 
 #include "gui/widgets/widgets.h"
 #include <QAction>
+#include <QCheckBox>
 #include <QDir>
 #include <QFontMetrics>
 #include <QJsonArray>
@@ -77,6 +78,7 @@ private slots:
     void trendFootersShowEveryFigureWhole();
     void ticketWindow_data();
     void ticketWindow();
+    void ticketWindowGroup();
 
 private:
     void chooseFromMenu(MainWindowFixture& fixture, const char* item);
@@ -444,6 +446,8 @@ void GamesTest::firstStart() {
     QTemporaryDir settings;
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
     app::setUpApplication();
+    // (On Windows the settings are the registry's, whatever the path says.)
+    QSettings().remove(QStringLiteral("game"));
     QCOMPARE(ui::savedGame(), Game::New);
     zv::offer(QStringLiteral("号库中还没有号码。"), QStringLiteral("号库"), [] {});
     auto* box = qobject_cast<QMessageBox*>(findWindow(QStringLiteral("OfferBox")));
@@ -589,6 +593,49 @@ void GamesTest::ticketWindow() {
     }
     QVERIFY(table->item(0, 2)->text().contains(ticket == "2381150" ? "20099" : "26096"));
     delete window;
+}
+
+void GamesTest::ticketWindowGroup() {
+    // 组选 in the 对奖 window of 排列3: the one prize of the bet, the same
+    // figures as zanvelo-cli ticket --group; the checkbox only where 组选 is.
+    MainWindowFixture fixture;
+    for (const Game g : {Game::Pl3, Game::Pl5}) {
+        const pool::CsvImport history = pool::importCsv(pool::builtinHistory(g), g);
+        QCOMPARE(store::writeStoreTexts(testSite(g), pool::textsOfDraws(history.draws)),
+                 store::UpdateResult::Written);
+    }
+    QVERIFY(fixture.window->chooseGame(Game::Pl3));
+    fixture.menuItem("统计分析", "对奖")->trigger();
+    QWidget* window = findWindow(QStringLiteral("TicketWindow"));
+    QVERIFY(window && window->isVisible());
+    auto* group = in<QCheckBox>(window, "组选");
+    QVERIFY(group && group->isVisible());
+    auto* number = in<QLineEdit>(window, "对奖号码");
+    auto* table = in<QTableWidget>(window, "对奖奖级表");
+    number->setText(QStringLiteral("112"));
+    group->setChecked(true);
+    QTest::keyClick(number, Qt::Key_Return);
+    QCOMPARE(in<QLabel>(window, "最新一期奖级")->text(),
+             QStringLiteral("112 对最新一期（第26266期）：组选3。共对奖 7741 期。"));
+    QCOMPARE(table->rowCount(), 1);
+    QCOMPARE(table->verticalHeaderItem(0)->text(), QStringLiteral("组选3"));
+    QTemporaryDir dir;
+    QCOMPARE(runCli({"--dir", dir.path(), "--game", "pl3", "import", "--builtin"}).status, 0);
+    const QString line = runCli({"--dir", dir.path(), "--game", "pl3", "ticket", "112", "--group"})
+                             .out.section('\n', 2, 2);
+    QVERIFY2(line.startsWith(QStringLiteral("组选3\t") + table->item(0, 0)->text() +
+                             QStringLiteral(" 次")),
+             qPrintable(line));
+    // Unchecked, the same ticket is a 直选 bet.
+    group->setChecked(false);
+    QTest::keyClick(number, Qt::Key_Return);
+    QCOMPARE(table->verticalHeaderItem(0)->text(), QStringLiteral("直选"));
+    QVERIFY(in<QLabel>(window, "最新一期奖级")->text().contains(QStringLiteral("未中奖")));
+    // 排列5 has no 组选.
+    QVERIFY(fixture.window->chooseGame(Game::Pl5));
+    QWidget* five = findWindow(QStringLiteral("TicketWindow"));
+    QVERIFY(five && five->isVisible());
+    QVERIFY(!in<QCheckBox>(five, "组选")->isVisible());
 }
 
 QTEST_MAIN(GamesTest)

@@ -3,7 +3,7 @@
 #   1. the Windows build's Qt Test programs (ctest, each run by wine);
 #   2. the real program: the showcase, the main window, Esc, exit code 0;
 #   3. the same answers as the Linux build on the real history (recommend,
-#      omission and backtest --json of both games, apart from the random number);
+#      omission and backtest --json of every game, apart from the random number);
 #   4. the installer, silently: the installed program starts and keeps its pool
 #      in %APPDATA%\zanvelo, nothing beside itself; then the uninstaller.
 # Run tools/windows/build.sh first (CI does); the Linux build for 3. is build/.
@@ -100,7 +100,7 @@ echo "windows test: the same answers as the Linux build"
 cli_linux=$linux/zanvelo-cli
 cli_windows() { (cd "$work/portable" && wine ./zanvelo-cli.exe "$@" | tr -d '\r'); }
 mkdir -p "$work/linux-pool" "$work/portable/pool"
-for game in classic new; do
+for game in classic new pl3 pl5; do
   "$cli_linux" --dir "$work/linux-pool" --game $game import --builtin >/dev/null
   cli_windows --dir pool --game $game import --builtin >/dev/null
   for command in recommend omission backtest; do
