@@ -26,12 +26,18 @@ template <typename W = QWidget> W* in(QWidget* window, const char* name) {
     return window->findChild<W*>(QString::fromUtf8(name));
 }
 
+// The settings (the chosen game) of a fresh user, in a folder of the test's
+// own: an INI file on every system, never the registry of the one who runs
+// the tests.
+inline void useSettingsIn(const QString& folder) {
+    QSettings::setDefaultFormat(QSettings::IniFormat);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder);
+}
+
 class MainWindowFixture {
 public:
     MainWindowFixture() {
-        // The settings (the chosen game) of a fresh user, in a folder of the test's own.
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
-                           storeDir.filePath("settings"));
+        useSettingsIn(storeDir.filePath("settings"));
         zv::setRunDirectory(storeDir.path());
         zv::setProgramEndAction([this](int code) { endCodes.append(code); });
         zv::resetProgramEnd();

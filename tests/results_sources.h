@@ -78,6 +78,16 @@ public:
     QList<Draw> officialDraws() const { return m_official.value_or(m_draws); }
     void setOfficialDraws(QList<Draw> draws) { m_official = std::move(draws); }
     void setFiveHundredDraws(QList<Draw> draws) { m_fiveHundred = std::move(draws); }
+    // A case of a table: each source's draws where given, a body in place of
+    // the official service's answers where given.
+    void serveCase(const QList<Draw>& official, const QList<Draw>& fiveHundred,
+                   const QByteArray& officialAnswer) {
+        if (!official.isEmpty())
+            setOfficialDraws(official);
+        if (!fiveHundred.isEmpty())
+            setFiveHundredDraws(fiveHundred);
+        officialBody = officialAnswer;
+    }
     int forcedPageSize = 0;
     QByteArray officialBody;    // served as it is when set
     QByteArray fiveHundredBody; // served as it is when set

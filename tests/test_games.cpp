@@ -358,7 +358,7 @@ void GamesTest::switchGamesFromTheMenu() {
     auto fixture = std::make_unique<MainWindowFixture>();
     const QString dir = fixture->storeDir.path();
     QTemporaryDir settings; // outlives the window
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
+    useSettingsIn(settings.path());
     ScriptedInteraction script;
     auto add = [&](const char* period, const char* number) {
         fixture->get<QLineEdit>("编辑框2")->setText(QString::fromUtf8(period));
@@ -444,10 +444,8 @@ void GamesTest::firstStart() {
     // A player who has chosen no game: the window opens in the game drawn
     // today, and the offer of the built-in history has 是 as its default.
     QTemporaryDir settings;
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
+    useSettingsIn(settings.path());
     app::setUpApplication();
-    // (On Windows the settings are the registry's, whatever the path says.)
-    QSettings().remove(QStringLiteral("game"));
     QCOMPARE(ui::savedGame(), Game::New);
     zv::offer(QStringLiteral("号库中还没有号码。"), QStringLiteral("号库"), [] {});
     auto* box = qobject_cast<QMessageBox*>(findWindow(QStringLiteral("OfferBox")));

@@ -237,11 +237,7 @@ void ResultsSourcesTest::refusals() {
     QFETCH(QByteArray, officialBody);
     QFETCH(QString, message);
     ResultsSources sources(allDraws());
-    if (!official.isEmpty())
-        sources.setOfficialDraws(official);
-    if (!fiveHundred.isEmpty())
-        sources.setFiveHundredDraws(fiveHundred);
-    sources.officialBody = officialBody;
+    sources.serveCase(official, fiveHundred, officialBody);
     QTemporaryDir dir;
     const QStringList args = poolUpTo(dir, "new", "26090");
     const auto before = filesIn(dir.path() + "/new");
@@ -331,11 +327,7 @@ void ResultsSourcesTest::dailyGames() {
     const QByteArray fileName = file.toLatin1();
     ResultsSources sources(ResultsSources::history(HistoryFolder, {fileName.constData()}),
                            rulesOf(g).officialGameNo, rulesOf(g).fiveHundredList);
-    if (!official.isEmpty())
-        sources.setOfficialDraws(official);
-    if (!fiveHundred.isEmpty())
-        sources.setFiveHundredDraws(fiveHundred);
-    sources.officialBody = officialBody;
+    sources.serveCase(official, fiveHundred, officialBody);
     QTemporaryDir dir;
     const QStringList args = empty ? QStringList{"--dir", dir.path(), "--game", game}
                                    : poolUpTo(dir, game.toLatin1().constData(), "26250");
