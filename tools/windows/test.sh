@@ -81,7 +81,16 @@ run_program_once() { # folder: the showcase, Esc, the main window, Esc, and the 
   main=$(window_named '^Zanvelo v3\.2')
   [ -n "$main" ] || { fail "no main window"; kill "$program"; return; }
   sleep 2
-  [ -n "${SHOT:-}" ] && import -window root "$SHOT" && echo "windows test: wrote $SHOT"
+  if [ -n "${SHOT:-}" ] && [ -z "${shot_taken:-}" ]; then
+    if [ -n "${SHOT_GAME:-}" ]; then
+      # 推荐号码 (按钮1) at (449 + 33, 8 + 16) below the menu bar, 118 x 32.
+      local bar=$(( $(xwininfo -id "$main" | awk '/Height:/{print $2}') - 283 ))
+      xdotool mousemove --window "$main" $((449 + 33 + 59)) $((bar + 8 + 16 + 16)) click 1
+      sleep 2
+    fi
+    import -window root "$SHOT" && echo "windows test: wrote $SHOT"
+    shot_taken=1
+  fi
   xdotool windowactivate --sync "$main" key Escape 2>/dev/null || xdotool key --window "$main" Escape
   local status=0
   wait "$program" || status=$?
@@ -89,6 +98,13 @@ run_program_once() { # folder: the showcase, Esc, the main window, Esc, and the 
 }
 echo "windows test: the program starts and ends"
 cp -r "$dist" "$work/portable"
+# SHOT=FILE.png takes the first main window shown; with SHOT_GAME=new|pl3|pl5
+# the program opens in that game with its built-in history, after 推荐号码.
+if [ -n "${SHOT_GAME:-}" ]; then
+  (cd "$work/portable" && wine ./zanvelo-cli.exe --game "$SHOT_GAME" import --builtin >/dev/null)
+  wine reg add 'HKCU\Software\Korvane\Zanvelo' /v game /d "$SHOT_GAME" /f >/dev/null 2>&1
+  wineserver -w
+fi
 run_program_once "$work/portable"
 # A copy unpacked from the zip is portable: its pool is beside it.
 (cd "$work/portable" && wine ./zanvelo-cli.exe check | tr -d '\r' | head -n 1) >"$work/check.txt"
