@@ -71,6 +71,19 @@ Commands:
                           checks a ticket against every draw of the pool: the
                           prizes it would have won (对奖); --group plays a pl3
                           ticket as 组选 (its digits in any order)
+  slip (--pick SETS | --from-recommendation K[,K...]) [filters] [--count]
+       [--json] [--out FILE]
+                          a 复式 (选号方案): SETS names each position's values,
+                          separated by / ("0358", "3,10,12", or * for all;
+                          the 2020 game's back number always with commas),
+                          or the first K values of each position as the
+                          recommendation ranks them; the filters (缩水) keep
+                          the tickets whose front digits have --sum, --span,
+                          --odd (odd digits), --big (digits 5 to 9), --repeat
+                          (positions equal to the newest draw) in A-B, and
+                          --max-same N (no digit more than N times). Prints
+                          复式 F 注，缩水后 M 注，投入 C 元, then the tickets
+                          (not with --count; --out writes them to FILE)
   check                   each store file's state and whether they all agree
                           (exit status 1 when they do not)
   repair                  cuts the store files to the draws that all of them
@@ -86,7 +99,7 @@ const Command Commands[] = {
     {"remove-last", removeLastCommand}, {"fetch", fetchCommand},   {"export", exportCommand},
     {"import", importCommand},          {"check", checkCommand},   {"omission", omissionCommand},
     {"backtest", backtestCommand},      {"repair", repairCommand}, {"restore", restoreCommand},
-    {"ticket", ticketCommand},          {"update", updateCommand},
+    {"ticket", ticketCommand},          {"update", updateCommand}, {"slip", slipCommand},
 };
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "core/base/text.h"
 #include "core/game/game.h"
 #include "core/pool/actions.h"
+#include "core/slip/slip.h"
 #include "core/store/historystore.h"
 
 #include <QCommandLineOption>
@@ -50,7 +51,13 @@ struct Context {
     bool jsonOnly(const QString& command, const QStringList& args, bool* json, int* status);
     // The refusal of a replacement that would shrink the pool without --force.
     int refuseShrinking(const QString& command, const pool::Outcome& outcome);
+    // The 缩水 filters given (filterOptions); false after the message of one
+    // that is not a filter (status 1).
+    bool readFilters(const QCommandLineParser& parser, slip::Filters& filters, int* status);
 };
+
+// The 缩水 filters' options: --sum, --span, --odd, --big, --repeat (A-B) and --max-same N.
+QList<QCommandLineOption> filterOptions();
 
 // A command: its name on the command line and what runs it.
 struct Command {
@@ -73,5 +80,6 @@ int backtestCommand(Context&, const QStringList&);
 int ticketCommand(Context&, const QStringList&);
 int checkCommand(Context&, const QStringList&);
 int repairCommand(Context&, const QStringList&);
+int slipCommand(Context&, const QStringList&);
 
 } // namespace zv::cli

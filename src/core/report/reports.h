@@ -8,6 +8,7 @@
 #include "core/engine/ticket.h"
 #include "core/game/game.h"
 #include "core/report/json.h"
+#include "core/slip/slip.h"
 
 #include <QByteArray>
 #include <QString>
@@ -36,5 +37,8 @@ QByteArray backtestJson(const engine::Backtest& b);
 // ticket: the prizes a ticket would have won.
 QString ticketText(const engine::TicketCheck& check);
 QByteArray ticketJson(const engine::TicketCheck& check);
+// slip: the summary line, and the tickets where asked for.
+QString slipText(const slip::Slip& s, long long full, long long count, bool tickets);
+QByteArray slipJson(const slip::Slip& s, long long full, long long count, bool tickets);
 
 } // namespace zv::report

@@ -1,0 +1,102 @@
+// The slip (选号方案): a 复式 (a set of values at each position, every
+// combination of them) cut down by 缩水 filters, counted and listed over the
+// whole number space in one pass that adds the filters' figures position by
+// position. One function for the window and zanvelo-cli.
+#pragma once
+
+#include "core/base/text.h"
+#include "core/engine/analysis.h"
+#include "core/engine/recommendation.h"
+#include "core/game/game.h"
+
+#include <QList>
+#include <QString>
+#include <functional>
+#include <optional>
+
+namespace zv::slip {
+
+// A range of a filter, both ends kept.
+struct Range {
+    int low = 0;
+    int high = 0;
+    bool operator==(const Range&) const = default;
+};
+
+// The filters (缩水), each looking at the front positions only (all of them
+// but the back number of the 2020 game); a filter not given keeps every
+// ticket.
+struct Filters {
+    std::optional<Range> sum;    // the sum of the front digits
+    std::optional<Range> span;   // the largest front digit minus the smallest
+    std::optional<Range> odd;    // how many front digits are odd
+    std::optional<Range> big;    // how many front digits are 5 or more
+    std::optional<Range> repeat; // how many front positions equal the newest draw's (重号)
+    std::optional<int> maxSame;  // no digit stands in more than this many front positions
+    bool operator==(const Filters&) const = default;
+};
+
+// The values of each position, as a mask (bit v for value v).
+using Sets = QList<unsigned>;
+
+struct Slip {
+    Game game = Game::Classic;
+    Sets sets;
+    Filters filters;
+    // The pool's newest draw as the store keeps it, for the repeat filter.
+    Text newest;
+};
+
+// How many front positions the filters look at: the positions but a back number.
+int frontPositions(Game game);
+// The values of a set, ascending.
+QList<int> valuesOf(unsigned set);
+// Every value of the position.
+unsigned allValues(Game game, int position);
+
+// The size of the 复式: the product of the sets' sizes.
+long long fullSize(const Slip& slip);
+// How many tickets pass every filter.
+long long countTickets(const Slip& slip);
+// Each ticket that passes, in the order of their values (position 1 first,
+// each position's values ascending), as the store keeps it; visit returns
+// false to stop.
+using TicketVisit = std::function<bool(const Text& codes)>;
+void forEachTicket(const Slip& slip, const TicketVisit& visit);
+
+// What the slip is not: the reason it cannot be made (a repeat filter with no
+// newest draw), empty when it can.
+QString slipProblem(const Slip& slip);
+
+// The sets as a player writes them: the positions separated by "/", each
+// its values written together ("0358"), separated by commas ("3,10,12"; the
+// back number of the 2020 game always so, "12" there is twelve) or "*" for
+// all. A value given twice counts once.
+struct ParsedSets {
+    Sets sets;
+    QString error;
+};
+ParsedSets parseSets(const QString& text, Game game);
+// A filter's range, "A-B" with A <= B, or "N" for N-N; nullopt when it is not one.
+std::optional<Range> parseRange(const QString& text);
+
+// The values of a position in the order the recommendation ranks them: its
+// selection (精选推荐), then the rest of its priority list, then the other
+// values in the scan order 1, 2, ..., A - 1, 0.
+QList<int> recommendationOrder(const engine::PositionAnalysis& analysis, int alphabet);
+// The sets of the first K values of each position in that order.
+Sets setsFromRecommendation(const engine::Recommendation& recommendation, const QList<int>& ks);
+// Whether a K fits each position (1 to its number of values), one for each
+// or one for all: the K of each position, or nullopt.
+std::optional<QList<int>> ksFor(const QList<int>& given, Game game);
+
+// The line that sums a slip up: 复式 F 注，缩水后 M 注，投入 C 元.
+QString summaryLine(long long full, long long count);
+
+// The tickets that pass, one a line, as the program prints numbers (1234567,
+// 123456+12, 123).
+QByteArray ticketLines(const Slip& slip);
+// Writes them to the file whole or not at all; the reason when it could not.
+QString saveTickets(const Slip& slip, const QString& path);
+
+} // namespace zv::slip
