@@ -108,6 +108,8 @@ private slots:
     void cliRefusals_data();
     void cliRefusals();
     void ticketsToAFile();
+    void backtestOfASlip_data();
+    void backtestOfASlip();
 };
 
 void SlipTest::handCounted_data() {
@@ -378,6 +380,55 @@ void SlipTest::ticketsToAFile() {
     QCOMPARE(refused.out, QString());
     QVERIFY2(refused.err.contains(blocked), qPrintable(refused.err));
     QVERIFY(!QFile::exists(blocked));
+}
+
+void SlipTest::backtestOfASlip_data() {
+    // 排列3 with every value of every position (K = 10): whatever the
+    // recommendation, the slip is the whole space cut by the filters, and the
+    // one 直选 ticket is the target itself, when it passes them. Targets 31,
+    // 32 and 33: 123 after 999, 456 after 123, 153 after 456.
+    QTest::addColumn<QStringList>("filters");
+    QTest::addColumn<QString>("json");
+    QTest::newRow("the whole space")
+        << QStringList{}
+        << "{\"game\": \"pl3\", \"targets\": 3, \"tickets\": 3000, \"stake\": 6000, "
+           "\"prizes\": [3], \"fixedWinnings\": 3120, \"chanceFixedWinnings\": 3120}";
+    // 220 tickets of sum 0 to 9 a target; 456 is not one of them.
+    QTest::newRow("sum 0-9")
+        << QStringList{"--sum", "0-9"}
+        << "{\"game\": \"pl3\", \"targets\": 3, \"tickets\": 660, \"stake\": 1320, "
+           "\"prizes\": [2], \"fixedWinnings\": 2080, \"chanceFixedWinnings\": 686.4}";
+    // 9 x 9 x 9 tickets share no position with the draw before the target;
+    // 153 shares its 5 with 456.
+    QTest::newRow("repeat 0")
+        << QStringList{"--repeat", "0"}
+        << "{\"game\": \"pl3\", \"targets\": 3, \"tickets\": 2187, \"stake\": 4374, "
+           "\"prizes\": [2], \"fixedWinnings\": 2080, \"chanceFixedWinnings\": 2274.48}";
+}
+
+void SlipTest::backtestOfASlip() {
+    QFETCH(QStringList, filters);
+    QFETCH(QString, json);
+    QTemporaryDir dir;
+    QByteArray csv = "period,digits\n";
+    for (int i = 1; i <= 29; ++i)
+        csv += QByteArray::number(26000 + i) + ',' +
+               QByteArray::number(i * 37 % 1000).rightJustified(3, '0') + '\n';
+    csv += "26030,999\n26031,123\n26032,456\n26033,153\n";
+    writeFile(dir.filePath("pool.csv"), csv);
+    const QStringList pl3{"--dir", dir.path(), "--game", "pl3"};
+    QCOMPARE(runCli(pl3 + QStringList{"import", dir.filePath("pool.csv")}).status, 0);
+    const CliRun r =
+        runCli(pl3 + QStringList{"backtest", "--slip", "10"} + filters + QStringList{"--json"});
+    QCOMPARE(r.status, 0);
+    QCOMPARE(r.out, json + '\n');
+    // The text says the same, and below 31 draws there is nothing to replay.
+    const CliRun text = runCli(pl3 + QStringList{"backtest", "--slip", "10"} + filters);
+    QVERIFY2(text.out.contains(QStringLiteral("回测期数：3")), qPrintable(text.out));
+    QCOMPARE(runCli(pl3 + QStringList{"remove-last"}).status, 0);
+    QCOMPARE(runCli(pl3 + QStringList{"remove-last"}).status, 0);
+    QCOMPARE(runCli(pl3 + QStringList{"remove-last"}).status, 0);
+    QCOMPARE(runCli(pl3 + QStringList{"backtest", "--slip", "10"}).status, 3);
 }
 
 QTEST_GUILESS_MAIN(SlipTest)

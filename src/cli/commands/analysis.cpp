@@ -62,7 +62,51 @@ int omissionCommand(Context& c, const QStringList& args) {
         report::omissionText, report::omissionJson);
 }
 
+namespace {
+
+// backtest --slip K[,K...] [filters] [--json]: the slip's tickets replayed.
+int slipBacktestCommand(Context& c, const QStringList& args) {
+    QCommandLineParser parser;
+    const QCommandLineOption slipOption(QStringLiteral("slip"), QString(), QStringLiteral("K"));
+    const QCommandLineOption json(QStringLiteral("json"));
+    int status = 0;
+    if (!c.parseOptions(QStringLiteral("backtest"), args,
+                        QList<QCommandLineOption>{slipOption, json} + filterOptions(), parser,
+                        QStringLiteral("--json, or --slip K with the filters and --json"), &status))
+        return status;
+    if (!parser.isSet(slipOption))
+        return c.usage(QStringLiteral("the filters of backtest go with --slip K"));
+    QList<int> given;
+    for (const QString& k : parser.value(slipOption).split(QLatin1Char(',')))
+        given << k.toInt();
+    const std::optional<QList<int>> ks = slip::ksFor(given, c.game);
+    if (!ks)
+        return c.fail(QStringLiteral("--slip takes one K for every position or one for each of "
+                                     "the %1, each from 1 to the position's number of values")
+                          .arg(rulesOf(c.game).positions));
+    slip::Filters filters;
+    if (!c.readFilters(parser, filters, &status))
+        return status;
+    const auto texts = c.readPool(&status, store::PositionFiles);
+    if (!texts)
+        return status;
+    const slip::SlipBacktest b = slip::backtestSlip(*texts, c.game, *ks, filters);
+    if (b.poolSize < engine::MinimumBacktestPool) {
+        c.err << engine::shortBacktestPoolMessage() << '\n';
+        return 3;
+    }
+    if (parser.isSet(json))
+        c.out << QString::fromUtf8(report::slipBacktestJson(b)) << '\n';
+    else
+        c.out << report::slipBacktestText(b);
+    return 0;
+}
+
+} // namespace
+
 int backtestCommand(Context& c, const QStringList& args) {
+    if (args.size() > 1 || (args.size() == 1 && args[0] != QLatin1String("--json")))
+        return slipBacktestCommand(c, args);
     return analysisCommand<engine::Backtest>(
         c, args, "backtest",
         [&](const store::StoreTexts& texts) -> std::optional<engine::Backtest> {

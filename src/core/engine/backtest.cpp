@@ -1,5 +1,6 @@
 #include "core/engine/backtest.h"
 
+#include "core/engine/recommendation.h"
 #include "core/game/prizes.h"
 
 #include <algorithm>
@@ -28,17 +29,6 @@ QString noEdgeSentence() {
 }
 
 namespace {
-
-// What one position's analysis gave for one target: its lead, and which of
-// its figures tried and hit.
-struct PositionStep {
-    char lead = '\0';             // the first character of 精选推荐; none without one
-    char actual = '\0';           // the value drawn
-    unsigned char candidates = 0; // the values of 精选推荐
-    bool among = false;
-    std::array<unsigned char, 6> tierSizes{};
-    unsigned char tierHits = 0; // bit k: the value drawn is in tier k
-};
 
 // Replays one position for every target t = 31 ... n, as far as the targets
 // go while they stay within limit (done counts them); each step goes to
@@ -74,6 +64,7 @@ void replayPosition(const Text& whole, int n, int alphabet, std::vector<Position
         const ShortText& selected = a.selection.selectedText;
         if (!selected.isEmpty())
             step.lead = selected[0];
+        step.order = valueOrder(a, alphabet);
         for (char c : selected) {
             if (codeValue(c, alphabet) < 0)
                 continue;
@@ -94,32 +85,30 @@ void replayPosition(const Text& whole, int n, int alphabet, std::vector<Position
 
 } // namespace
 
-Backtest backtest(const store::StoreTexts& texts, Game game, const BacktestProgress& progress) {
-    Backtest b;
-    b.game = game;
+Replay replay(const store::StoreTexts& texts, Game game, const BacktestProgress& progress) {
+    Replay r;
     const int n = textLength(texts[1]);
-    b.poolSize = n;
     if (n < MinimumBacktestPool)
-        return b;
+        return r;
     const int positions = rulesOf(game).positions;
     const int targets = n - 30;
 
     // Each position is replayed on a thread of its own (the first here, which
     // reports the progress and hears the stop; the others then go as far as
     // it went): the positions do not depend on one another until the tickets.
-    std::vector<std::vector<PositionStep>> steps(static_cast<size_t>(positions));
+    r.steps.resize(size_t(positions));
     std::vector<std::atomic<int>> done(static_cast<size_t>(positions));
     std::atomic<int> limit{targets};
     {
         std::vector<std::thread> helpers;
-        auto replay = [&](int p, const std::function<bool(int)>& afterTarget) {
-            steps[size_t(p)].resize(size_t(targets));
-            replayPosition(texts[size_t(p + 1)], n, positionAlphabet(game, p + 1), steps[size_t(p)],
-                           done[size_t(p)], limit, afterTarget);
+        auto one = [&](int p, const std::function<bool(int)>& afterTarget) {
+            r.steps[size_t(p)].resize(size_t(targets));
+            replayPosition(texts[size_t(p + 1)], n, positionAlphabet(game, p + 1),
+                           r.steps[size_t(p)], done[size_t(p)], limit, afterTarget);
         };
         for (int p = 1; p < positions; ++p)
-            helpers.emplace_back(replay, p, std::function<bool(int)>());
-        replay(0, [&](int targetsDone) {
+            helpers.emplace_back(one, p, std::function<bool(int)>());
+        one(0, [&](int targetsDone) {
             if (progress && !progress(targetsDone)) {
                 limit.store(targetsDone, std::memory_order_release);
                 return false;
@@ -129,12 +118,26 @@ Backtest backtest(const store::StoreTexts& texts, Game game, const BacktestProgr
         for (std::thread& helper : helpers)
             helper.join();
     }
-
-    // The targets every position reached, in order: the figures, the
-    // tickets and their prizes.
-    int reached = targets;
+    // The targets every position reached.
+    r.targets = targets;
     for (const std::atomic<int>& d : done)
-        reached = std::min(reached, d.load(std::memory_order_acquire));
+        r.targets = std::min(r.targets, d.load(std::memory_order_acquire));
+    return r;
+}
+
+Backtest backtest(const store::StoreTexts& texts, Game game, const BacktestProgress& progress) {
+    Backtest b;
+    b.game = game;
+    const int n = textLength(texts[1]);
+    b.poolSize = n;
+    if (n < MinimumBacktestPool)
+        return b;
+    const int positions = rulesOf(game).positions;
+    const Replay r = replay(texts, game, progress);
+    const int reached = r.targets;
+    const auto& steps = r.steps;
+
+    // The targets in order: the figures, the tickets and their prizes.
     b.leadHitsSoFar.reserve(reached);
     b.leadChanceSoFar.reserve(reached);
     int leadHits = 0;

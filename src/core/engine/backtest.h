@@ -11,6 +11,7 @@
 #include <QString>
 #include <array>
 #include <functional>
+#include <vector>
 
 namespace zv::engine {
 
@@ -50,6 +51,25 @@ inline constexpr int MinimumBacktestPool = 31;
 using BacktestProgress = std::function<bool(int done)>;
 Backtest backtest(const store::StoreTexts& texts, Game game, const BacktestProgress& progress = {});
 QString shortBacktestPoolMessage(); // 号库不足：历史回测需要至少三十一期的号码。
+
+// What one position's analysis gave for one target of the replay.
+struct PositionStep {
+    char lead = '\0';             // the first character of 精选推荐; none without one
+    char actual = '\0';           // the value drawn
+    unsigned char candidates = 0; // the values of 精选推荐
+    bool among = false;
+    std::array<unsigned char, 6> tierSizes{};
+    unsigned char tierHits = 0; // bit k: the value drawn is in tier k
+    ShortText order;            // the values as the recommendation ranks them (valueOrder)
+};
+// The replay under the backtest: every position analysed for every target
+// t = 31 ... N from the draws before it (steps[position][t - 31]), as far as
+// `targets` (all of them unless progress stopped it). Below 31 draws, none.
+struct Replay {
+    int targets = 0;
+    std::vector<std::vector<PositionStep>> steps;
+};
+Replay replay(const store::StoreTexts& texts, Game game, const BacktestProgress& progress = {});
 // What hits at the chance line mean, in one sentence.
 QString noEdgeSentence();
 

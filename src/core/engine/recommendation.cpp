@@ -74,6 +74,30 @@ QString selectionText(const Selection& s, int alphabet) {
     return QString::number(lead) + (rest.isEmpty() ? QString() : QStringLiteral("   ") + rest);
 }
 
+ShortText valueOrder(const PositionAnalysis& analysis, int alphabet) {
+    char order[MaxAlphabet];
+    int length = 0;
+    unsigned taken = 0;
+    auto take = [&](const char* codes, qsizetype size) {
+        for (qsizetype i = 0; i < size && length < alphabet; ++i) {
+            const int v = codeValue(codes[i], alphabet);
+            if (v >= 0 && !(taken & (1u << v))) {
+                taken |= 1u << v;
+                order[length++] = codes[i];
+            }
+        }
+    };
+    const ShortText& selected = analysis.selection.selectedText;
+    take(selected.constData(), selected.size());
+    for (const ShortText& tier : analysis.tiers.tier)
+        take(tier.constData(), tier.size());
+    for (int i = 0; i < alphabet; ++i) {
+        const char c = scanDigit(i, alphabet);
+        take(&c, 1);
+    }
+    return ShortText(order, length);
+}
+
 Text recommendedCodes(const Recommendation& r) {
     const GameRules& rules = rulesOf(r.game);
     if (!rules.backNumber)

@@ -41,6 +41,10 @@ QString selectionText(const Selection& s, int alphabet);
 // the grey fallback); and its values in order, the lead first.
 int selectionLead(const Selection& s, int alphabet);
 QList<int> selectionValues(const Selection& s, int alphabet);
+// A position's values in the order the recommendation ranks them: its
+// selection (精选推荐), then the rest of its priority list, then the other
+// values in the scan order 1, 2, ..., A - 1, 0; as the store's characters.
+ShortText valueOrder(const PositionAnalysis& analysis, int alphabet);
 // The recommended number's characters: as they are in a game without a back
 // number; with one, the front characters (blanks for positions without a
 // selection) and the back number's.

@@ -40,5 +40,8 @@ QByteArray ticketJson(const engine::TicketCheck& check);
 // slip: the summary line, and the tickets where asked for.
 QString slipText(const slip::Slip& s, long long full, long long count, bool tickets);
 QByteArray slipJson(const slip::Slip& s, long long full, long long count, bool tickets);
+// backtest --slip: the slip's tickets over the past draws, beside chance.
+QString slipBacktestText(const slip::SlipBacktest& b);
+QByteArray slipBacktestJson(const slip::SlipBacktest& b);
 
 } // namespace zv::report

@@ -1,4 +1,7 @@
+#include "core/game/prizes.h"
 #include "core/report/reports.h"
+
+#include <QStringList>
 
 namespace zv::report {
 
@@ -46,6 +49,38 @@ QByteArray slipJson(const slip::Slip& s, long long full, long long count, bool t
         json.add("tickets", list);
     }
     return json.text();
+}
+
+QString slipBacktestText(const slip::SlipBacktest& b) {
+    QString out = QStringLiteral("号库数量：%1  回测期数：%2  注数：%3\n")
+                      .arg(b.poolSize)
+                      .arg(b.targets)
+                      .arg(b.tickets);
+    QStringList ranks;
+    for (int rank = 1; rank <= b.prizes.size(); ++rank)
+        ranks << prizeName(rank, b.game) + QLatin1Char(' ') + QString::number(b.prizes[rank - 1]);
+    out += QStringLiteral("奖级：") + ranks.join(QStringLiteral("  ")) + QLatin1Char('\n');
+    out += QStringLiteral("投入 %1 元，固定奖金 %2 元").arg(b.stake).arg(b.fixedWinnings);
+    if (b.floating > 0)
+        out += QStringLiteral("，浮动奖 %1 注（只计注数，不计金额）").arg(b.floating);
+    out += QStringLiteral("；随机购买同样注数的期望固定奖金 %1 元\n")
+               .arg(b.chanceFixedWinnings, 0, 'f', 2);
+    return out;
+}
+
+QByteArray slipBacktestJson(const slip::SlipBacktest& b) {
+    Json prizes = Json::array();
+    for (const long long count : b.prizes)
+        prizes.append(count);
+    return Json::object()
+        .add("game", rulesOf(b.game).key)
+        .add("targets", b.targets)
+        .add("tickets", b.tickets)
+        .add("stake", b.stake)
+        .add("prizes", prizes)
+        .add("fixedWinnings", b.fixedWinnings)
+        .add("chanceFixedWinnings", b.chanceFixedWinnings)
+        .text();
 }
 
 } // namespace zv::report

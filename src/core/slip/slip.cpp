@@ -1,5 +1,7 @@
 #include "core/slip/slip.h"
 
+#include "core/game/prizes.h"
+
 #include <QSaveFile>
 #include <QStringList>
 #include <algorithm>
@@ -311,17 +313,8 @@ std::optional<Range> parseRange(const QString& text) {
 
 QList<int> recommendationOrder(const engine::PositionAnalysis& analysis, int alphabet) {
     QList<int> order;
-    auto take = [&](const Text& codes) {
-        for (const char c : codes) {
-            const int v = engine::codeValue(c, alphabet);
-            if (v >= 0 && !order.contains(v))
-                order << v;
-        }
-    };
-    take(analysis.selection.selectedText);
-    take(analysis.tiers.priorityList());
-    for (int i = 0; i < alphabet; ++i)
-        take(Text(1, engine::scanDigit(i, alphabet)));
+    for (const char c : engine::valueOrder(analysis, alphabet))
+        order << engine::codeValue(c, alphabet);
     return order;
 }
 
@@ -350,6 +343,48 @@ std::optional<QList<int>> ksFor(const QList<int>& given, Game game) {
         ks << k;
     }
     return ks;
+}
+
+SlipBacktest backtestSlip(const store::StoreTexts& texts, Game game, const QList<int>& ks,
+                          const Filters& filters, const engine::BacktestProgress& progress) {
+    SlipBacktest b;
+    b.game = game;
+    const GameRules& rules = rulesOf(game);
+    b.poolSize = textLength(texts[1]);
+    b.prizes = QList<long long>(rules.straightRanks, 0);
+    const engine::Replay r = engine::replay(texts, game, progress);
+    b.targets = r.targets;
+    for (int i = 0; i < r.targets; ++i) {
+        const int t = 31 + i; // the target, 1-based
+        Slip s;
+        s.game = game;
+        s.filters = filters;
+        std::array<char, 7> drawn{};
+        for (int p = 0; p < rules.positions; ++p) {
+            const engine::PositionStep& step = r.steps[size_t(p)][size_t(i)];
+            unsigned set = 0;
+            for (int k = 0; k < ks.value(p) && k < step.order.size(); ++k)
+                set |= 1u << valueOfCode(step.order[k]);
+            s.sets << set;
+            drawn[size_t(p)] = step.actual;
+            // The draw just before the target, for the repeat filter.
+            const Text& position = texts[size_t(p + 1)];
+            s.newest += t - 2 < position.size() ? position[t - 2] : '?';
+        }
+        forEachTicket(s, [&](const Text& codes) {
+            ++b.tickets;
+            if (const int rank = ticketPrize(ticketOf(codes), drawn, game)) {
+                ++b.prizes[rank - 1];
+                const int prize = fixedPrize(rank, game);
+                b.fixedWinnings += prize;
+                b.floating += prize == 0 ? 1 : 0;
+            }
+            return true;
+        });
+    }
+    b.stake = 2 * b.tickets;
+    b.chanceFixedWinnings = chanceWinningsPerTicket(game) * double(b.tickets);
+    return b;
 }
 
 QByteArray ticketLines(const Slip& slip) {

@@ -6,6 +6,7 @@
 
 #include "core/base/text.h"
 #include "core/engine/analysis.h"
+#include "core/engine/backtest.h"
 #include "core/engine/recommendation.h"
 #include "core/game/game.h"
 
@@ -89,6 +90,26 @@ Sets setsFromRecommendation(const engine::Recommendation& recommendation, const 
 // Whether a K fits each position (1 to its number of values), one for each
 // or one for all: the K of each position, or nullopt.
 std::optional<QList<int>> ksFor(const QList<int>& given, Game game);
+
+// The backtest of a slip: for each target from the 31st draw on, the slip of
+// the first K values of each position as the recommendation on the draws
+// before it ranks them, cut by the filters (repeat compares with the draw
+// just before the target), every ticket that passes checked against the
+// target by the game's prizes. Beside it, what as many random tickets
+// expect: under a uniformly random draw every ticket expects the same.
+struct SlipBacktest {
+    Game game = Game::Classic;
+    int poolSize = 0;
+    int targets = 0;
+    long long tickets = 0;
+    long long stake = 0;     // 2 yuan a ticket
+    QList<long long> prizes; // the tickets of each prize level, level 1 first
+    long long fixedWinnings = 0;
+    long long floating = 0; // the prizes of the floating levels, counted, not paid
+    double chanceFixedWinnings = 0;
+};
+SlipBacktest backtestSlip(const store::StoreTexts& texts, Game game, const QList<int>& ks,
+                          const Filters& filters, const engine::BacktestProgress& progress = {});
 
 // The line that sums a slip up: 复式 F 注，缩水后 M 注，投入 C 元.
 QString summaryLine(long long full, long long count);
