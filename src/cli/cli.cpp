@@ -67,6 +67,13 @@ Commands:
                           the 31st on predicted from those before it, its hits
                           beside chance and the prizes of its tickets (exit
                           status 3 below 31 draws)
+  backtest --slip K[,K...] [filters] [--json]
+                          the same replay for a slip (see slip): for each
+                          target the first K values of each position as the
+                          recommendation ranks them, cut by the filters
+                          (--repeat against the draw before the target), its
+                          tickets' prizes beside what as many random tickets
+                          expect
   ticket NUMBER [--group] [--json]
                           checks a ticket against every draw of the pool: the
                           prizes it would have won (对奖); --group plays a pl3
