@@ -41,8 +41,16 @@ public:
     void offer(const QString& text, const QString& caption,
                std::function<void()> accepted) override;
 
+    // The file a save asks for is this one (empty: the user cancels).
+    QString saveFileName(const QString& caption, const QString& suggested) override {
+        Q_UNUSED(caption);
+        Q_UNUSED(suggested);
+        return fileToSave;
+    }
+
     QList<ShownMessage> messages;
     QStringList openedUrls;
+    QString fileToSave;
 
 private:
     // Records the box, runs whileShown and takes the next answer, or

@@ -224,7 +224,7 @@ void MainWindowTest::menus() {
              (QStringList{"检查更新", "-", "Korvane科技官方网站"}));
     QCOMPARE(actionTexts(bar->actions()[1]->menu()), (QStringList{"使用说明", "-", "关于我们"}));
     QCOMPARE(actionTexts(bar->actions()[2]->menu()),
-             (QStringList{"号码走势图", "历史回测", "对奖"}));
+             (QStringList{"号码走势图", "历史回测", "对奖", "选号方案"}));
     QCOMPARE(actionTexts(bar->actions()[3]->menu()),
              (QStringList{"七星彩（2004–2020 旧规则）!", "七星彩（2020 起 新规则）!", "排列3!",
                           "排列5!"}));

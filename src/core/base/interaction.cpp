@@ -79,6 +79,10 @@ int dismissAnswer(int flags) {
     }
 }
 
+QString saveFileName(const QString& caption, const QString& suggested) {
+    return interaction().saveFileName(caption, suggested);
+}
+
 void openUrl(const Text& url) {
     interaction().openUrl(url);
 }

@@ -50,6 +50,13 @@ public:
         Q_UNUSED(caption);
         Q_UNUSED(accepted);
     }
+    // The file the user chooses to save to, beginning at `suggested`; empty
+    // when the user cancels.
+    virtual QString saveFileName(const QString& caption, const QString& suggested) {
+        Q_UNUSED(caption);
+        Q_UNUSED(suggested);
+        return {};
+    }
 };
 
 // The installed interaction (the real one unless a script is installed).
@@ -69,6 +76,9 @@ void offer(const QString& text, const QString& caption, std::function<void()> ac
 int firstButton(int flags);
 // The answer when a box is dismissed without choosing (Esc or the close box).
 int dismissAnswer(int flags);
+
+// Asks for a file to save to (Interaction::saveFileName).
+QString saveFileName(const QString& caption, const QString& suggested);
 
 // Hands the address to the system's default handler; returns at once.
 void openUrl(const Text& url);

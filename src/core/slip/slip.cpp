@@ -371,6 +371,10 @@ SlipBacktest backtestSlip(const store::StoreTexts& texts, Game game, const QList
             const Text& position = texts[size_t(p + 1)];
             s.newest += t - 2 < position.size() ? position[t - 2] : '?';
         }
+        if (progress && !progress(i + 1)) {
+            b.targets = i; // stopped: the targets done
+            break;
+        }
         forEachTicket(s, [&](const Text& codes) {
             ++b.tickets;
             if (const int rank = ticketPrize(ticketOf(codes), drawn, game)) {

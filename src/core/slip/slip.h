@@ -108,6 +108,8 @@ struct SlipBacktest {
     long long floating = 0; // the prizes of the floating levels, counted, not paid
     double chanceFixedWinnings = 0;
 };
+// progress is asked after each target of the replay, and again before each
+// target's tickets; false stops it (the figures are those of the targets done).
 SlipBacktest backtestSlip(const store::StoreTexts& texts, Game game, const QList<int>& ks,
                           const Filters& filters, const engine::BacktestProgress& progress = {});
 

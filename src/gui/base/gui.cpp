@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QFileDialog>
 #include <QFont>
 #include <QMessageBox>
 #include <QPushButton>
@@ -21,6 +22,9 @@ public:
     }
     void offer(const QString& text, const QString& caption,
                std::function<void()> accepted) override;
+    QString saveFileName(const QString& caption, const QString& suggested) override {
+        return QFileDialog::getSaveFileName(QApplication::activeWindow(), caption, suggested);
+    }
 };
 
 void RealInteraction::offer(const QString& text, const QString& caption,

@@ -10,6 +10,7 @@
 #include "core/pool/draws.h"
 #include "core/store/messages.h"
 #include "gui/analysis/backtestwindow.h"
+#include "gui/analysis/slipwindow.h"
 #include "gui/analysis/ticketwindow.h"
 #include "gui/analysis/trendwindow.h"
 #include "gui/main/gamechoice.h"
@@ -172,6 +173,7 @@ void MainWindow::buildMenus() {
     item(analysis, "号码走势图", &MainWindow::openTrendWindow);
     item(analysis, "历史回测", &MainWindow::openBacktestWindow);
     item(analysis, "对奖", &MainWindow::openTicketWindow);
+    item(analysis, "选号方案", &MainWindow::openSlipWindow);
 
     m_gameMenu = bar->addMenu(QStringLiteral("彩种"));
     m_gameMenu->setObjectName(QStringLiteral("彩种"));
@@ -420,6 +422,10 @@ void MainWindow::openTicketWindow() {
     openSide(m_ticketWindow, m_game);
 }
 
+void MainWindow::openSlipWindow() {
+    openSide(m_slipWindow, m_game);
+}
+
 void MainWindow::reopenAnalysisWindows() {
     // The open ones are closed and opened anew where they were, on the new
     // game's pool.
@@ -436,6 +442,7 @@ void MainWindow::reopenAnalysisWindows() {
     reopen(m_trendWindow, &MainWindow::openTrendWindow);
     reopen(m_backtestWindow, &MainWindow::openBacktestWindow);
     reopen(m_ticketWindow, &MainWindow::openTicketWindow);
+    reopen(m_slipWindow, &MainWindow::openSlipWindow);
 }
 
 } // namespace zv::ui

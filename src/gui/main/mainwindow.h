@@ -29,6 +29,7 @@ namespace zv::ui {
 
 class BacktestWindow;
 class TicketWindow;
+class SlipWindow;
 class TransparentLabel;
 class TrendWindow;
 class MainWindow;
@@ -108,6 +109,7 @@ public slots:
     void openTrendWindow();
     void openBacktestWindow();
     void openTicketWindow();
+    void openSlipWindow();
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -195,6 +197,7 @@ private:
     QPointer<TrendWindow> m_trendWindow;
     QPointer<BacktestWindow> m_backtestWindow;
     QPointer<TicketWindow> m_ticketWindow;
+    QPointer<SlipWindow> m_slipWindow;
 };
 
 } // namespace zv::ui

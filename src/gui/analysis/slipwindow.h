@@ -1,0 +1,105 @@
+// 选号方案: a slip for the game chosen. Each position is a row of toggles for
+// its values; the recommendation can fill them with K values a position; the
+// six 缩水 filters each can be left off. The count of the 复式 and of the
+// tickets that pass follows every change (counted on a worker thread), the
+// tickets show in a list that loads as it scrolls, and they can be copied
+// or saved. The slip made from the recommendation with the same K and
+// filters can be replayed on the pool beside chance, also off this thread.
+#pragma once
+
+#include "core/engine/recommendation.h"
+#include "core/slip/slip.h"
+
+#include <QAbstractListModel>
+#include <QFutureWatcher>
+#include <QWidget>
+#include <atomic>
+#include <memory>
+
+class QAbstractButton;
+class QCheckBox;
+class QLabel;
+class QListView;
+class QPushButton;
+class QSpinBox;
+
+namespace zv::ui {
+
+// The tickets of a slip as a list model: rows loaded a thousand at a time as
+// the view asks for more, never one widget a ticket.
+class SlipTicketModel : public QAbstractListModel {
+    Q_OBJECT
+public:
+    using QAbstractListModel::QAbstractListModel;
+    // A new slip and its count: the list starts over.
+    void setSlip(const slip::Slip& slip, long long count);
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    bool canFetchMore(const QModelIndex& parent) const override;
+    void fetchMore(const QModelIndex& parent) override;
+
+private:
+    slip::Slip m_slip;
+    long long m_count = 0;
+    QStringList m_rows;
+};
+
+class SlipWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit SlipWindow(Game game, QWidget* parent = nullptr);
+    ~SlipWindow() override;
+
+    // The slip as the window holds it now.
+    slip::Slip currentSlip() const;
+
+signals:
+    // The count of the slip as it stands is shown.
+    void countShown();
+    // The replay of the recommendation's slip is shown.
+    void backtestShown();
+
+private slots:
+    void slipChanged();
+    void fillFromRecommendation();
+    void copyTickets();
+    void saveTickets();
+    void runBacktest();
+
+private:
+    void countFinished();
+    void backtestFinished();
+    slip::Filters currentFilters() const;
+
+    // A filter's controls: whether it is on, and its range.
+    struct FilterRow {
+        QCheckBox* on = nullptr;
+        QSpinBox* low = nullptr;
+        QSpinBox* high = nullptr;
+    };
+
+    Game m_game;
+    engine::Recommendation m_recommendation;
+    Text m_newest; // the pool's newest draw, for the repeat filter
+    store::StoreTexts m_texts;
+    QList<QList<QAbstractButton*>> m_toggles; // by position and value
+    QSpinBox* m_k = nullptr;
+    QPushButton* m_fill = nullptr;
+    std::array<FilterRow, 5> m_ranges{}; // sum, span, odd, big, repeat
+    QCheckBox* m_maxSameOn = nullptr;
+    QSpinBox* m_maxSame = nullptr;
+    QLabel* m_count = nullptr;
+    QListView* m_list = nullptr;
+    SlipTicketModel* m_model = nullptr;
+    QLabel* m_backtest = nullptr;
+    QPushButton* m_backtestButton = nullptr;
+
+    // The count under way, and whether the slip changed since it started.
+    QFutureWatcher<long long>* m_counting = nullptr;
+    slip::Slip m_counted;
+    bool m_recount = false;
+    QFutureWatcher<slip::SlipBacktest>* m_replay = nullptr;
+    std::shared_ptr<std::atomic<bool>> m_stop = std::make_shared<std::atomic<bool>>(false);
+};
+
+} // namespace zv::ui
