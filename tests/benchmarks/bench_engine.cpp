@@ -7,15 +7,19 @@
 #include "core/engine/analysis.h"
 #include "core/store/historystore.h"
 #include "gui/analysis/backtestwindow.h"
+#include "gui/analysis/slipwindow.h"
 #include "gui/analysis/trendwindow.h"
 #include "gui/base/gui.h"
 #include "gui/main/mainwindow.h"
 #include "gui/main/startup.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QEventLoop>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <benchmark/benchmark.h>
 #include <random>
 
@@ -149,6 +153,32 @@ void BacktestOpen(benchmark::State& state) {
     }
 }
 BENCHMARK(BacktestOpen)->Arg(3'300)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// 选号方案 over the whole space of the classic game (10,000,000 tickets) with
+// filters on: one change (the sum's upper end) until the count is shown.
+void SlipWindowChange(benchmark::State& state) {
+    WindowOverPool fixture(int(state.range(0)));
+    auto* window = new ui::SlipWindow(Game::Classic);
+    window->show();
+    for (QToolButton* toggle : window->findChildren<QToolButton*>())
+        toggle->setChecked(true);
+    for (const char* filter : {"和值", "奇数个数", "大数个数", "重号个数", "同号上限"})
+        window->findChild<QCheckBox*>(QString::fromUtf8(filter))->setChecked(true);
+    auto* high = window->findChild<QSpinBox*>(QStringLiteral("和值上限"));
+    auto waitForCount = [&] {
+        QEventLoop loop;
+        QObject::connect(window, &ui::SlipWindow::countShown, &loop, &QEventLoop::quit);
+        loop.exec();
+    };
+    waitForCount();
+    int sum = 30;
+    for (auto _ : state) {
+        high->setValue(sum = sum == 30 ? 40 : 30);
+        waitForCount();
+    }
+    delete window;
+}
+BENCHMARK(SlipWindowChange)->Arg(280)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
