@@ -8,9 +8,10 @@
 // and left the old pool (or, failing after its commit, said that the next
 // access finishes it), and one that succeeded must have written the new.
 // The commands: add, remove-last, import, fetch and restore on a pool with
-// its install.id and backup set, and add on a pool of an earlier version,
-// which is first given its install.id (a step of its own: that pool with its
-// install.id is the one state between the old and the new).
+// its install.id, backup set and book of bets, bets add and bets remove on
+// that book, and add on a pool of an earlier version, which is first given
+// its install.id (a step of its own: that pool with its install.id is the one
+// state between the old and the new).
 #include "core/base/number.h"
 #include "draw_pages.h"
 #include "loopback_server.h"
@@ -19,6 +20,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -33,12 +35,20 @@ constexpr bool Sanitized = false;
 
 using Pool = QMap<QString, QByteArray>; // file name -> bytes
 
+// The time a bet was entered differs from run to run: it is left out.
+QByteArray withoutEntryTimes(QByteArray book) {
+    static const QRegularExpression entered(QStringLiteral("\"entered\": \"[^\"]*\""));
+    return QString::fromUtf8(book).replace(entered, QStringLiteral("\"entered\": \"\"")).toUtf8();
+}
+
 Pool poolIn(const QString& dir) {
     Pool pool;
     for (const QString& name : QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
                                                    QDir::NoDotAndDotDot)) {
         QFile file(dir + '/' + name);
         pool[name] = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+        if (name == QLatin1String("bets.json"))
+            pool[name] = withoutEntryTimes(pool[name]);
     }
     return pool;
 }
@@ -113,8 +123,9 @@ void KillPointsTest::initTestCase() {
     const QString dir = m_work.filePath("old");
     QDir().mkpath(dir);
     QCOMPARE(runCli(dir, {"import", m_work.filePath("old.csv")}).exitCode, 0);
+    QCOMPARE(runCli(dir, {"bets", "add", "--period", "15041", "1234567"}).exitCode, 0);
     m_old = poolIn(dir);
-    QCOMPARE(m_old.size(), 17); // the pool, the backup set and install.id
+    QCOMPARE(m_old.size(), 18); // the pool, the backup set, install.id and the book
     for (auto it = m_old.begin(); it != m_old.end(); ++it)
         if (it.key().endsWith(".dll"))
             m_legacy[it.key()] = it.value();
@@ -137,6 +148,10 @@ QStringList KillPointsTest::commandArgs(const QString& command) const {
         return {"add", "15041", "7654321"};
     if (command == "restore")
         return {"restore", "--force"};
+    if (command == "bets add")
+        return {"bets", "add", "--period", "15042", "12/3/4/5/6/7/8", "--times", "3"};
+    if (command == "bets remove")
+        return {"bets", "remove", "1"};
     if (command == "remove-last")
         return {"remove-last"};
     if (command == "import")
@@ -215,7 +230,8 @@ void KillPointsTest::everyPoint_data() {
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("syscall");
     QTest::addColumn<QString>("action");
-    for (const char* command : {"add", "remove-last", "import", "fetch", "restore", "legacy add"}) {
+    for (const char* command : {"add", "remove-last", "import", "fetch", "restore", "bets add",
+                                "bets remove", "legacy add"}) {
         for (const char* syscall : {"write", "fsync", "fdatasync", "rename", "unlink"})
             QTest::addRow("%s, killed at %s", command, syscall)
                 << command << syscall << "signal=KILL";

@@ -91,6 +91,17 @@ Commands:
                           --max-same N (no digit more than N times). Prints
                           复式 F 注，缩水后 M 注，投入 C 元, then the tickets
                           (not with --count; --out writes them to FILE)
+  bets add [--period P] [--times M] [--note TEXT] [--from FILE] TICKET...
+                          records a bet (我的投注) for the period after the
+                          pool's newest (or P): its tickets, numbers or SETS
+                          as slip takes them (--from: a file of slip --out,
+                          - for standard input), 倍数 M from 1 to 99
+  bets list [--json]      every bet with its cost and result (待开奖 until its
+                          draw is in the pool)
+  bets remove ID          removes a bet
+  bets prize ID AMOUNT    the yuan received for a bet's floating prizes
+  bets check [--json]     the results and the totals beside chance; a book that
+                          cannot be read stops every bets command (status 1)
   check                   each store file's state and whether they all agree
                           (exit status 1 when they do not)
   repair                  cuts the store files to the draws that all of them
@@ -102,11 +113,22 @@ Commands:
 
 // Every command, by the name it is called with.
 const Command Commands[] = {
-    {"recommend", recommendCommand},    {"list", listCommand},     {"add", addCommand},
-    {"remove-last", removeLastCommand}, {"fetch", fetchCommand},   {"export", exportCommand},
-    {"import", importCommand},          {"check", checkCommand},   {"omission", omissionCommand},
-    {"backtest", backtestCommand},      {"repair", repairCommand}, {"restore", restoreCommand},
-    {"ticket", ticketCommand},          {"update", updateCommand}, {"slip", slipCommand},
+    {"recommend", recommendCommand},
+    {"list", listCommand},
+    {"add", addCommand},
+    {"remove-last", removeLastCommand},
+    {"fetch", fetchCommand},
+    {"export", exportCommand},
+    {"import", importCommand},
+    {"check", checkCommand},
+    {"omission", omissionCommand},
+    {"backtest", backtestCommand},
+    {"repair", repairCommand},
+    {"restore", restoreCommand},
+    {"ticket", ticketCommand},
+    {"update", updateCommand},
+    {"slip", slipCommand},
+    {"bets", betsCommand},
 };
 
 } // namespace

@@ -39,9 +39,10 @@ std::optional<store::StoreTexts> Context::readPool(int* status, unsigned files) 
 
 bool Context::parseOptions(const QString& command, const QStringList& args,
                            const QList<QCommandLineOption>& options, QCommandLineParser& parser,
-                           const QString& takes, int* status) {
+                           const QString& takes, int* status, bool positional) {
     parser.addOptions(options);
-    if (parser.parse(QStringList{command} + args) && parser.positionalArguments().isEmpty())
+    if (parser.parse(QStringList{command} + args) &&
+        (positional || parser.positionalArguments().isEmpty()))
         return true;
     *status = usage(command + QStringLiteral(" takes only ") + takes);
     return false;

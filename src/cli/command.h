@@ -43,10 +43,11 @@ struct Context {
     std::optional<store::StoreTexts> readPool(int* status, unsigned files = store::AllStoreFiles);
 
     // Reads a command's own options; false (the usage error given) when the
-    // arguments hold anything else. `takes` names what it does take.
+    // arguments hold anything else (other words, unless positional). `takes`
+    // names what it does take.
     bool parseOptions(const QString& command, const QStringList& args,
                       const QList<QCommandLineOption>& options, QCommandLineParser& parser,
-                      const QString& takes, int* status);
+                      const QString& takes, int* status, bool positional = false);
     // The --json of a command that takes nothing else.
     bool jsonOnly(const QString& command, const QStringList& args, bool* json, int* status);
     // The refusal of a replacement that would shrink the pool without --force.
@@ -81,5 +82,13 @@ int ticketCommand(Context&, const QStringList&);
 int checkCommand(Context&, const QStringList&);
 int repairCommand(Context&, const QStringList&);
 int slipCommand(Context&, const QStringList&);
+int betsCommand(Context&, const QStringList&);
+// The lines that tell what the bets of the periods a change of the pool has
+// just brought won (none were in periodsBefore).
+QStringList betNotices(Context& c, const QList<Text>& periodsBefore);
+// The pool's periods before a change, where there is a book of bets to
+// tell of; after the change (its status), the lines of betNotices.
+std::optional<QList<Text>> periodsBeforeChange(Context& c);
+int tellBetNotices(Context& c, const std::optional<QList<Text>>& periodsBefore, int status);
 
 } // namespace zv::cli

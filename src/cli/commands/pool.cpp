@@ -51,8 +51,9 @@ int listCommand(Context& c, const QStringList& args) {
 int addCommand(Context& c, const QStringList& args) {
     if (args.size() != 2)
         return c.usage(QStringLiteral("add takes a period and the number"));
+    const auto before = periodsBeforeChange(c);
     const pool::Outcome added = pool::addDraw(c.game, c.site, gbk(args[0]), gbk(args[1]));
-    return c.report(added, added.message);
+    return tellBetNotices(c, before, c.report(added, added.message));
 }
 
 int removeLastCommand(Context& c, const QStringList& args) {
@@ -99,6 +100,7 @@ int importCommand(Context& c, const QStringList& arguments) {
     if (!understood || parser.positionalArguments().size() != (builtin ? 0 : 1))
         return c.usage(QStringLiteral("import takes a file name (or -) or --builtin, and --force"));
     const bool force = parser.isSet(forceOption);
+    const auto before = periodsBeforeChange(c);
     pool::Outcome imported;
     if (builtin) {
         imported = pool::importBuiltin(c.game, c.site, force);
@@ -112,8 +114,10 @@ int importCommand(Context& c, const QStringList& arguments) {
                           QStringLiteral("; the pool is unchanged"));
         imported = pool::importCsvFile(c.game, c.site, input.bytes, force);
     }
-    return reportReplacement(c, QStringLiteral("import"), imported,
-                             QStringLiteral("imported %1 draws").arg(imported.draws));
+    return tellBetNotices(
+        c, before,
+        reportReplacement(c, QStringLiteral("import"), imported,
+                          QStringLiteral("imported %1 draws").arg(imported.draws)));
 }
 
 int restoreCommand(Context& c, const QStringList& args) {
@@ -150,9 +154,12 @@ int fetchCommand(Context& c, const QStringList& args) {
         });
     if (!fetched.outcome.ok())
         return c.fail(fetched.outcome.message);
+    const auto before = periodsBeforeChange(c);
     const pool::Outcome replaced =
         pool::replacePool(c.site, fetched.texts, parser.isSet(forceOption));
-    return reportReplacement(c, QStringLiteral("fetch"), replaced, pool::fetchedMessage(replaced));
+    return tellBetNotices(
+        c, before,
+        reportReplacement(c, QStringLiteral("fetch"), replaced, pool::fetchedMessage(replaced)));
 }
 
 int updateCommand(Context& c, const QStringList& args) {
@@ -168,6 +175,7 @@ int updateCommand(Context& c, const QStringList& args) {
         pool::sourcesFor(parser.value(sourceOption), baseAddress(parser.value(baseOption)));
     if (!sources)
         return c.usage(QStringLiteral("--source takes official, 500 or all"));
+    const auto before = periodsBeforeChange(c);
     const pool::Outcome updated = pool::updatePool(
         c.game, c.site, *sources, [](const Text& address) { return fetchAnswer(address); });
     for (const QString& note : updated.notes)
@@ -177,7 +185,7 @@ int updateCommand(Context& c, const QStringList& args) {
     for (const store::DrawRecord& draw : updated.added)
         c.out << pool::listRowText(draw.period, draw.digits, c.game) << '\n';
     c.out << updated.message << '\n';
-    return 0;
+    return tellBetNotices(c, before, 0);
 }
 
 } // namespace zv::cli

@@ -24,6 +24,12 @@ Json::Json(const QString& value) : m_scalar(quoted(value)) {}
 
 Json::Json(const char* value) : m_scalar(quoted(QString::fromUtf8(value))) {}
 
+Json Json::boolean(bool value) {
+    Json json;
+    json.m_scalar = value ? "true" : "false";
+    return json;
+}
+
 Json Json::object() {
     Json json;
     json.m_kind = Object;

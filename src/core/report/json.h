@@ -25,6 +25,7 @@ public:
 
     static Json object();
     static Json array();
+    static Json boolean(bool value); // true or false
 
     // A member of an object, after those added before it.
     Json& add(const char* key, Json value);

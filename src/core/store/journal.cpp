@@ -44,7 +44,7 @@ QString StoreSite::journalPath() const {
 }
 
 QStringList StoreSite::journaledNames() const {
-    QStringList names;
+    QStringList names{BetsFile};
     for (int file = 0; file < files; ++file)
         names << fileName(file) << backupName(file);
     if (keepsId)
@@ -325,9 +325,11 @@ Bytes backupContent(const StoreSite& site, const StoreFileState& state) {
     return state.status == StoreFileState::Missing ? encryptData({}, site.key) : state.content;
 }
 
-// The folder of the new game's pool is made with its first update, inside a
+} // namespace
+
+// The folder of a game's pool is made with its first update, inside a
 // store folder that is there; that folder's install.id, which names the key
-// of both pools, is kept first (a commit of its own there).
+// of every pool, is kept first (a commit of its own there).
 void prepareGameFolder(const StoreSite& site) {
     if (site.keepsId)
         return;
@@ -344,8 +346,6 @@ void prepareGameFolder(const StoreSite& site) {
     if (lock.held() && settleStore(outer) && !pathTaken(outer.path(InstallationIdFile)))
         commitStoreWrites(outer, {{InstallationIdFile, site.key.mid(7)}});
 }
-
-} // namespace
 
 UpdateResult updateStore(const StoreSite& site, const StoreChange& change, unsigned files,
                          UpdateKind kind) {

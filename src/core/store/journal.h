@@ -34,6 +34,9 @@ using StoreTexts = std::array<Text, StoreFileCount>;
 
 // The file that keeps the installation's identifier, beside the store.
 inline const QString InstallationIdFile = QStringLiteral("install.id");
+// The book of bets (我的投注) of a game, beside its pool, changed through the
+// same journal.
+inline const QString BetsFile = QStringLiteral("bets.json");
 
 // Where one store operation works and with which key: taken from the program
 // globals once, at the operation's start, and used to its end.
@@ -56,8 +59,8 @@ struct StoreSite {
     QString stagedPath(int file) const { return stagedPathOf(fileName(file)); }
     QString stagedPathOf(const QString& name) const { return path(name) + QStringLiteral(".new"); }
     QString journalPath() const;
-    // The names a journal may commit: the store files, the backup set and,
-    // where it lives here, install.id.
+    // The names a journal may commit: the store files, the backup set, the
+    // book of bets and, where it lives here, install.id.
     QStringList journaledNames() const;
 };
 
@@ -178,6 +181,10 @@ BackupSet backupSet(const StoreSite& site);
 // Keeps the file as path.bak (or .bak.2, ...) unless an identical copy is
 // kept already; the copy is durable. False when it could not be made.
 bool keepCopy(const QString& path, const Bytes& content);
+
+// Makes the folder of a game's pool inside the store folder, where it is
+// not there yet (the store folder's install.id first).
+void prepareGameFolder(const StoreSite& site);
 
 // Commits the new contents of the named files all or nothing. The caller holds
 // the folder's exclusive lock.

@@ -1,0 +1,235 @@
+// 我的投注 from the shell: bets add, list, remove, prize and check, on the
+// book of the game beside its pool.
+#include "cli/command.h"
+
+#include "core/base/files.h"
+#include "core/book/book.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <cstdio>
+
+namespace zv::cli {
+
+namespace {
+
+// The pool and the book read together, or nullopt after the message.
+struct BookAndPool {
+    book::Book book;
+    store::StoreTexts texts;
+};
+std::optional<BookAndPool> readBoth(Context& c, int* status) {
+    const book::BookRead read = book::readBook(c.site, c.game);
+    if (!read.ok()) {
+        *status = c.fail(read.message);
+        return std::nullopt;
+    }
+    const auto texts = c.readPool(status);
+    if (!texts)
+        return std::nullopt;
+    return BookAndPool{read.book, *texts};
+}
+
+// The tickets of a file written by slip --out (or standard input), one a line.
+std::optional<QStringList> ticketsOfFile(Context& c, const QString& name, int* status) {
+    QByteArray bytes;
+    if (name == QLatin1String("-")) {
+        QFile in;
+        if (!in.open(stdin, QIODevice::ReadOnly)) {
+            *status = c.fail(QStringLiteral("could not read standard input"));
+            return std::nullopt;
+        }
+        bytes = in.readAll();
+    } else {
+        const FileContent content = readFileContent(name);
+        if (content.status != FileContent::Read) {
+            *status = c.fail(QStringLiteral("could not read %1: %2")
+                                 .arg(name, content.status == FileContent::Missing
+                                                ? QStringLiteral("no such file")
+                                                : systemErrorText(content.error)));
+            return std::nullopt;
+        }
+        bytes = content.bytes;
+    }
+    QStringList tickets;
+    for (const QByteArray& line : bytes.split('\n'))
+        if (!line.trimmed().isEmpty())
+            tickets << QString::fromUtf8(line.trimmed());
+    return tickets;
+}
+
+int addBet(Context& c, const QStringList& args) {
+    QCommandLineParser parser;
+    const QCommandLineOption period(QStringLiteral("period"), QString(), QStringLiteral("P"));
+    const QCommandLineOption times(QStringLiteral("times"), QString(), QStringLiteral("M"));
+    const QCommandLineOption note(QStringLiteral("note"), QString(), QStringLiteral("TEXT"));
+    const QCommandLineOption from(QStringLiteral("from"), QString(), QStringLiteral("FILE"));
+    int status = 0;
+    if (!c.parseOptions(QStringLiteral("bets add"), args, {period, times, note, from}, parser,
+                        QStringLiteral("tickets, --period P, --times M, --note TEXT and --from "
+                                       "FILE"),
+                        &status, true))
+        return status;
+    QStringList typed = parser.positionalArguments();
+    if (parser.isSet(from)) {
+        const auto more = ticketsOfFile(c, parser.value(from), &status);
+        if (!more)
+            return status;
+        typed += *more;
+    }
+    if (typed.isEmpty())
+        return c.usage(QStringLiteral("bets add takes at least one ticket"));
+    book::Bet bet;
+    for (const QString& t : typed) {
+        const book::BetTicket ticket = book::parseBetTicket(t, c.game);
+        if (!ticket.error.isEmpty())
+            return c.fail(ticket.error);
+        bet.tickets << ticket.text;
+    }
+    bool number = true;
+    bet.times = parser.isSet(times) ? parser.value(times).toInt(&number) : 1;
+    if (!number || bet.times < 1 || bet.times > 99)
+        return c.fail(QStringLiteral("倍数“%1”不正确：倍数为1至99。").arg(parser.value(times)));
+    bet.note = parser.value(note);
+    bet.entered = QDateTime::currentDateTime().toString(Qt::ISODate);
+    if (parser.isSet(period)) {
+        bet.period = parser.value(period).toLatin1();
+        if (!isPeriodText(bet.period))
+            return c.fail(
+                QStringLiteral("期号“%1”不正确：期号为5位数字。").arg(parser.value(period)));
+    } else {
+        // The pool's newest period and one.
+        const auto texts = c.readPool(&status);
+        if (!texts)
+            return status;
+        const QList<Text> periods = store::drawPeriods(*texts);
+        if (periods.isEmpty())
+            return c.fail(QStringLiteral("号库中还没有号码：请用 --period 给出投注的期号。"));
+        bet.period = QByteArray::number(periods.last().toInt() + 1).rightJustified(5, '0');
+    }
+    const book::BookChange changed = book::changeBook(c.site, c.game, [&](book::Book& b) {
+        bet.id = b.nextId++;
+        b.bets << bet;
+        return QString();
+    });
+    if (!changed.ok())
+        return c.fail(changed.message);
+    c.out << QStringLiteral("已记入投注 #%1：第%2期，%3 注 × %4 倍，%5 元\n")
+                 .arg(bet.id)
+                 .arg(QString::fromLatin1(bet.period))
+                 .arg(book::combinations(bet, c.game))
+                 .arg(bet.times)
+                 .arg(book::costOf(bet, c.game));
+    return 0;
+}
+
+int listOrCheck(Context& c, const QStringList& args, bool totals) {
+    bool json = false;
+    int status = 0;
+    if (!c.jsonOnly(totals ? QStringLiteral("bets check") : QStringLiteral("bets list"), args,
+                    &json, &status))
+        return status;
+    const auto both = readBoth(c, &status);
+    if (!both)
+        return status;
+    const book::Check check = book::checkBook(both->book, c.game, both->texts);
+    if (json) {
+        c.out << QString::fromUtf8(book::checkJson(check)) << '\n';
+        return 0;
+    }
+    c.out << book::listText(check);
+    if (totals)
+        c.out << book::totalsText(check.totals);
+    return 0;
+}
+
+// The bet of an id, for remove and prize.
+std::optional<int> betId(const QString& text) {
+    bool number = false;
+    const int id = text.toInt(&number);
+    return number && id > 0 ? std::optional<int>(id) : std::nullopt;
+}
+
+int removeBet(Context& c, const QStringList& args) {
+    const std::optional<int> id = args.size() == 1 ? betId(args[0]) : std::nullopt;
+    if (!id)
+        return c.usage(QStringLiteral("bets remove takes the id of a bet"));
+    const book::BookChange changed = book::changeBook(c.site, c.game, [&](book::Book& b) {
+        const qsizetype before = b.bets.size();
+        b.bets.removeIf([&](const book::Bet& bet) { return bet.id == *id; });
+        return b.bets.size() == before ? QStringLiteral("没有投注 #%1。").arg(*id) : QString();
+    });
+    if (!changed.ok())
+        return c.fail(changed.message);
+    c.out << QStringLiteral("已删除投注 #%1\n").arg(*id);
+    return 0;
+}
+
+int prizeOfBet(Context& c, const QStringList& args) {
+    const std::optional<int> id = args.size() == 2 ? betId(args[0]) : std::nullopt;
+    bool number = false;
+    const long long amount = args.size() == 2 ? args[1].toLongLong(&number) : -1;
+    if (!id || !number || amount < 0)
+        return c.usage(QStringLiteral("bets prize takes the id of a bet and the yuan received"));
+    const book::BookChange changed = book::changeBook(c.site, c.game, [&](book::Book& b) {
+        for (book::Bet& bet : b.bets)
+            if (bet.id == *id) {
+                bet.amount = amount;
+                return QString();
+            }
+        return QStringLiteral("没有投注 #%1。").arg(*id);
+    });
+    if (!changed.ok())
+        return c.fail(changed.message);
+    c.out << QStringLiteral("投注 #%1 的浮动奖金记为 %2 元\n").arg(*id).arg(amount);
+    return 0;
+}
+
+} // namespace
+
+int betsCommand(Context& c, const QStringList& args) {
+    const QString sub = args.value(0);
+    const QStringList rest = args.mid(1);
+    if (sub == QLatin1String("add"))
+        return addBet(c, rest);
+    if (sub == QLatin1String("list"))
+        return listOrCheck(c, rest, false);
+    if (sub == QLatin1String("check"))
+        return listOrCheck(c, rest, true);
+    if (sub == QLatin1String("remove"))
+        return removeBet(c, rest);
+    if (sub == QLatin1String("prize"))
+        return prizeOfBet(c, rest);
+    return c.usage(QStringLiteral("bets takes add, list, remove, prize or check"));
+}
+
+std::optional<QList<Text>> periodsBeforeChange(Context& c) {
+    if (!QFile::exists(book::bookPath(c.site)))
+        return std::nullopt; // no bets to tell of
+    return store::drawPeriods(store::readPool(c.site).texts);
+}
+
+int tellBetNotices(Context& c, const std::optional<QList<Text>>& periodsBefore, int status) {
+    if (status != 0 || !periodsBefore)
+        return status;
+    for (const QString& line : betNotices(c, *periodsBefore))
+        c.out << line << '\n';
+    return status;
+}
+
+QStringList betNotices(Context& c, const QList<Text>& periodsBefore) {
+    const book::BookRead read = book::readBook(c.site, c.game);
+    if (!read.ok() || read.book.bets.isEmpty())
+        return {};
+    int status = 0;
+    const auto texts = c.readPool(&status);
+    if (!texts)
+        return {};
+    QList<Text> fresh;
+    for (const Text& period : store::drawPeriods(*texts))
+        if (!periodsBefore.contains(period))
+            fresh << period;
+    return book::drawNotices(book::checkBook(read.book, c.game, *texts), fresh);
+}
+
+} // namespace zv::cli

@@ -1,0 +1,132 @@
+// 我的投注: the book of bets of a game. One file beside the game's pool
+// (bets.json, plain UTF-8 JSON, "version": 1), changed all or nothing
+// through the pool's journal and lock. Each bet is checked as soon as its
+// draw is in the pool, with the same prize rules as 对奖, and the book is
+// totalled beside what chance gives for the same tickets.
+#pragma once
+
+#include "core/base/text.h"
+#include "core/game/game.h"
+#include "core/slip/slip.h"
+#include "core/store/historystore.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+namespace zv::book {
+
+inline constexpr int BookVersion = 1;
+
+// A bet: the tickets bought for one period, each a number (123456+12) or a
+// 复式 written as the slip's SETS (01/2/345/...).
+struct Bet {
+    int id = 0;
+    Text period;
+    QStringList tickets; // as the book keeps them (ticketText)
+    int times = 1;       // 倍数, 1 to 99
+    QString note;
+    QString entered;                 // when it was entered (ISO 8601, local time)
+    std::optional<long long> amount; // yuan received for its floating prizes, when entered
+    bool operator==(const Bet&) const = default;
+};
+
+struct Book {
+    QList<Bet> bets;
+    int nextId = 1;
+    bool operator==(const Book&) const = default;
+};
+
+// The book of a site: its path, and the book as it is on disk.
+QString bookPath(const store::StoreSite& site);
+struct BookRead {
+    enum Status {
+        Read,       // the book, or an empty one where there is no file
+        Busy,       // another program held the store for the whole wait
+        Unreadable, // the file is there but cannot be read, is no JSON of a
+                    // book, or of a version this program does not know
+    };
+    Status status = Read;
+    Book book;
+    QString message; // what is wrong, naming the file
+    bool ok() const { return status == Read; }
+};
+BookRead readBook(const store::StoreSite& site, Game game);
+// The book as text, and a text as a book (what is wrong with it otherwise).
+QByteArray bookText(const Book& book, Game game);
+std::optional<Book> parseBook(const QByteArray& text, Game game, QString* problem);
+
+// Changes the book all or nothing under the folder's lock: change returns
+// the refusal, or nothing to store the book it changed. A book that cannot be
+// read is never taken for an empty one: nothing is written.
+struct BookChange {
+    enum Status { Done, Refused, Failed };
+    Status status = Done;
+    QString message;
+    Book book; // the book as it stands after the change
+    bool ok() const { return status == Done; }
+};
+BookChange changeBook(const store::StoreSite& site, Game game,
+                      const std::function<QString(Book&)>& change);
+
+// A ticket as the player writes it: a number in the game's form, or a 复式
+// as SETS. Its sets, and its text as the book keeps it (the number as
+// printed, or the SETS with each position's values ascending).
+struct BetTicket {
+    slip::Sets sets;
+    QString text;
+    QString error;
+};
+BetTicket parseBetTicket(const QString& typed, Game game);
+// The combinations of a bet (a 复式 counts them all), and its cost: 2 yuan a
+// combination, times the multiplier.
+long long combinations(const Bet& bet, Game game);
+long long costOf(const Bet& bet, Game game);
+
+// What a bet won, once its period is in the pool: each prize level's count
+// of combinations (once each), the fixed prizes times the multiplier, the
+// floating prizes counted.
+struct BetResult {
+    bool drawn = false;
+    QList<long long> prizes; // level 1 first
+    long long fixedWinnings = 0;
+    long long floating = 0;
+};
+BetResult resultOf(const Bet& bet, Game game, const Text& drawn);
+// The draws of the pool by period.
+QMap<Text, Text> drawsByPeriod(const store::StoreTexts& texts);
+
+// Every bet with its result, and the totals of the bets drawn.
+struct Totals {
+    int bets = 0;
+    long long stake = 0;
+    long long fixedWinnings = 0;
+    long long floating = 0;
+    long long amounts = 0;
+    long long net = 0;
+    double chanceFixedWinnings = 0;
+    long long pendingStake = 0;
+};
+struct Check {
+    Game game = Game::Classic;
+    Book book;
+    QList<BetResult> results; // by the book's bets
+    Totals totals;
+};
+Check checkBook(const Book& book, Game game, const store::StoreTexts& texts);
+
+// The lines that tell what the bets of newly drawn periods won:
+// 第26114期：投注 #3 中 五等奖 1 注，30 元.
+QStringList drawNotices(const Check& check, const QList<Text>& newPeriods);
+
+// The texts of zanvelo-cli bets list and check, and their JSON.
+QString resultText(const Bet& bet, const BetResult& result, Game game);
+QString listText(const Check& check);
+QString totalsText(const Totals& totals);
+QByteArray checkJson(const Check& check);
+
+} // namespace zv::book

@@ -1,0 +1,210 @@
+// 我的投注: bets of every game against draws with their prizes by hand (a
+// single number, a 复式, a multiplier, a floating prize, a bet still to be
+// drawn); zanvelo-cli bets with its totals and the lines that tell of the
+// draws a change of the pool brings; a book that cannot be read is refused
+// and left as it was; programs adding bets at the same time lose none.
+#include "cli_run.h"
+#include "folder_files.h"
+
+#include "core/base/files.h"
+#include "core/book/book.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace zv;
+
+class BookTest : public QObject {
+    Q_OBJECT
+private slots:
+    void betsByHand_data();
+    void betsByHand();
+    void commandsAndTotals();
+    void unreadableBookRefused_data();
+    void unreadableBookRefused();
+    void concurrentAddsAllKept();
+};
+
+void BookTest::betsByHand_data() {
+    QTest::addColumn<int>("game");
+    QTest::addColumn<QStringList>("tickets");
+    QTest::addColumn<int>("times");
+    QTest::addColumn<QByteArray>("drawn"); // empty: not drawn yet
+    QTest::addColumn<QList<qint64>>("prizes");
+    QTest::addColumn<qint64>("fixed");
+    QTest::addColumn<qint64>("floating");
+    QTest::addColumn<qint64>("cost");
+    using P = QList<qint64>;
+    // Five in a row: 三等奖, 1,800 yuan.
+    QTest::newRow("classic, one ticket")
+        << int(Game::Classic) << QStringList{"1234567"} << 1 << QByteArray("1234599")
+        << P{0, 0, 1, 0, 0, 0} << qint64(1800) << qint64(0) << qint64(2);
+    QTest::newRow("classic, three times")
+        << int(Game::Classic) << QStringList{"1234567"} << 3 << QByteArray("1234599")
+        << P{0, 0, 1, 0, 0, 0} << qint64(5400) << qint64(0) << qint64(6);
+    // 一等奖 floats: counted, not paid.
+    QTest::newRow("classic, 一等奖")
+        << int(Game::Classic) << QStringList{"1234567"} << 1 << QByteArray("1234567")
+        << P{1, 0, 0, 0, 0, 0} << qint64(0) << qint64(1) << qint64(2);
+    // 023456+7: five front and the back, 三等奖 3,000; 023456+12: 5+0, 四等奖 500.
+    QTest::newRow("new, a 复式 of two")
+        << int(Game::New) << QStringList{"0/2/3/4/5/6/7,12"} << 1 << QByteArray("1234567")
+        << P{0, 0, 1, 1, 0, 0} << qint64(3500) << qint64(0) << qint64(4);
+    // 134, 135, 234, 235 and 135 again: two 直选 at 1,040, twice.
+    QTest::newRow("pl3, a 复式 and a number")
+        << int(Game::Pl3) << QStringList{"12/3/45", "135"} << 2 << QByteArray("135") << P{2}
+        << qint64(4160) << qint64(0) << qint64(20);
+    QTest::newRow("pl5, one ticket")
+        << int(Game::Pl5) << QStringList{"12172"} << 1 << QByteArray("12172") << P{1}
+        << qint64(100000) << qint64(0) << qint64(2);
+    QTest::newRow("pl5, not drawn yet")
+        << int(Game::Pl5) << QStringList{"12172"} << 1 << QByteArray() << P{0} << qint64(0)
+        << qint64(0) << qint64(2);
+}
+
+void BookTest::betsByHand() {
+    QFETCH(int, game);
+    QFETCH(QStringList, tickets);
+    QFETCH(int, times);
+    QFETCH(QByteArray, drawn);
+    QFETCH(QList<qint64>, prizes);
+    QFETCH(qint64, fixed);
+    QFETCH(qint64, floating);
+    QFETCH(qint64, cost);
+    const Game g = Game(game);
+    book::Bet bet;
+    bet.period = "26001";
+    bet.times = times;
+    for (const QString& t : tickets) {
+        const book::BetTicket ticket = book::parseBetTicket(t, g);
+        QVERIFY2(ticket.error.isEmpty(), qPrintable(ticket.error));
+        bet.tickets << ticket.text;
+    }
+    QCOMPARE(book::costOf(bet, g), cost);
+    const book::BetResult r = book::resultOf(bet, g, drawn);
+    QCOMPARE(r.drawn, !drawn.isEmpty());
+    QCOMPARE(QList<qint64>(r.prizes.begin(), r.prizes.end()), prizes);
+    QCOMPARE(r.fixedWinnings, fixed);
+    QCOMPARE(r.floating, floating);
+}
+
+void BookTest::commandsAndTotals() {
+    QTemporaryDir dir;
+    const QStringList pl3{"--dir", dir.path(), "--game", "pl3"};
+    QByteArray csv = "period,digits\n";
+    for (int i = 1; i <= 30; ++i)
+        csv += QByteArray::number(26000 + i) + ",987\n";
+    writeFile(dir.filePath("pool.csv"), csv);
+    QCOMPARE(runCli(pl3 + QStringList{"import", dir.filePath("pool.csv")}).status, 0);
+    // For the period after the newest; a 复式 written back in order.
+    const CliRun added = runCli(pl3 + QStringList{"bets", "add", "21/3/54", "--times", "2"});
+    QCOMPARE(added.status, 0);
+    QCOMPARE(added.out, QStringLiteral("已记入投注 #1：第26031期，4 注 × 2 倍，16 元\n"));
+    QCOMPARE(runCli(pl3 + QStringList{"bets", "add", "--period", "26032", "999"}).status, 0);
+    QCOMPARE(runCli(pl3 + QStringList{"bets", "add", "--period", "26033", "111"}).status, 0);
+    QCOMPARE(runCli(pl3 + QStringList{"bets", "remove", "3"}).status, 0);
+    QCOMPARE(runCli(pl3 + QStringList{"bets", "list"}).out,
+             QStringLiteral("#1  第26031期  12/3/45  ×2  16 元  待开奖\n"
+                            "#2  第26032期  999  ×1  2 元  待开奖\n"));
+    // The draw of 26031 brought by add: the line that tells what it won.
+    const CliRun drawn = runCli(pl3 + QStringList{"add", "26031", "135"});
+    QCOMPARE(drawn.out,
+             QStringLiteral("号码已成功添加！\n第26031期：投注 #1 中 直选 1 注，2080 元\n"));
+    const QJsonObject check =
+        QJsonDocument::fromJson(runCli(pl3 + QStringList{"bets", "check", "--json"}).out.toUtf8())
+            .object();
+    QCOMPARE(check["game"].toString(), QStringLiteral("pl3"));
+    const QJsonObject totals = check["totals"].toObject();
+    QCOMPARE(totals["bets"].toInt(), 1);
+    QCOMPARE(totals["stake"].toInt(), 16);
+    QCOMPARE(totals["fixedWinnings"].toInt(), 2080);
+    QCOMPARE(totals["net"].toInt(), 2080 - 16);
+    QCOMPARE(totals["chanceFixedWinnings"].toDouble(), 8 * 1.04);
+    QCOMPARE(totals["pendingStake"].toInt(), 2);
+    QCOMPARE(check["bets"].toArray()[1].toObject()["drawn"].toBool(), false);
+    // An amount received counts in the totals.
+    QCOMPARE(runCli(pl3 + QStringList{"bets", "prize", "1", "100"}).status, 0);
+    const QJsonObject after =
+        QJsonDocument::fromJson(runCli(pl3 + QStringList{"bets", "check", "--json"}).out.toUtf8())
+            .object()["totals"]
+            .toObject();
+    QCOMPARE(after["amounts"].toInt(), 100);
+    QCOMPARE(after["net"].toInt(), 2080 + 100 - 16);
+    // Malformed input stores nothing.
+    const QByteArray book = readFile(dir.filePath("pl3/bets.json"));
+    for (const QStringList& bad :
+         {QStringList{"bets", "add", "12"}, QStringList{"bets", "add", "--times", "100", "123"},
+          QStringList{"bets", "add", "--period", "2603", "123"}, QStringList{"bets", "add", "1//2"},
+          QStringList{"bets", "remove", "9"}}) {
+        const CliRun r = runCli(pl3 + bad);
+        QVERIFY2(r.status == 1 && r.out.isEmpty() && !r.err.isEmpty(), qPrintable(bad.join(' ')));
+    }
+    QCOMPARE(readFile(dir.filePath("pl3/bets.json")), book);
+}
+
+void BookTest::unreadableBookRefused_data() {
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("not JSON") << QByteArray("{\"version\": 1, \"bets\": [");
+    QTest::newRow("a version to come")
+        << QByteArray("{\"version\": 2, \"game\": \"classic\", \"bets\": []}\n");
+    QTest::newRow("another game's")
+        << QByteArray("{\"version\": 1, \"game\": \"new\", \"bets\": []}\n");
+    QTest::newRow("a bet without tickets")
+        << QByteArray("{\"version\": 1, \"game\": \"classic\", \"bets\": [{\"id\": 1, "
+                      "\"period\": \"26001\", \"tickets\": [], \"times\": 1}]}\n");
+}
+
+void BookTest::unreadableBookRefused() {
+    // A book that cannot be read is never taken for an empty one.
+    QFETCH(QByteArray, content);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("bets.json");
+    writeFile(path, content);
+    for (const QStringList& command :
+         {QStringList{"bets", "add", "--period", "26001", "1234567"},
+          QStringList{"bets", "remove", "1"}, QStringList{"bets", "prize", "1", "5"},
+          QStringList{"bets", "list"}, QStringList{"bets", "check"}}) {
+        const CliRun r = runCli(QStringList{"--dir", dir.path()} + command);
+        QCOMPARE(r.status, 1);
+        QVERIFY2(r.err.contains(path), qPrintable(r.err));
+    }
+    QCOMPARE(readFile(path), content);
+}
+
+void BookTest::concurrentAddsAllKept() {
+    // Programs adding bets at the same time: every bet is kept, each with an
+    // id of its own.
+    QTemporaryDir dir;
+    QList<QProcess*> running;
+    for (int i = 0; i < 8; ++i) {
+        auto* p = new QProcess(this);
+        p->start(QStringLiteral(ZV_BUILD_DIR "/zanvelo-cli"),
+                 {"--dir", dir.path(), "bets", "add", "--period", "26001",
+                  QStringLiteral("123456%1").arg(i)});
+        running << p;
+    }
+    for (QProcess* p : running) {
+        QVERIFY(p->waitForFinished(60'000));
+        QCOMPARE(p->exitCode(), 0);
+    }
+    const book::BookRead read = book::readBook(
+        store::storeSiteOf(Game::Classic, dir.path(), store::establishInstallationId(dir.path())),
+        Game::Classic);
+    QVERIFY(read.ok());
+    QCOMPARE(read.book.bets.size(), 8);
+    QSet<int> ids;
+    QSet<QString> tickets;
+    for (const book::Bet& bet : read.book.bets) {
+        ids << bet.id;
+        tickets << bet.tickets.value(0);
+    }
+    QCOMPARE(ids.size(), 8);
+    QCOMPARE(tickets.size(), 8);
+}
+
+QTEST_GUILESS_MAIN(BookTest)
+#include "test_book.moc"
