@@ -85,6 +85,7 @@ int addBet(Context& c, const QStringList& args) {
         if (!ticket.error.isEmpty())
             return c.fail(ticket.error);
         bet.tickets << ticket.text;
+        bet.sets << ticket.sets;
     }
     bool number = true;
     bet.times = parser.isSet(times) ? parser.value(times).toInt(&number) : 1;
@@ -129,10 +130,10 @@ int listOrCheck(Context& c, const QStringList& args, bool totals) {
     if (!c.jsonOnly(totals ? QStringLiteral("bets check") : QStringLiteral("bets list"), args,
                     &json, &status))
         return status;
-    const auto both = readBoth(c, &status);
+    auto both = readBoth(c, &status);
     if (!both)
         return status;
-    const book::Check check = book::checkBook(both->book, c.game, both->texts);
+    const book::Check check = book::checkBook(std::move(both->book), c.game, both->texts);
     if (json) {
         c.out << QString::fromUtf8(book::checkJson(check)) << '\n';
         return 0;

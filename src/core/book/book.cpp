@@ -90,7 +90,9 @@ std::optional<Book> parseBook(const QByteArray& text, Game game, QString* proble
     }
     Book book;
     book.nextId = root.value(QStringLiteral("nextId")).toInt(1);
-    for (const QJsonValue& item : root.value(QStringLiteral("bets")).toArray()) {
+    const QJsonArray items = root.value(QStringLiteral("bets")).toArray();
+    book.bets.reserve(items.size());
+    for (const QJsonValue& item : items) {
         const QJsonObject o = item.toObject();
         Bet bet;
         bet.id = o.value(QStringLiteral("id")).toInt();
@@ -106,8 +108,11 @@ std::optional<Book> parseBook(const QByteArray& text, Game game, QString* proble
         // Every bet must be one this program could have written.
         bool good = bet.id > 0 && isPeriodText(bet.period) && !bet.tickets.isEmpty() &&
                     bet.times >= 1 && bet.times <= 99 && (amount.isNull() || amount.isDouble());
-        for (const QString& t : bet.tickets)
-            good = good && parseBetTicket(t, game).error.isEmpty();
+        for (const QString& t : bet.tickets) {
+            const BetTicket ticket = parseBetTicket(t, game, false);
+            good = good && ticket.error.isEmpty();
+            bet.sets << ticket.sets;
+        }
         if (!good) {
             *problem = QStringLiteral("第%1条投注不完整或不正确").arg(book.bets.size() + 1);
             return std::nullopt;
@@ -202,7 +207,7 @@ BookChange changeBook(const store::StoreSite& site, Game game,
     return result;
 }
 
-BetTicket parseBetTicket(const QString& typed, Game game) {
+BetTicket parseBetTicket(const QString& typed, Game game, bool withText) {
     BetTicket ticket;
     const QString text = typed.trimmed();
     if (isSetsText(text)) {
@@ -222,6 +227,8 @@ BetTicket parseBetTicket(const QString& typed, Game game) {
         for (const char c : number.codes)
             ticket.sets << (1u << valueOfCode(c));
     }
+    if (!withText)
+        return ticket;
     // One value at every position is a number, written as printed.
     bool single = true;
     Text codes;
@@ -234,15 +241,32 @@ BetTicket parseBetTicket(const QString& typed, Game game) {
     return ticket;
 }
 
-long long combinations(const Bet& bet, Game game) {
+namespace {
+
+QList<slip::Sets> setsOf(const Bet& bet, Game game) {
+    if (bet.sets.size() == bet.tickets.size())
+        return bet.sets;
+    QList<slip::Sets> tickets;
+    for (const QString& t : bet.tickets)
+        tickets << parseBetTicket(t, game).sets;
+    return tickets;
+}
+
+long long combinationsOf(const QList<slip::Sets>& tickets, Game game) {
     long long all = 0;
-    for (const QString& t : bet.tickets) {
-        slip::Slip s;
-        s.game = game;
-        s.sets = parseBetTicket(t, game).sets;
-        all += slip::fullSize(s);
+    for (const slip::Sets& sets : tickets) {
+        long long size = 1;
+        for (int p = 0; p < rulesOf(game).positions; ++p)
+            size *= std::popcount(sets.value(p));
+        all += size;
     }
     return all;
+}
+
+} // namespace
+
+long long combinations(const Bet& bet, Game game) {
+    return combinationsOf(setsOf(bet, game), game);
 }
 
 long long costOf(const Bet& bet, Game game) {
@@ -250,23 +274,39 @@ long long costOf(const Bet& bet, Game game) {
 }
 
 BetResult resultOf(const Bet& bet, Game game, const Text& drawn) {
+    return resultOf(setsOf(bet, game), bet.times, game, drawn);
+}
+
+BetResult resultOf(const QList<slip::Sets>& tickets, int times, Game game, const Text& drawn) {
     BetResult result;
     result.prizes = QList<long long>(rulesOf(game).straightRanks, 0);
     if (drawn.isEmpty())
         return result;
     result.drawn = true;
     const std::array<char, 7> draw = ticketOf(drawn);
-    for (const QString& t : bet.tickets) {
-        slip::Slip s;
-        s.game = game;
-        s.sets = parseBetTicket(t, game).sets;
-        slip::forEachTicket(s, [&](const Text& codes) {
-            if (const int rank = ticketPrize(ticketOf(codes), draw, game)) {
+    for (const slip::Sets& sets : tickets) {
+        auto count = [&](const std::array<char, 7>& ticket) {
+            if (const int rank = ticketPrize(ticket, draw, game)) {
                 ++result.prizes[rank - 1];
                 const int prize = fixedPrize(rank, game);
-                result.fixedWinnings += qint64(prize) * bet.times;
+                result.fixedWinnings += qint64(prize) * times;
                 result.floating += prize == 0 ? 1 : 0;
             }
+        };
+        // A number: no walk.
+        if (std::all_of(sets.begin(), sets.end(),
+                        [](unsigned s) { return std::popcount(s) == 1; })) {
+            std::array<char, 7> ticket{};
+            for (int p = 0; p < sets.size() && p < 7; ++p)
+                ticket[size_t(p)] = valueCode(std::countr_zero(sets[p]));
+            count(ticket);
+            continue;
+        }
+        slip::Slip s;
+        s.game = game;
+        s.sets = sets;
+        slip::forEachTicket(s, [&](const Text& codes) {
+            count(ticketOf(codes));
             return true;
         });
     }
@@ -282,16 +322,22 @@ QMap<Text, Text> drawsByPeriod(const store::StoreTexts& texts) {
     return draws;
 }
 
-Check checkBook(const Book& book, Game game, const store::StoreTexts& texts) {
+Check checkBook(Book book, Game game, const store::StoreTexts& texts) {
     Check check;
     check.game = game;
-    check.book = book;
+    check.book = std::move(book);
     const QMap<Text, Text> draws = drawsByPeriod(texts);
     const double perTicket = chanceWinningsPerTicket(game);
-    for (const Bet& bet : book.bets) {
-        const BetResult r = resultOf(bet, game, draws.value(bet.period));
+    check.results.reserve(check.book.bets.size());
+    check.costs.reserve(check.book.bets.size());
+    for (const Bet& bet : check.book.bets) {
+        // Each bet's tickets read once.
+        const QList<slip::Sets> tickets = setsOf(bet, game);
+        const long long combos = combinationsOf(tickets, game);
+        const BetResult r = resultOf(tickets, bet.times, game, draws.value(bet.period));
         check.results << r;
-        const long long cost = costOf(bet, game);
+        const long long cost = 2 * combos * bet.times;
+        check.costs << cost;
         Totals& t = check.totals;
         if (!r.drawn) {
             t.pendingStake += cost;
@@ -302,7 +348,7 @@ Check checkBook(const Book& book, Game game, const store::StoreTexts& texts) {
         t.fixedWinnings += r.fixedWinnings;
         t.floating += r.floating;
         t.amounts += bet.amount.value_or(0);
-        t.chanceFixedWinnings += perTicket * double(combinations(bet, game) * bet.times);
+        t.chanceFixedWinnings += perTicket * double(combos * bet.times);
     }
     check.totals.net = check.totals.fixedWinnings + check.totals.amounts - check.totals.stake;
     return check;
@@ -351,13 +397,14 @@ QStringList drawNotices(const Check& check, const QList<Text>& newPeriods) {
 
 QString listText(const Check& check) {
     QString out;
+    out.reserve(check.book.bets.size() * 72);
     for (int i = 0; i < check.book.bets.size(); ++i) {
         const Bet& bet = check.book.bets[i];
         out += QStringLiteral("#%1  第%2期  %3  ×%4  %5 元  %6")
                    .arg(bet.id)
                    .arg(QString::fromLatin1(bet.period), bet.tickets.join(QLatin1Char(' ')))
                    .arg(bet.times)
-                   .arg(costOf(bet, check.game))
+                   .arg(check.costs[i])
                    .arg(resultText(bet, check.results[i], check.game));
         if (!bet.note.isEmpty())
             out += QStringLiteral("  （%1）").arg(bet.note);
@@ -396,7 +443,7 @@ QByteArray checkJson(const Check& check) {
                         .add("period", QString::fromLatin1(bet.period))
                         .add("tickets", tickets)
                         .add("times", bet.times)
-                        .add("cost", costOf(bet, check.game))
+                        .add("cost", check.costs[i])
                         .add("drawn", Json::boolean(r.drawn))
                         .add("prizes", prizes)
                         .add("fixedWinnings", r.fixedWinnings)

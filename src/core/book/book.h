@@ -32,6 +32,8 @@ struct Bet {
     QString note;
     QString entered;                 // when it was entered (ISO 8601, local time)
     std::optional<long long> amount; // yuan received for its floating prizes, when entered
+    // The tickets as sets, as the book's reading found them (read once).
+    QList<slip::Sets> sets;
     bool operator==(const Bet&) const = default;
 };
 
@@ -81,7 +83,7 @@ struct BetTicket {
     QString text;
     QString error;
 };
-BetTicket parseBetTicket(const QString& typed, Game game);
+BetTicket parseBetTicket(const QString& typed, Game game, bool withText = true);
 // The combinations of a bet (a 复式 counts them all), and its cost: 2 yuan a
 // combination, times the multiplier.
 long long combinations(const Bet& bet, Game game);
@@ -97,6 +99,8 @@ struct BetResult {
     long long floating = 0;
 };
 BetResult resultOf(const Bet& bet, Game game, const Text& drawn);
+// The same with the bet's tickets as sets already.
+BetResult resultOf(const QList<slip::Sets>& tickets, int times, Game game, const Text& drawn);
 // The draws of the pool by period.
 QMap<Text, Text> drawsByPeriod(const store::StoreTexts& texts);
 
@@ -115,9 +119,10 @@ struct Check {
     Game game = Game::Classic;
     Book book;
     QList<BetResult> results; // by the book's bets
+    QList<long long> costs;   // by the book's bets
     Totals totals;
 };
-Check checkBook(const Book& book, Game game, const store::StoreTexts& texts);
+Check checkBook(Book book, Game game, const store::StoreTexts& texts);
 
 // The lines that tell what the bets of newly drawn periods won:
 // 第26114期：投注 #3 中 五等奖 1 注，30 元.

@@ -2,12 +2,20 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <algorithm>
 
 namespace zv::report {
 
 namespace {
 
 QByteArray quoted(const QString& text) {
+    // Plain printable ASCII needs no escape: most keys and values.
+    const bool plain = std::all_of(text.begin(), text.end(), [](QChar c) {
+        return c.unicode() >= 0x20 && c.unicode() < 0x7f && c != QLatin1Char('"') &&
+               c != QLatin1Char('\\');
+    });
+    if (plain)
+        return '"' + text.toLatin1() + '"';
     const QByteArray array = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
     return array.mid(1, array.size() - 2);
 }
@@ -53,23 +61,37 @@ Json& Json::append(Json value) {
 }
 
 QByteArray Json::text() const {
+    QByteArray out;
+    write(out);
+    return out;
+}
+
+void Json::write(QByteArray& out) const {
     switch (m_kind) {
     case Scalar:
-        return m_scalar;
-    case Array: {
-        QByteArray out = "[";
-        for (qsizetype i = 0; i < m_items.size(); ++i)
-            out += (i ? ", " : "") + m_items[i].text();
-        return out + ']';
+        out += m_scalar;
+        return;
+    case Array:
+        out += '[';
+        for (qsizetype i = 0; i < m_items.size(); ++i) {
+            if (i)
+                out += ", ";
+            m_items[i].write(out);
+        }
+        out += ']';
+        return;
+    case Object:
+        out += '{';
+        for (qsizetype i = 0; i < m_members.size(); ++i) {
+            if (i)
+                out += ", ";
+            out += m_members[i].first;
+            out += ": ";
+            m_members[i].second.write(out);
+        }
+        out += '}';
+        return;
     }
-    case Object: {
-        QByteArray out = "{";
-        for (qsizetype i = 0; i < m_members.size(); ++i)
-            out += (i ? ", " : "") + m_members[i].first + ": " + m_members[i].second.text();
-        return out + '}';
-    }
-    }
-    return m_scalar;
 }
 
 } // namespace zv::report

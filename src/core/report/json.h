@@ -35,6 +35,9 @@ public:
     QByteArray text() const;
 
 private:
+    // Appends the text to out (one buffer for the whole tree).
+    void write(QByteArray& out) const;
+
     enum Kind { Scalar, Array, Object };
     Kind m_kind = Scalar;
     QByteArray m_scalar = "null";
