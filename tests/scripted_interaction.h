@@ -48,9 +48,19 @@ public:
         return fileToSave;
     }
 
+    // Notices are recorded among the messages (flags MbOk | MbIconInformation).
+    void notice(const QString& text, const QString& caption) override {
+        messages.append({text, MbIconInformation, caption});
+    }
+    QString openFileName(const QString& caption) override {
+        Q_UNUSED(caption);
+        return fileToOpen;
+    }
+
     QList<ShownMessage> messages;
     QStringList openedUrls;
     QString fileToSave;
+    QString fileToOpen;
 
 private:
     // Records the box, runs whileShown and takes the next answer, or

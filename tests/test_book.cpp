@@ -173,6 +173,9 @@ void BookTest::unreadableBookRefused() {
         QVERIFY2(r.err.contains(path), qPrintable(r.err));
     }
     QCOMPARE(readFile(path), content);
+    // check says so too.
+    const CliRun check = runCli({"--dir", dir.path(), "check"});
+    QVERIFY2(check.out.contains(QStringLiteral("bets.json  unreadable: ")), qPrintable(check.out));
 }
 
 void BookTest::concurrentAddsAllKept() {

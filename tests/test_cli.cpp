@@ -471,6 +471,7 @@ void CliTest::checkAndRepairATornPool() {
                             QString::fromLatin1(zv::readFile(dir.filePath("install.id"))) +
                             "\n0.dll  3 draws\n1.dll  3 draws\n2.dll  3 draws\n3.dll  2 draws\n"
                             "4.dll  2 draws\n5.dll  2 draws\n6.dll  2 draws\n7.dll  2 draws\n"
+                            "bets.json  missing (no bets)\n"
                             "backup set  none\n"
                             "the eight files do not agree (zanvelo-cli repair cuts them to the "
                             "draws all of them hold)\n");

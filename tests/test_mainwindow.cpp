@@ -219,7 +219,7 @@ void MainWindowTest::menus() {
     QStringList titles;
     for (QAction* a : bar->actions())
         titles << a->text();
-    QCOMPARE(titles, (QStringList{"升级更新", "软件帮助", "统计分析", "彩种", "号库"}));
+    QCOMPARE(titles, (QStringList{"升级更新", "软件帮助", "统计分析", "彩种", "号库", "投注"}));
     QCOMPARE(actionTexts(bar->actions()[0]->menu()),
              (QStringList{"检查更新", "-", "Korvane科技官方网站"}));
     QCOMPARE(actionTexts(bar->actions()[1]->menu()), (QStringList{"使用说明", "-", "关于我们"}));
@@ -235,7 +235,7 @@ void MainWindowTest::menus() {
     QCOMPARE(actionTexts(bar->actions()[4]->menu()),
              (QStringList{"更新到最新一期", "载入内置历史号码", "-", "恢复上一个号库"}));
     QCOMPARE(actionTexts(m_fixture->window->shortcutMenu()),
-             (QStringList{"软件升级", "Korvane科技官网", "-", "帮助", "关于"}));
+             (QStringList{"软件升级", "Korvane科技官网", "-", "帮助", "关于", "-", "记入我的投注"}));
 
     // The site items open the maker's site through the one seam.
     ScriptedInteraction script;

@@ -2,7 +2,8 @@
 # Takes a screenshot of the real program's main window under a virtual X
 # display: tools/screenshot.sh [OUTPUT.png] [STORE-FOLDER]
 # With SHOT_RECOMMEND=1 it clicks 推荐号码 first. SHOT_TREND=FILE.png and
-# SHOT_BACKTEST=FILE.png also take the windows that 统计分析's two items open.
+# SHOT_BACKTEST=FILE.png also take the windows that 统计分析's two items open,
+# and SHOT_BETS=FILE.png the 我的投注 window.
 # SHOT_GAME=new|pl3|pl5 starts it in that game (the store folder's pool of
 # that game), as a user who chose it from 彩种.
 # Needs a built program (./run or ./test builds it), Xvfb, xdotool and
@@ -54,6 +55,16 @@ open_analysis() { # item number, title, output
   import -window "$shown" "$3"
   echo "wrote $3"
 }
+# 投注 is the menu bar's last menu; 我的投注 its first item.
+if [ -n "${SHOT_BETS:-}" ]; then
+  xdotool mousemove --window "$window" 272 11 click 1
+  sleep 0.5
+  xdotool key Down Return
+  shown=$(timeout 60 xdotool search --sync --name '^Zanvelo 我的投注' | head -n 1)
+  sleep 1
+  import -window "$shown" "$SHOT_BETS"
+  echo "wrote $SHOT_BETS"
+fi
 [ -n "${SHOT_TREND:-}" ] && open_analysis 1 'Zanvelo 号码走势图' "$SHOT_TREND"
 [ -n "${SHOT_BACKTEST:-}" ] && open_analysis 2 'Zanvelo 历史回测' "$SHOT_BACKTEST" 3
 exit 0

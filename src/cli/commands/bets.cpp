@@ -79,42 +79,15 @@ int addBet(Context& c, const QStringList& args) {
     }
     if (typed.isEmpty())
         return c.usage(QStringLiteral("bets add takes at least one ticket"));
-    book::Bet bet;
-    for (const QString& t : typed) {
-        const book::BetTicket ticket = book::parseBetTicket(t, c.game);
-        if (!ticket.error.isEmpty())
-            return c.fail(ticket.error);
-        bet.tickets << ticket.text;
-        bet.sets << ticket.sets;
-    }
     bool number = true;
-    bet.times = parser.isSet(times) ? parser.value(times).toInt(&number) : 1;
-    if (!number || bet.times < 1 || bet.times > 99)
+    const int multiplier = parser.isSet(times) ? parser.value(times).toInt(&number) : 1;
+    if (!number)
         return c.fail(QStringLiteral("倍数“%1”不正确：倍数为1至99。").arg(parser.value(times)));
-    bet.note = parser.value(note);
-    bet.entered = QDateTime::currentDateTime().toString(Qt::ISODate);
-    if (parser.isSet(period)) {
-        bet.period = parser.value(period).toLatin1();
-        if (!isPeriodText(bet.period))
-            return c.fail(
-                QStringLiteral("期号“%1”不正确：期号为5位数字。").arg(parser.value(period)));
-    } else {
-        // The pool's newest period and one.
-        const auto texts = c.readPool(&status);
-        if (!texts)
-            return status;
-        const QList<Text> periods = store::drawPeriods(*texts);
-        if (periods.isEmpty())
-            return c.fail(QStringLiteral("号库中还没有号码：请用 --period 给出投注的期号。"));
-        bet.period = QByteArray::number(periods.last().toInt() + 1).rightJustified(5, '0');
-    }
-    const book::BookChange changed = book::changeBook(c.site, c.game, [&](book::Book& b) {
-        bet.id = b.nextId++;
-        b.bets << bet;
-        return QString();
-    });
-    if (!changed.ok())
-        return c.fail(changed.message);
+    const book::AddedBet added = book::addBet(
+        c.site, c.game, typed, parser.value(period).toLatin1(), multiplier, parser.value(note));
+    if (!added.change.ok())
+        return c.fail(added.change.message);
+    const book::Bet& bet = added.bet;
     c.out << QStringLiteral("已记入投注 #%1：第%2期，%3 注 × %4 倍，%5 元\n")
                  .arg(bet.id)
                  .arg(QString::fromLatin1(bet.period))
@@ -155,11 +128,7 @@ int removeBet(Context& c, const QStringList& args) {
     const std::optional<int> id = args.size() == 1 ? betId(args[0]) : std::nullopt;
     if (!id)
         return c.usage(QStringLiteral("bets remove takes the id of a bet"));
-    const book::BookChange changed = book::changeBook(c.site, c.game, [&](book::Book& b) {
-        const qsizetype before = b.bets.size();
-        b.bets.removeIf([&](const book::Bet& bet) { return bet.id == *id; });
-        return b.bets.size() == before ? QStringLiteral("没有投注 #%1。").arg(*id) : QString();
-    });
+    const book::BookChange changed = book::removeBet(c.site, c.game, *id);
     if (!changed.ok())
         return c.fail(changed.message);
     c.out << QStringLiteral("已删除投注 #%1\n").arg(*id);
@@ -172,14 +141,7 @@ int prizeOfBet(Context& c, const QStringList& args) {
     const long long amount = args.size() == 2 ? args[1].toLongLong(&number) : -1;
     if (!id || !number || amount < 0)
         return c.usage(QStringLiteral("bets prize takes the id of a bet and the yuan received"));
-    const book::BookChange changed = book::changeBook(c.site, c.game, [&](book::Book& b) {
-        for (book::Bet& bet : b.bets)
-            if (bet.id == *id) {
-                bet.amount = amount;
-                return QString();
-            }
-        return QStringLiteral("没有投注 #%1。").arg(*id);
-    });
+    const book::BookChange changed = book::setAmount(c.site, c.game, *id, amount);
     if (!changed.ok())
         return c.fail(changed.message);
     c.out << QStringLiteral("投注 #%1 的浮动奖金记为 %2 元\n").arg(*id).arg(amount);

@@ -2,8 +2,10 @@
 #include "cli/command.h"
 
 #include "core/base/files.h"
+#include "core/book/book.h"
 #include "core/store/messages.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <cstring>
 
@@ -63,6 +65,16 @@ int checkCommand(Context& c, const QStringList& args) {
     for (int file = 0; file < c.site.files; ++file)
         c.out << c.site.fileName(file) << "  "
               << fileState(check.files[size_t(file)], check.draws[size_t(file)]) << '\n';
+    // The book of bets beside the pool (我的投注).
+    const book::BookRead bets = book::readBook(c.site, c.game);
+    c.out << store::BetsFile << "  "
+          << (!bets.ok() ? QStringLiteral("unreadable: ") + bets.message
+              : !QFile::exists(book::bookPath(c.site))
+                  ? QStringLiteral("missing (no bets)")
+                  : QStringLiteral("%1 bet%2")
+                        .arg(bets.book.bets.size())
+                        .arg(bets.book.bets.size() == 1 ? "" : "s"))
+          << '\n';
     c.out << "backup set  "
           << (check.backup.present ? QStringLiteral("%1 draws (zanvelo-cli restore brings it back)")
                                          .arg(check.backup.draws)

@@ -79,6 +79,14 @@ int dismissAnswer(int flags) {
     }
 }
 
+void notice(const QString& text, const QString& caption) {
+    interaction().notice(text, caption);
+}
+
+QString openFileName(const QString& caption) {
+    return interaction().openFileName(caption);
+}
+
 QString saveFileName(const QString& caption, const QString& suggested) {
     return interaction().saveFileName(caption, suggested);
 }

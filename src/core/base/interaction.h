@@ -50,6 +50,16 @@ public:
         Q_UNUSED(caption);
         Q_UNUSED(accepted);
     }
+    // A notice that never blocks: shown beside the windows, closed by the user.
+    virtual void notice(const QString& text, const QString& caption) {
+        Q_UNUSED(text);
+        Q_UNUSED(caption);
+    }
+    // The file the user chooses to open; empty when the user cancels.
+    virtual QString openFileName(const QString& caption) {
+        Q_UNUSED(caption);
+        return {};
+    }
     // The file the user chooses to save to, beginning at `suggested`; empty
     // when the user cancels.
     virtual QString saveFileName(const QString& caption, const QString& suggested) {
@@ -77,6 +87,10 @@ int firstButton(int flags);
 // The answer when a box is dismissed without choosing (Esc or the close box).
 int dismissAnswer(int flags);
 
+// A notice beside the windows (Interaction::notice).
+void notice(const QString& text, const QString& caption);
+// Asks for a file to open (Interaction::openFileName).
+QString openFileName(const QString& caption);
 // Asks for a file to save to (Interaction::saveFileName).
 QString saveFileName(const QString& caption, const QString& suggested);
 

@@ -6,6 +6,7 @@
 #include "core/report/json.h"
 #include "core/store/messages.h"
 
+#include <QDateTime>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -25,6 +26,10 @@ bool isSetsText(const QString& typed) {
 QString setsText(const slip::Sets& sets, Game game) {
     QStringList positions;
     for (int p = 0; p < sets.size(); ++p) {
+        if (sets[p] == slip::allValues(game, p + 1)) {
+            positions << QStringLiteral("*");
+            continue;
+        }
         QStringList values;
         for (const int v : slip::valuesOf(sets[p]))
             values << QString::number(v);
@@ -464,6 +469,107 @@ QByteArray checkJson(const Check& check) {
                            .add("chanceFixedWinnings", t.chanceFixedWinnings)
                            .add("pendingStake", t.pendingStake))
         .text();
+}
+
+AddedBet addBet(const store::StoreSite& site, Game game, const QStringList& tickets,
+                const Text& period, int times, const QString& note) {
+    AddedBet added;
+    auto refuse = [&](const QString& why) {
+        added.change.status = BookChange::Refused;
+        added.change.message = why;
+        return added;
+    };
+    Bet& bet = added.bet;
+    for (const QString& t : tickets) {
+        if (t.trimmed().isEmpty())
+            continue;
+        const BetTicket ticket = parseBetTicket(t, game);
+        if (!ticket.error.isEmpty())
+            return refuse(ticket.error);
+        bet.tickets << ticket.text;
+        bet.sets << ticket.sets;
+    }
+    if (bet.tickets.isEmpty())
+        return refuse(QStringLiteral("没有投注的号码。"));
+    if (times < 1 || times > 99)
+        return refuse(QStringLiteral("倍数“%1”不正确：倍数为1至99。").arg(times));
+    bet.times = times;
+    bet.note = note;
+    bet.entered = QDateTime::currentDateTime().toString(Qt::ISODate);
+    if (!period.isEmpty()) {
+        if (!isPeriodText(period))
+            return refuse(
+                QStringLiteral("期号“%1”不正确：期号为5位数字。").arg(QString::fromLatin1(period)));
+        bet.period = period;
+    } else {
+        // The pool's newest period and one.
+        const store::PoolRead read = store::readPool(site);
+        if (!read.ok()) {
+            added.change.status = BookChange::Failed;
+            added.change.message = store::readErrorMessage(read);
+            return added;
+        }
+        const QList<Text> periods = store::drawPeriods(read.texts);
+        if (periods.isEmpty())
+            return refuse(QStringLiteral("号库中还没有号码：请给出投注的期号。"));
+        bet.period = QByteArray::number(periods.last().toInt() + 1).rightJustified(5, '0');
+    }
+    added.change = changeBook(site, game, [&](Book& b) {
+        bet.id = b.nextId++;
+        b.bets << bet;
+        return QString();
+    });
+    return added;
+}
+
+BookChange removeBet(const store::StoreSite& site, Game game, int id) {
+    return changeBook(site, game, [&](Book& b) {
+        const qsizetype before = b.bets.size();
+        b.bets.removeIf([&](const Bet& bet) { return bet.id == id; });
+        return b.bets.size() == before ? QStringLiteral("没有投注 #%1。").arg(id) : QString();
+    });
+}
+
+BookChange setAmount(const store::StoreSite& site, Game game, int id, long long amount) {
+    return changeBook(site, game, [&](Book& b) {
+        for (Bet& bet : b.bets)
+            if (bet.id == id) {
+                bet.amount = amount;
+                return QString();
+            }
+        return QStringLiteral("没有投注 #%1。").arg(id);
+    });
+}
+
+QByteArray csvOf(const Check& check) {
+    QByteArray csv = "id,period,tickets,times,cost,result\n";
+    for (int i = 0; i < check.book.bets.size(); ++i) {
+        const Bet& bet = check.book.bets[i];
+        csv += QByteArray::number(bet.id) + ',' + bet.period + ',' +
+               bet.tickets.join(QLatin1Char(' ')).toUtf8() + ',' + QByteArray::number(bet.times) +
+               ',' + QByteArray::number(check.costs[i]) + ',' +
+               resultText(bet, check.results[i], check.game).remove(QLatin1Char(',')).toUtf8() +
+               '\n';
+    }
+    return csv;
+}
+
+NetLine netLine(const Check& check) {
+    NetLine line;
+    const double perTicket = chanceWinningsPerTicket(check.game);
+    double net = 0, chance = 0;
+    for (int i = 0; i < check.book.bets.size(); ++i) {
+        const BetResult& r = check.results[i];
+        if (!r.drawn)
+            continue;
+        const Bet& bet = check.book.bets[i];
+        const double cost = double(check.costs[i]);
+        net += double(r.fixedWinnings + bet.amount.value_or(0)) - cost;
+        chance += perTicket * cost / 2 - cost;
+        line.net << net;
+        line.chance << chance;
+    }
+    return line;
 }
 
 } // namespace zv::book

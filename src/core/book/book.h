@@ -75,6 +75,19 @@ struct BookChange {
 BookChange changeBook(const store::StoreSite& site, Game game,
                       const std::function<QString(Book&)>& change);
 
+// A bet added as the player gives it: the tickets as typed (numbers or
+// SETS), the period (empty: the one after the pool's newest), the multiplier
+// and a note. The bet as stored (its id) or the refusal; nothing is stored
+// when anything is wrong.
+struct AddedBet {
+    BookChange change;
+    Bet bet;
+};
+AddedBet addBet(const store::StoreSite& site, Game game, const QStringList& tickets,
+                const Text& period, int times, const QString& note);
+// Removes a bet, and records the yuan received for its floating prizes.
+BookChange removeBet(const store::StoreSite& site, Game game, int id);
+BookChange setAmount(const store::StoreSite& site, Game game, int id, long long amount);
 // A ticket as the player writes it: a number in the game's form, or a 复式
 // as SETS. Its sets, and its text as the book keeps it (the number as
 // printed, or the SETS with each position's values ascending).
@@ -123,6 +136,16 @@ struct Check {
     Totals totals;
 };
 Check checkBook(Book book, Game game, const store::StoreTexts& texts);
+
+// The bets and their results as CSV: id,period,tickets,times,cost,result.
+QByteArray csvOf(const Check& check);
+// The cumulative net (winnings and amounts minus stake) over the drawn bets
+// in their order, and what chance gives for the same tickets.
+struct NetLine {
+    QList<double> net;
+    QList<double> chance;
+};
+NetLine netLine(const Check& check);
 
 // The lines that tell what the bets of newly drawn periods won:
 // 第26114期：投注 #3 中 五等奖 1 注，30 元.

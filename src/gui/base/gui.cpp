@@ -22,6 +22,19 @@ public:
     }
     void offer(const QString& text, const QString& caption,
                std::function<void()> accepted) override;
+    void notice(const QString& text, const QString& caption) override {
+        // Beside the windows, not over them.
+        auto* box = new QMessageBox(QMessageBox::Information, caption, text, QMessageBox::Ok);
+        box->setObjectName(QStringLiteral("NoticeBox"));
+        box->setTextFormat(Qt::PlainText);
+        box->setWindowModality(Qt::NonModal);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->setAttribute(Qt::WA_ShowWithoutActivating);
+        box->show();
+    }
+    QString openFileName(const QString& caption) override {
+        return QFileDialog::getOpenFileName(QApplication::activeWindow(), caption);
+    }
     QString saveFileName(const QString& caption, const QString& suggested) override {
         return QFileDialog::getSaveFileName(QApplication::activeWindow(), caption, suggested);
     }

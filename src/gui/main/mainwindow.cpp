@@ -4,12 +4,14 @@
 
 #include "core/base/globals.h"
 #include "core/base/interaction.h"
+#include "core/book/book.h"
 #include "core/engine/analysis.h"
 #include "core/engine/recommendation.h"
 #include "core/help/links.h"
 #include "core/pool/draws.h"
 #include "core/store/messages.h"
 #include "gui/analysis/backtestwindow.h"
+#include "gui/analysis/betswindow.h"
 #include "gui/analysis/slipwindow.h"
 #include "gui/analysis/ticketwindow.h"
 #include "gui/analysis/trendwindow.h"
@@ -198,6 +200,10 @@ void MainWindow::buildMenus() {
     m_poolMenu->addSeparator();
     item(m_poolMenu, "恢复上一个号库", &MainWindow::restorePreviousPool);
 
+    QMenu* bets = bar->addMenu(QStringLiteral("投注"));
+    bets->setObjectName(QStringLiteral("投注"));
+    item(bets, "我的投注", &MainWindow::openBetsWindow);
+
     m_shortcutMenu = new QMenu(this);
     m_shortcutMenu->setObjectName(QStringLiteral("ShortcutMenu"));
     item(m_shortcutMenu, "软件升级", [] { help::checkForUpdateFromMenu(); });
@@ -205,6 +211,8 @@ void MainWindow::buildMenus() {
     m_shortcutMenu->addSeparator();
     item(m_shortcutMenu, "帮助", [] { openHelpWindow(); });
     item(m_shortcutMenu, "关于", [this] { openAboutWindow(this); });
+    m_shortcutMenu->addSeparator();
+    item(m_shortcutMenu, "记入我的投注", &MainWindow::recordRecommendedBet);
 }
 
 void MainWindow::bindEvents() {
@@ -324,6 +332,7 @@ bool MainWindow::chooseGame(Game game) {
         return false;
     }
     m_game = game;
+    m_shownPeriods.reset();
     saveGame(game);
     for (QAction* action : m_gameMenu->actions())
         action->setChecked(action->data().toInt() == int(game));
@@ -382,6 +391,8 @@ void MainWindow::runRecommendation() {
     }
     // 7. The random number, after a run and after the message alike.
     m_randomBox->setText(QString::fromLatin1(numberText(engine::randomNumber(m_game), m_game)));
+    if (m_betsWindow)
+        m_betsWindow->setCurrentNumbers(m_recommendedBox->text(), m_randomBox->text());
 }
 
 // The analysis windows.
@@ -426,6 +437,32 @@ void MainWindow::openSlipWindow() {
     openSide(m_slipWindow, m_game);
 }
 
+void MainWindow::openBetsWindow() {
+    openSide(m_betsWindow, m_game);
+    if (m_betsWindow)
+        m_betsWindow->setCurrentNumbers(m_recommendedBox->text(), m_randomBox->text());
+}
+
+void MainWindow::recordRecommendedBet() {
+    const QString number = m_recommendedBox->text().trimmed();
+    if (number.isEmpty() || number.contains(QLatin1Char(' '))) {
+        messageBox(QStringLiteral("请先点击“推荐号码”：每一位都有推荐号码时才能记入。"),
+                   MbIconInformation, QStringLiteral("我的投注"));
+        return;
+    }
+    const book::AddedBet added = book::addBet(site(), m_game, {number}, {}, 1, {});
+    if (!added.change.ok()) {
+        messageBox(added.change.message, MbIconStop, pool::errorCaption());
+        return;
+    }
+    messageBox(QStringLiteral("已记入我的投注 #%1：第%2期 %3，2 元。")
+                   .arg(added.bet.id)
+                   .arg(QString::fromLatin1(added.bet.period), added.bet.tickets.join(' ')),
+               MbIconInformation, QStringLiteral("我的投注"));
+    if (m_betsWindow)
+        m_betsWindow->refresh();
+}
+
 void MainWindow::reopenAnalysisWindows() {
     // The open ones are closed and opened anew where they were, on the new
     // game's pool.
@@ -443,6 +480,7 @@ void MainWindow::reopenAnalysisWindows() {
     reopen(m_backtestWindow, &MainWindow::openBacktestWindow);
     reopen(m_ticketWindow, &MainWindow::openTicketWindow);
     reopen(m_slipWindow, &MainWindow::openSlipWindow);
+    reopen(m_betsWindow, &MainWindow::openBetsWindow);
 }
 
 } // namespace zv::ui

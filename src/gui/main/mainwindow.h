@@ -16,6 +16,7 @@
 #include <QPointer>
 #include <array>
 #include <functional>
+#include <optional>
 
 class QAction;
 class QGroupBox;
@@ -30,6 +31,7 @@ namespace zv::ui {
 class BacktestWindow;
 class TicketWindow;
 class SlipWindow;
+class BetsWindow;
 class TransparentLabel;
 class TrendWindow;
 class MainWindow;
@@ -75,6 +77,9 @@ public:
 
     // Shows the pool size and the newest draw, from one read of the pool.
     void refreshPoolDisplay();
+    // After a read of the pool: what the bets of periods it did not hold
+    // before won, in a notice.
+    void tellDrawnBets(const QList<Text>& periods, const store::StoreTexts& texts);
     // At start: a pool that cannot be read is said once, in a message.
     void reportUnreadablePool();
     // When the pool is empty (and readable), offers its built-in history once,
@@ -110,6 +115,11 @@ public slots:
     void openBacktestWindow();
     void openTicketWindow();
     void openSlipWindow();
+    // 投注 → 我的投注.
+    void openBetsWindow();
+    // 记入我的投注 (the right-click menu): the number just recommended as a
+    // bet for the period after the pool's newest.
+    void recordRecommendedBet();
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -198,6 +208,10 @@ private:
     QPointer<BacktestWindow> m_backtestWindow;
     QPointer<TicketWindow> m_ticketWindow;
     QPointer<SlipWindow> m_slipWindow;
+    QPointer<BetsWindow> m_betsWindow;
+    // The periods of the pool as last shown: a change that brings others
+    // tells what the bets of those periods won. Unknown after a change of game.
+    std::optional<QList<Text>> m_shownPeriods;
 };
 
 } // namespace zv::ui

@@ -4,6 +4,9 @@
 // shows its outcome; the long ones run on a worker thread.
 #include "gui/main/mainwindow.h"
 
+#include "core/book/book.h"
+#include "gui/analysis/betswindow.h"
+
 #include "core/base/globals.h"
 #include "core/base/interaction.h"
 #include "core/base/net.h"
@@ -14,6 +17,7 @@
 #include "gui/widgets/widgets.h"
 
 #include <QAction>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -49,6 +53,30 @@ void MainWindow::showPoolDisplay(const store::PoolRead& read) {
         m_lastDrawLabel,
         pool::lastDrawCaptionHead(last.period) +
             QString::fromLatin1(last.digits.isEmpty() ? Text() : numberText(last.digits, m_game)));
+    if (read.ok())
+        tellDrawnBets(store::drawPeriods(read.texts), read.texts);
+}
+
+void MainWindow::tellDrawnBets(const QList<Text>& periods, const store::StoreTexts& texts) {
+    // Once a period, without blocking: a notice beside the window.
+    const std::optional<QList<Text>> before = m_shownPeriods;
+    m_shownPeriods = periods;
+    if (!before || !QFile::exists(book::bookPath(site())))
+        return;
+    QList<Text> fresh;
+    for (const Text& period : periods)
+        if (!before->contains(period))
+            fresh << period;
+    if (fresh.isEmpty())
+        return;
+    const book::BookRead read = book::readBook(site(), m_game);
+    if (!read.ok())
+        return;
+    const QStringList lines = book::drawNotices(book::checkBook(read.book, m_game, texts), fresh);
+    if (!lines.isEmpty())
+        notice(lines.join(QLatin1Char('\n')), QStringLiteral("我的投注"));
+    if (m_betsWindow)
+        m_betsWindow->refresh();
 }
 
 void MainWindow::refreshPoolDisplay() {

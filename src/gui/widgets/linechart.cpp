@@ -36,6 +36,7 @@ LineChartView::LineChartView(LineChart chart, QWidget* parent)
         for (const QPointF& p : line.points) {
             m_right = std::max(m_right, p.x());
             m_top = std::max(m_top, p.y());
+            m_bottom = std::min(m_bottom, p.y());
         }
     }
     setMinimumSize(240, 160);
@@ -51,11 +52,15 @@ void LineChartView::paintEvent(QPaintEvent*) {
     const QFontMetrics metrics(font());
     const int line = metrics.height();
 
-    // The y axis runs up to a round value above the highest point.
-    const double yStep = niceStep(m_top / 5);
+    // The y axis runs from a round value below the lowest point (0 for
+    // lines that never go below it) up to a round value above the highest.
+    const double yStep = niceStep((m_top - m_bottom) / 5);
     const double yTop = std::ceil(m_top * 1.05 / yStep) * yStep;
+    const double yBottom = m_bottom < 0 ? std::floor(m_bottom * 1.05 / yStep) * yStep : 0;
     const double xStep = niceStep(m_right / 5);
-    const int labelWidth = metrics.horizontalAdvance(QString::number(qint64(yTop))) + 8;
+    const int labelWidth = std::max(metrics.horizontalAdvance(QString::number(qint64(yTop))),
+                                    metrics.horizontalAdvance(QString::number(qint64(yBottom)))) +
+                           8;
 
     // The legend along the top, the axis titles, and the plot in between.
     const QRect plot(labelWidth + line + 8, 2 * line + 8, width() - labelWidth - line - 24,
@@ -64,12 +69,12 @@ void LineChartView::paintEvent(QPaintEvent*) {
         return;
     auto at = [&](QPointF p) {
         return QPointF(plot.left() + p.x() / m_right * plot.width(),
-                       plot.bottom() - p.y() / yTop * plot.height());
+                       plot.bottom() - (p.y() - yBottom) / (yTop - yBottom) * plot.height());
     };
 
     // The grid and the ticks.
     painter.setPen(QPen(QColor(0xe0, 0xe0, 0xe0), 1));
-    for (double y = 0; y <= yTop + 1e-9; y += yStep) {
+    for (double y = yBottom; y <= yTop + 1e-9; y += yStep) {
         const QPointF left = at({0, y});
         painter.drawLine(QPointF(plot.left(), left.y()), QPointF(plot.right(), left.y()));
         painter.setPen(palette().color(QPalette::WindowText));
@@ -78,7 +83,7 @@ void LineChartView::paintEvent(QPaintEvent*) {
         painter.setPen(QPen(QColor(0xe0, 0xe0, 0xe0), 1));
     }
     for (double x = 0; x <= m_right + 1e-9; x += xStep) {
-        const QPointF bottom = at({x, 0});
+        const QPointF bottom(at({x, yBottom}).x(), plot.bottom());
         painter.drawLine(QPointF(bottom.x(), plot.top()), QPointF(bottom.x(), plot.bottom()));
         painter.setPen(palette().color(QPalette::WindowText));
         painter.drawText(QRectF(bottom.x() - 40, plot.bottom() + 4, 80, line), Qt::AlignCenter,

@@ -41,6 +41,7 @@ private:
     LineChart m_chart;
     double m_right = 1;
     double m_top = 1;
+    double m_bottom = 0; // below 0 where a line goes below it (a net loss)
 };
 
 } // namespace zv::ui

@@ -1,0 +1,214 @@
+#include "gui/analysis/betswindow.h"
+
+#include "core/base/files.h"
+#include "core/base/interaction.h"
+#include "core/pool/draws.h"
+#include "core/store/messages.h"
+#include "gui/widgets/framedwindow.h"
+#include "gui/widgets/linechart.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace zv::ui {
+
+namespace {
+
+void setCell(QTableWidget* table, int row, int column, const QString& text) {
+    auto* item = new QTableWidgetItem(text);
+    item->setToolTip(text);
+    table->setItem(row, column, item);
+}
+
+} // namespace
+
+BetsWindow::BetsWindow(Game game, QWidget* parent) : QWidget(parent), m_game(game) {
+    setObjectName(QStringLiteral("BetsWindow"));
+    setWindowTitle(QStringLiteral("Zanvelo 我的投注") +
+                   QString::fromUtf8(rulesOf(game).captionSuffix));
+    makeSideWindow(this);
+
+    auto* layout = new QVBoxLayout(this);
+    m_table = new QTableWidget(0, 6, this);
+    m_table->setObjectName(QStringLiteral("投注表"));
+    m_table->setHorizontalHeaderLabels({QStringLiteral("编号"), QStringLiteral("期号"),
+                                        QStringLiteral("号码"), QStringLiteral("倍数"),
+                                        QStringLiteral("投入"), QStringLiteral("结果")});
+    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_table->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
+    m_table->verticalHeader()->hide();
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    layout->addWidget(m_table, 3);
+    m_totals = new QLabel(this);
+    m_totals->setObjectName(QStringLiteral("投注合计"));
+    m_totals->setWordWrap(true);
+    layout->addWidget(m_totals);
+
+    // 添加: typed tickets (numbers or SETS, separated by spaces), the
+    // numbers of the main window, or a file of 选号方案.
+    auto* add = new QHBoxLayout;
+    add->addWidget(new QLabel(QStringLiteral("号码："), this));
+    m_tickets = new QLineEdit(this);
+    m_tickets->setObjectName(QStringLiteral("投注号码"));
+    m_tickets->setPlaceholderText(QStringLiteral("号码或复式，空格分开"));
+    add->addWidget(m_tickets, 1);
+    add->addWidget(new QLabel(QStringLiteral("期号："), this));
+    m_period = new QLineEdit(this);
+    m_period->setObjectName(QStringLiteral("投注期号"));
+    m_period->setPlaceholderText(QStringLiteral("下一期"));
+    m_period->setMaxLength(5);
+    m_period->setFixedWidth(64);
+    add->addWidget(m_period);
+    add->addWidget(new QLabel(QStringLiteral("倍数："), this));
+    m_times = new QSpinBox(this);
+    m_times->setObjectName(QStringLiteral("投注倍数"));
+    m_times->setRange(1, 99);
+    add->addWidget(m_times);
+    layout->addLayout(add);
+
+    auto* buttons = new QHBoxLayout;
+    auto button = [&](const char* text, const char* name) {
+        auto* b = new QPushButton(QString::fromUtf8(text), this);
+        b->setObjectName(QString::fromUtf8(name));
+        buttons->addWidget(b);
+        return b;
+    };
+    QPushButton* addTyped = button("添加", "添加投注");
+    QPushButton* recommended = button("填入推荐号码", "填入推荐号码");
+    QPushButton* random = button("填入随机号码", "填入随机号码");
+    QPushButton* fromFile = button("从方案文件添加…", "从文件添加");
+    buttons->addStretch();
+    QPushButton* remove = button("删除", "删除投注");
+    QPushButton* exportCsv = button("导出 CSV…", "导出投注");
+    layout->addLayout(buttons);
+
+    m_chart = new QWidget(this);
+    m_chart->setObjectName(QStringLiteral("投注走势图"));
+    m_chart->setMinimumHeight(180);
+    m_chart->setMaximumHeight(240);
+    new QVBoxLayout(m_chart);
+    m_chart->layout()->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_chart);
+
+    connect(addTyped, &QPushButton::clicked, this, &BetsWindow::addTyped);
+    connect(m_tickets, &QLineEdit::returnPressed, this, &BetsWindow::addTyped);
+    connect(recommended, &QPushButton::clicked, this,
+            [this] { m_tickets->setText(m_recommended); });
+    connect(random, &QPushButton::clicked, this, [this] { m_tickets->setText(m_random); });
+    connect(fromFile, &QPushButton::clicked, this, &BetsWindow::addFromFile);
+    connect(remove, &QPushButton::clicked, this, &BetsWindow::removeSelected);
+    connect(exportCsv, &QPushButton::clicked, this, &BetsWindow::exportCsv);
+
+    resize(720, 620);
+    centreOnScreen(this, outerSizeOf(size()));
+    refresh();
+}
+
+void BetsWindow::setCurrentNumbers(const QString& recommended, const QString& random) {
+    m_recommended = recommended;
+    m_random = random;
+}
+
+void BetsWindow::refresh() {
+    const store::StoreSite site = store::storeSite(m_game);
+    const book::BookRead read = book::readBook(site, m_game);
+    const store::PoolRead pool = store::readPool(site);
+    m_table->setRowCount(0);
+    if (!read.ok()) {
+        m_totals->setText(read.message);
+        return;
+    }
+    m_check = book::checkBook(read.book, m_game, pool.texts);
+    const QList<book::Bet>& bets = m_check.book.bets;
+    m_table->setRowCount(int(bets.size()));
+    for (int i = 0; i < bets.size(); ++i) {
+        const book::Bet& bet = bets[i];
+        setCell(m_table, i, 0, QStringLiteral("#%1").arg(bet.id));
+        setCell(m_table, i, 1, QString::fromLatin1(bet.period));
+        setCell(m_table, i, 2, bet.tickets.join(QLatin1Char(' ')));
+        setCell(m_table, i, 3, QString::number(bet.times));
+        setCell(m_table, i, 4, QStringLiteral("%1 元").arg(m_check.costs[i]));
+        setCell(m_table, i, 5, book::resultText(bet, m_check.results[i], m_game));
+    }
+    m_totals->setText(book::totalsText(m_check.totals).trimmed());
+
+    // The cumulative net over the drawn bets, beside chance.
+    const book::NetLine line = book::netLine(m_check);
+    ChartLine net{QStringLiteral("累计净额"), {}, QColor(0xd0, 0x21, 0x2b), false};
+    ChartLine chance{QStringLiteral("随机期望"), {}, QColor(0x40, 0x40, 0x40), true};
+    net.points.append({0, 0});
+    chance.points.append({0, 0});
+    for (qsizetype i = 0; i < line.net.size(); ++i) {
+        net.points.append({double(i + 1), line.net[i]});
+        chance.points.append({double(i + 1), line.chance[i]});
+    }
+    while (QLayoutItem* old = m_chart->layout()->takeAt(0)) {
+        delete old->widget();
+        delete old;
+    }
+    auto* chart = new LineChartView(
+        {QStringLiteral("已开奖的投注"), QStringLiteral("元"), {net, chance}}, m_chart);
+    chart->setObjectName(QStringLiteral("投注走势图表"));
+    m_chart->layout()->addWidget(chart);
+}
+
+void BetsWindow::tell(const book::BookChange& change) {
+    if (!change.ok())
+        messageBox(change.message, MbIconStop, pool::errorCaption());
+    refresh();
+}
+
+void BetsWindow::addTyped() {
+    const book::AddedBet added =
+        book::addBet(store::storeSite(m_game), m_game,
+                     m_tickets->text().split(QLatin1Char(' '), Qt::SkipEmptyParts),
+                     m_period->text().trimmed().toLatin1(), m_times->value(), {});
+    if (added.change.ok())
+        m_tickets->clear();
+    tell(added.change);
+}
+
+void BetsWindow::addFromFile() {
+    const QString name = openFileName(QStringLiteral("从选号方案文件添加"));
+    if (name.isEmpty())
+        return;
+    const FileContent content = readFileContent(name);
+    if (content.status != FileContent::Read) {
+        messageBox(QStringLiteral("无法读取%1").arg(name), MbIconStop, pool::errorCaption());
+        return;
+    }
+    const QStringList tickets =
+        QString::fromUtf8(content.bytes).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    tell(book::addBet(store::storeSite(m_game), m_game, tickets,
+                      m_period->text().trimmed().toLatin1(), m_times->value(), {})
+             .change);
+}
+
+void BetsWindow::removeSelected() {
+    const int row = m_table->currentRow();
+    if (row < 0 || row >= m_check.book.bets.size())
+        return;
+    tell(book::removeBet(store::storeSite(m_game), m_game, m_check.book.bets[row].id));
+}
+
+void BetsWindow::exportCsv() {
+    const QString name =
+        saveFileName(QStringLiteral("导出我的投注"), QStringLiteral("我的投注.csv"));
+    if (name.isEmpty())
+        return;
+    const QByteArray csv = book::csvOf(m_check);
+    QSaveFile file(name);
+    if (!file.open(QIODevice::WriteOnly) || file.write(csv) != csv.size() || !file.commit())
+        messageBox(QStringLiteral("无法写入%1：%2").arg(name, file.errorString()), MbIconStop,
+                   pool::errorCaption());
+}
+
+} // namespace zv::ui

@@ -1,0 +1,51 @@
+// 我的投注: the book of bets of the game chosen. The table of bets with their
+// cost and result, the totals beside chance, 添加 (typed tickets, the current
+// 推荐号码 or 随机号码, or a file saved by 选号方案), 删除, 导出 CSV, and a chart of
+// the cumulative net against the line chance gives. The same functions as
+// zanvelo-cli bets.
+#pragma once
+
+#include "core/book/book.h"
+
+#include <QWidget>
+
+class QLabel;
+class QLineEdit;
+class QSpinBox;
+class QTableWidget;
+class QVBoxLayout;
+
+namespace zv::ui {
+
+class BetsWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit BetsWindow(Game game, QWidget* parent = nullptr);
+
+    // The numbers the main window shows now, for 添加.
+    void setCurrentNumbers(const QString& recommended, const QString& random);
+    // Reads the book and the pool anew and shows them.
+    void refresh();
+
+private slots:
+    void addTyped();
+    void addFromFile();
+    void removeSelected();
+    void exportCsv();
+
+private:
+    void tell(const book::BookChange& change);
+
+    Game m_game;
+    QString m_recommended;
+    QString m_random;
+    QTableWidget* m_table = nullptr;
+    QLabel* m_totals = nullptr;
+    QLineEdit* m_tickets = nullptr;
+    QLineEdit* m_period = nullptr;
+    QSpinBox* m_times = nullptr;
+    QWidget* m_chart = nullptr;
+    book::Check m_check;
+};
+
+} // namespace zv::ui

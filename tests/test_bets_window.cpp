@@ -1,0 +1,80 @@
+// 我的投注 in the window: the number just recommended recorded as a bet from
+// the right-click menu, its draw typed in, the notice of what it won (once,
+// without blocking), and the 我的投注 window with its table and totals.
+#include "cli_run.h"
+#include "main_window_fixture.h"
+#include "scripted_interaction.h"
+#include "top_level.h"
+
+#include "gui/analysis/betswindow.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+
+using namespace zv;
+
+class BetsWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void recommendedBetAndItsDraw();
+};
+
+void BetsWindowTest::recommendedBetAndItsDraw() {
+    MainWindowFixture fixture;
+    const QStringList pl3{"--dir", fixture.storeDir.path(), "--game", "pl3"};
+    QCOMPARE(
+        runCli(pl3 + QStringList{"import", QStringLiteral(ZV_TEST_DATA "/golden-pl3.csv")}).status,
+        0);
+    ScriptedInteraction script;
+    QVERIFY(fixture.window->chooseGame(Game::Pl3));
+    QTest::mouseClick(fixture.get("按钮1"), Qt::LeftButton);
+    QCOMPARE(fixture.get<QLineEdit>("推荐号码框")->text(), QStringLiteral("153"));
+
+    // 记入我的投注: for the period after the pool's newest (05016).
+    script.messages.clear();
+    QAction* record = nullptr;
+    for (QAction* a : fixture.window->shortcutMenu()->actions())
+        if (a->text() == QStringLiteral("记入我的投注"))
+            record = a;
+    QVERIFY(record);
+    record->trigger();
+    QCOMPARE(script.messages.size(), 1);
+    QCOMPARE(script.messages[0].text, QStringLiteral("已记入我的投注 #1：第05017期 153，2 元。"));
+
+    fixture.menuItem("投注", "我的投注")->trigger();
+    QWidget* window = findWindow(QStringLiteral("BetsWindow"));
+    QVERIFY(window && window->isVisible());
+    auto* table = in<QTableWidget>(window, "投注表");
+    QCOMPARE(table->rowCount(), 1);
+    QCOMPARE(table->item(0, 5)->text(), QStringLiteral("待开奖"));
+
+    // Its draw comes: a notice says what it won, and the window shows it.
+    script.messages.clear();
+    fixture.get<QLineEdit>("编辑框2")->setText(QStringLiteral("05017"));
+    fixture.get<QLineEdit>("编辑框1")->setText(QStringLiteral("153"));
+    QTest::mouseClick(fixture.get("按钮2"), Qt::LeftButton);
+    QStringList texts;
+    for (const ShownMessage& m : script.messages)
+        texts << m.text;
+    QVERIFY2(texts.contains(QStringLiteral("第05017期：投注 #1 中 直选 1 注，1040 元")),
+             qPrintable(texts.join('|')));
+    QCOMPARE(table->item(0, 5)->text(), QStringLiteral("中 直选 1 注，1040 元"));
+    QVERIFY(in<QLabel>(window, "投注合计")->text().contains(QStringLiteral("固定奖金 1040 元")));
+    // Once: the same period shown again tells nothing more.
+    script.messages.clear();
+    fixture.window->refreshPoolDisplay();
+    QVERIFY(script.messages.isEmpty());
+
+    // A 复式 typed in the window, the same function as zanvelo-cli bets add.
+    in<QLineEdit>(window, "投注号码")->setText(QStringLiteral("21/3/54"));
+    in<QPushButton>(window, "添加投注")->click();
+    QCOMPARE(table->rowCount(), 2);
+    QCOMPARE(table->item(1, 2)->text(), QStringLiteral("12/3/45"));
+    QVERIFY(runCli(pl3 + QStringList{"bets", "list"})
+                .out.contains(QStringLiteral("#2  第05018期  12/3/45  ×1  8 元  待开奖")));
+}
+
+QTEST_MAIN(BetsWindowTest)
+#include "test_bets_window.moc"
