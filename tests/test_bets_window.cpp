@@ -74,6 +74,10 @@ void BetsWindowTest::recommendedBetAndItsDraw() {
     QCOMPARE(table->item(1, 2)->text(), QStringLiteral("12/3/45"));
     QVERIFY(runCli(pl3 + QStringList{"bets", "list"})
                 .out.contains(QStringLiteral("#2  第05018期  12/3/45  ×1  8 元  待开奖")));
+
+    // A picture of it, when one is asked for (to look at it under Wine).
+    if (const QString shot = qEnvironmentVariable("ZV_SHOT_BETS"); !shot.isEmpty())
+        QVERIFY(window->grab().save(shot));
 }
 
 QTEST_MAIN(BetsWindowTest)
