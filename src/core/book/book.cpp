@@ -39,6 +39,22 @@ QString setsText(const slip::Sets& sets, Game game) {
     return positions.join(QLatin1Char('/'));
 }
 
+// A bet's first members in every JSON of the book: id, period, tickets, times.
+report::Json betJson(const Bet& bet) {
+    report::Json tickets = report::Json::array();
+    for (const QString& t : bet.tickets)
+        tickets.append(t);
+    return report::Json::object()
+        .add("id", bet.id)
+        .add("period", QString::fromLatin1(bet.period))
+        .add("tickets", tickets)
+        .add("times", bet.times);
+}
+
+report::Json amountJson(const Bet& bet) {
+    return bet.amount ? report::Json(*bet.amount) : report::Json(nullptr);
+}
+
 QString unreadable(const QString& path, const QString& why) {
     return QStringLiteral("我的投注文件无法读取（%1）：%2。没有作任何改动。").arg(path, why);
 }
@@ -53,17 +69,10 @@ QByteArray bookText(const Book& book, Game game) {
     using report::Json;
     Json bets = Json::array();
     for (const Bet& bet : book.bets) {
-        Json tickets = Json::array();
-        for (const QString& t : bet.tickets)
-            tickets.append(t);
-        bets.append(Json::object()
-                        .add("id", bet.id)
-                        .add("period", QString::fromLatin1(bet.period))
-                        .add("tickets", tickets)
-                        .add("times", bet.times)
+        bets.append(betJson(bet)
                         .add("note", bet.note)
                         .add("entered", bet.entered)
-                        .add("amount", bet.amount ? Json(*bet.amount) : Json(nullptr)));
+                        .add("amount", amountJson(bet)));
     }
     return Json::object()
                .add("version", BookVersion)
@@ -437,23 +446,16 @@ QByteArray checkJson(const Check& check) {
     for (int i = 0; i < check.book.bets.size(); ++i) {
         const Bet& bet = check.book.bets[i];
         const BetResult& r = check.results[i];
-        Json tickets = Json::array();
-        for (const QString& t : bet.tickets)
-            tickets.append(t);
         Json prizes = Json::array();
         for (const long long count : r.prizes)
             prizes.append(count);
-        bets.append(Json::object()
-                        .add("id", bet.id)
-                        .add("period", QString::fromLatin1(bet.period))
-                        .add("tickets", tickets)
-                        .add("times", bet.times)
+        bets.append(betJson(bet)
                         .add("cost", check.costs[i])
                         .add("drawn", Json::boolean(r.drawn))
                         .add("prizes", prizes)
                         .add("fixedWinnings", r.fixedWinnings)
                         .add("floating", r.floating)
-                        .add("amount", bet.amount ? Json(*bet.amount) : Json(nullptr)));
+                        .add("amount", amountJson(bet)));
     }
     const Totals& t = check.totals;
     return Json::object()
