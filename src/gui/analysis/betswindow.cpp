@@ -158,6 +158,7 @@ void BetsWindow::refresh() {
         {QStringLiteral("已开奖的投注"), QStringLiteral("元"), {net, chance}}, m_chart);
     chart->setObjectName(QStringLiteral("投注走势图表"));
     m_chart->layout()->addWidget(chart);
+    chart->show(); // at once, not when the event loop next runs
 }
 
 void BetsWindow::tell(const book::BookChange& change) {
