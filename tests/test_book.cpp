@@ -27,6 +27,7 @@ private slots:
     void unreadableBookRefused_data();
     void unreadableBookRefused();
     void concurrentAddsAllKept();
+    void committedBookReadAsNew();
 };
 
 void BookTest::betsByHand_data() {
@@ -207,6 +208,27 @@ void BookTest::concurrentAddsAllKept() {
     }
     QCOMPARE(ids.size(), 8);
     QCOMPARE(tickets.size(), 8);
+}
+
+void BookTest::committedBookReadAsNew() {
+    // A change of the book cut off after its commit, before its rename: the
+    // next read finds the new book, not the old one.
+    QTemporaryDir dir;
+    QCOMPARE(runCli({"--dir", dir.path(), "bets", "add", "--period", "26001", "1234567"}).status,
+             0);
+    const store::StoreSite site =
+        store::storeSiteOf(Game::Classic, dir.path(), store::establishInstallationId(dir.path()));
+    book::Book changed = book::readBook(site, Game::Classic).book;
+    changed.bets.first().times = 7;
+    const QByteArray text = book::bookText(changed, Game::Classic);
+    writeFile(site.stagedPathOf(store::BetsFile), text);
+    writeFile(site.journalPath(),
+              store::journalText({{store::BetsFile, store::journalEntryOf(text)}}));
+    const book::BookRead read = book::readBook(site, Game::Classic);
+    QVERIFY(read.ok());
+    QCOMPARE(read.book.bets.first().times, 7);
+    QCOMPARE(readFile(site.path(store::BetsFile)), text);
+    QVERIFY(!store::storeNeedsSettling(site));
 }
 
 QTEST_GUILESS_MAIN(BookTest)

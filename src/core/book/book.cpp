@@ -137,33 +137,47 @@ std::optional<Book> parseBook(const QByteArray& text, Game game, QString* proble
     return book;
 }
 
+namespace {
+
+// The book in the folder, read under its lock: an empty one where there is
+// no file; nullopt and what is wrong with it when it cannot be read.
+std::optional<Book> loadBook(const store::StoreSite& site, Game game, QString* message) {
+    const FileContent content = readFileContent(bookPath(site));
+    if (content.status == FileContent::Missing)
+        return Book();
+    if (content.status != FileContent::Read) {
+        *message = unreadable(bookPath(site), systemErrorText(content.error));
+        return std::nullopt;
+    }
+    QString problem;
+    std::optional<Book> book = parseBook(content.bytes, game, &problem);
+    if (!book)
+        *message = unreadable(bookPath(site), problem);
+    return book;
+}
+
+} // namespace
+
 BookRead readBook(const store::StoreSite& site, Game game) {
     BookRead read;
     if (!site.valid() || !QFileInfo(site.dir).isDir())
         return read; // no store yet: no bets
-    FolderLock lock(site.dir, false);
-    if (!lock.held()) {
-        read.status = lock.busy() ? BookRead::Busy : BookRead::Unreadable;
-        read.message =
-            lock.busy() ? store::busyMessage() : unreadable(bookPath(site), lastFileError());
+    // A change cut off after its commit is finished first, as for the pool.
+    std::optional<FolderLock> lock;
+    store::SettleFailure failure;
+    if (const store::ReadLock held = store::lockForReading(site, lock, &failure);
+        held != store::ReadLock::Held) {
+        read.status = held == store::ReadLock::Busy ? BookRead::Busy : BookRead::Unreadable;
+        read.message = held == store::ReadLock::Busy ? store::busyMessage()
+                                                     : unreadable(failure.file, failure.reason);
         return read;
     }
-    const FileContent content = readFileContent(bookPath(site));
-    if (content.status == FileContent::Missing)
-        return read;
-    if (content.status != FileContent::Read) {
-        read.status = BookRead::Unreadable;
-        read.message = unreadable(bookPath(site), systemErrorText(content.error));
-        return read;
-    }
-    QString problem;
-    const std::optional<Book> book = parseBook(content.bytes, game, &problem);
+    std::optional<Book> book = loadBook(site, game, &read.message);
     if (!book) {
         read.status = BookRead::Unreadable;
-        read.message = unreadable(bookPath(site), problem);
         return read;
     }
-    read.book = *book;
+    read.book = std::move(*book);
     return read;
 }
 
@@ -187,22 +201,12 @@ BookChange changeBook(const store::StoreSite& site, Game game,
         return result;
     }
     // The book as it is; one that cannot be read stops the change.
-    const FileContent content = readFileContent(bookPath(site));
-    Book book;
-    if (content.status == FileContent::Read) {
-        QString problem;
-        const std::optional<Book> read = parseBook(content.bytes, game, &problem);
-        if (!read) {
-            result.status = BookChange::Failed;
-            result.message = unreadable(bookPath(site), problem);
-            return result;
-        }
-        book = *read;
-    } else if (content.status != FileContent::Missing) {
+    std::optional<Book> read = loadBook(site, game, &result.message);
+    if (!read) {
         result.status = BookChange::Failed;
-        result.message = unreadable(bookPath(site), systemErrorText(content.error));
         return result;
     }
+    Book& book = *read;
     if (const QString refusal = change(book); !refusal.isEmpty()) {
         result.status = BookChange::Refused;
         result.message = refusal;

@@ -56,28 +56,33 @@ Text establishInstallationId(const QString& dir) {
     return derived;
 }
 
-PoolRead readPool(const StoreSite& site, unsigned files) {
-    PoolRead read;
-    if (!site.valid() || !QFileInfo(site.dir).isDir())
-        return read; // no store yet (or the program is ending)
-    std::optional<FolderLock> lock;
+ReadLock lockForReading(const StoreSite& site, std::optional<FolderLock>& lock,
+                        SettleFailure* failure) {
     lock.emplace(site.dir, false);
     if (lock->held() && storeNeedsSettling(site)) {
         // An update was cut off: settle it under the exclusive lock first.
         lock.reset();
         lock.emplace(site.dir, true);
-        SettleFailure failure;
-        if (lock->held() && !settleStore(site, &failure)) {
-            read.status = PoolRead::Unreadable;
-            read.file = failure.file;
-            read.reason = failure.reason;
-            return read;
-        }
+        if (lock->held() && !settleStore(site, failure))
+            return ReadLock::Failed;
     }
     if (!lock->held()) {
-        read.status = lock->busy() ? PoolRead::Busy : PoolRead::Unreadable;
-        read.file = site.dir;
-        read.reason = lastFileError();
+        *failure = {site.dir, lastFileError()};
+        return lock->busy() ? ReadLock::Busy : ReadLock::Failed;
+    }
+    return ReadLock::Held;
+}
+
+PoolRead readPool(const StoreSite& site, unsigned files) {
+    PoolRead read;
+    if (!site.valid() || !QFileInfo(site.dir).isDir())
+        return read; // no store yet (or the program is ending)
+    std::optional<FolderLock> lock;
+    SettleFailure failure;
+    if (const ReadLock held = lockForReading(site, lock, &failure); held != ReadLock::Held) {
+        read.status = held == ReadLock::Busy ? PoolRead::Busy : PoolRead::Unreadable;
+        read.file = failure.file;
+        read.reason = failure.reason;
         return read;
     }
     for (int file = 0; file < site.files; ++file) {

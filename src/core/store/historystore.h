@@ -3,6 +3,7 @@
 // to 7 the position texts (one digit per draw), all oldest draw first.
 #pragma once
 
+#include "core/base/files.h"
 #include "core/base/text.h"
 #include "core/store/journal.h"
 
@@ -45,6 +46,14 @@ struct PoolRead {
     QString reason;   // the system's words, or what is wrong with the file
     bool ok() const { return status == Read; }
 };
+// Takes the folder's lock for a read (shared), after an update that was cut
+// off is finished or dropped under the exclusive lock (which is then the one
+// held). Failed (failure says which file and why) when that could not be
+// done or the lock could not be taken; Busy when another program held it.
+enum class ReadLock { Held, Busy, Failed };
+ReadLock lockForReading(const StoreSite& site, std::optional<FolderLock>& lock,
+                        SettleFailure* failure);
+
 // Every function below works on the store of one site (store/journal.h):
 // one game's pool in one folder under one key.
 //
