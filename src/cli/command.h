@@ -83,11 +83,9 @@ int checkCommand(Context&, const QStringList&);
 int repairCommand(Context&, const QStringList&);
 int slipCommand(Context&, const QStringList&);
 int betsCommand(Context&, const QStringList&);
-// The lines that tell what the bets of the periods a change of the pool has
-// just brought won (none were in periodsBefore).
-QStringList betNotices(Context& c, const QList<Text>& periodsBefore);
 // The pool's periods before a change, where there is a book of bets to
-// tell of; after the change (its status), the lines of betNotices.
+// tell of; after the change (its status), the lines that tell what the bets
+// of the periods it brought won (book::drawNoticesAfter).
 std::optional<QList<Text>> periodsBeforeChange(Context& c);
 int tellBetNotices(Context& c, const std::optional<QList<Text>>& periodsBefore, int status);
 

@@ -175,24 +175,13 @@ std::optional<QList<Text>> periodsBeforeChange(Context& c) {
 int tellBetNotices(Context& c, const std::optional<QList<Text>>& periodsBefore, int status) {
     if (status != 0 || !periodsBefore)
         return status;
-    for (const QString& line : betNotices(c, *periodsBefore))
+    const store::PoolRead read = store::readPool(c.site);
+    if (!read.ok())
+        return status;
+    for (const QString& line : book::drawNoticesAfter(c.site, c.game, *periodsBefore,
+                                                      store::drawPeriods(read.texts), read.texts))
         c.out << line << '\n';
     return status;
-}
-
-QStringList betNotices(Context& c, const QList<Text>& periodsBefore) {
-    const book::BookRead read = book::readBook(c.site, c.game);
-    if (!read.ok() || read.book.bets.isEmpty())
-        return {};
-    int status = 0;
-    const auto texts = c.readPool(&status);
-    if (!texts)
-        return {};
-    QList<Text> fresh;
-    for (const Text& period : store::drawPeriods(*texts))
-        if (!periodsBefore.contains(period))
-            fresh << period;
-    return book::drawNotices(book::checkBook(read.book, c.game, *texts), fresh);
 }
 
 } // namespace zv::cli

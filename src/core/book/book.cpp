@@ -7,10 +7,12 @@
 #include "core/store/messages.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 #include <bit>
 
 namespace zv::book {
@@ -411,6 +413,23 @@ QStringList drawNotices(const Check& check, const QList<Text>& newPeriods) {
                      .arg(resultText(bet, check.results[i], check.game));
     }
     return lines;
+}
+
+QStringList drawNoticesAfter(const store::StoreSite& site, Game game, const QList<Text>& before,
+                             const QList<Text>& after, const store::StoreTexts& texts) {
+    if (!QFile::exists(bookPath(site)))
+        return {};
+    const QSet<Text> known(before.begin(), before.end());
+    QList<Text> fresh;
+    for (const Text& period : after)
+        if (!known.contains(period))
+            fresh << period;
+    if (fresh.isEmpty())
+        return {};
+    const BookRead read = readBook(site, game);
+    if (!read.ok() || read.book.bets.isEmpty())
+        return {};
+    return drawNotices(checkBook(read.book, game, texts), fresh);
 }
 
 QString listText(const Check& check) {

@@ -150,6 +150,11 @@ NetLine netLine(const Check& check);
 // The lines that tell what the bets of newly drawn periods won:
 // 第26114期：投注 #3 中 五等奖 1 注，30 元.
 QStringList drawNotices(const Check& check, const QList<Text>& newPeriods);
+// The same for the book at the site, after a change of the pool: the bets of
+// the periods the pool holds now (`after`, of its texts) that were not among
+// `before`. None where there is no book, or it cannot be read.
+QStringList drawNoticesAfter(const store::StoreSite& site, Game game, const QList<Text>& before,
+                             const QList<Text>& after, const store::StoreTexts& texts);
 
 // The texts of zanvelo-cli bets list and check, and their JSON.
 QString resultText(const Bet& bet, const BetResult& result, Game game);

@@ -17,7 +17,6 @@
 #include "gui/widgets/widgets.h"
 
 #include <QAction>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -61,20 +60,12 @@ void MainWindow::tellDrawnBets(const QList<Text>& periods, const store::StoreTex
     // Once a period, without blocking: a notice beside the window.
     const std::optional<QList<Text>> before = m_shownPeriods;
     m_shownPeriods = periods;
-    if (!before || !QFile::exists(book::bookPath(site())))
+    if (!before)
         return;
-    QList<Text> fresh;
-    for (const Text& period : periods)
-        if (!before->contains(period))
-            fresh << period;
-    if (fresh.isEmpty())
+    const QStringList lines = book::drawNoticesAfter(site(), m_game, *before, periods, texts);
+    if (lines.isEmpty())
         return;
-    const book::BookRead read = book::readBook(site(), m_game);
-    if (!read.ok())
-        return;
-    const QStringList lines = book::drawNotices(book::checkBook(read.book, m_game, texts), fresh);
-    if (!lines.isEmpty())
-        notice(lines.join(QLatin1Char('\n')), QStringLiteral("我的投注"));
+    notice(lines.join(QLatin1Char('\n')), QStringLiteral("我的投注"));
     if (m_betsWindow)
         m_betsWindow->refresh();
 }
