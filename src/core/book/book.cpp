@@ -274,12 +274,8 @@ QList<slip::Sets> setsOf(const Bet& bet, Game game) {
 
 long long combinationsOf(const QList<slip::Sets>& tickets, Game game) {
     long long all = 0;
-    for (const slip::Sets& sets : tickets) {
-        long long size = 1;
-        for (int p = 0; p < rulesOf(game).positions; ++p)
-            size *= std::popcount(sets.value(p));
-        all += size;
-    }
+    for (const slip::Sets& sets : tickets)
+        all += slip::fullSize({game, sets, {}, {}});
     return all;
 }
 

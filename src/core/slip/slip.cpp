@@ -257,10 +257,8 @@ ParsedSets parseSets(const QString& text, Game game) {
             for (const QString& value : part.split(QLatin1Char(','))) {
                 bool number = false;
                 const int v = value.toInt(&number);
-                const bool digits = !value.isEmpty() && value.size() <= 2 &&
-                                    std::all_of(value.begin(), value.end(), [](QChar c) {
-                                        return c >= QLatin1Char('0') && c <= QLatin1Char('9');
-                                    });
+                const bool digits =
+                    !value.isEmpty() && value.size() <= 2 && allAsciiDigits(value.toLatin1());
                 if (!number || !digits || (value.size() == 2 && value[0] == QLatin1Char('0'))) {
                     return refuse(QStringLiteral("%1: \"%2\" is not a value").arg(where, value));
                 }
@@ -296,10 +294,7 @@ std::optional<Range> parseRange(const QString& text) {
     Range range;
     for (int i = 0; i < ends.size(); ++i) {
         const QString& end = ends[i];
-        const bool digits =
-            !end.isEmpty() && end.size() <= 3 && std::all_of(end.begin(), end.end(), [](QChar c) {
-                return c >= QLatin1Char('0') && c <= QLatin1Char('9');
-            });
+        const bool digits = !end.isEmpty() && end.size() <= 3 && allAsciiDigits(end.toLatin1());
         if (!digits)
             return std::nullopt;
         (i == 0 ? range.low : range.high) = end.toInt();
