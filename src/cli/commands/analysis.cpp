@@ -76,14 +76,10 @@ int slipBacktestCommand(Context& c, const QStringList& args) {
         return status;
     if (!parser.isSet(slipOption))
         return c.usage(QStringLiteral("the filters of backtest go with --slip K"));
-    QList<int> given;
-    for (const QString& k : parser.value(slipOption).split(QLatin1Char(',')))
-        given << k.toInt();
-    const std::optional<QList<int>> ks = slip::ksFor(given, c.game);
+    const std::optional<QList<int>> ks =
+        c.readKs(QStringLiteral("slip"), parser.value(slipOption), &status);
     if (!ks)
-        return c.fail(QStringLiteral("--slip takes one K for every position or one for each of "
-                                     "the %1, each from 1 to the position's number of values")
-                          .arg(rulesOf(c.game).positions));
+        return status;
     slip::Filters filters;
     if (!c.readFilters(parser, filters, &status))
         return status;

@@ -52,6 +52,24 @@ bool Context::readFilters(const QCommandLineParser& parser, slip::Filters& filte
     return true;
 }
 
+std::optional<QList<int>> Context::readKs(const QString& option, const QString& value,
+                                          int* status) {
+    QList<int> given;
+    for (const QString& k : value.split(QLatin1Char(','))) {
+        bool number = false;
+        given << k.toInt(&number);
+        if (!number)
+            given.last() = 0;
+    }
+    std::optional<QList<int>> ks = slip::ksFor(given, game);
+    if (!ks)
+        *status = fail(QStringLiteral("--%1 takes one K for every position or one for each of "
+                                      "the %2, each from 1 to the position's number of values")
+                           .arg(option)
+                           .arg(rulesOf(game).positions));
+    return ks;
+}
+
 QList<QCommandLineOption> filterOptions() {
     QList<QCommandLineOption> options;
     for (const FilterOption& option : RangeOptions)
@@ -87,19 +105,10 @@ int slipCommand(Context& c, const QStringList& args) {
         return status;
     std::optional<QList<int>> ks;
     if (parser.isSet(fromRecommendation)) {
-        QList<int> given;
-        for (const QString& k : parser.value(fromRecommendation).split(QLatin1Char(','))) {
-            bool number = false;
-            given << k.toInt(&number);
-            if (!number)
-                given.last() = 0;
-        }
-        ks = slip::ksFor(given, c.game);
+        ks = c.readKs(QStringLiteral("from-recommendation"), parser.value(fromRecommendation),
+                      &status);
         if (!ks)
-            return c.fail(QStringLiteral("--from-recommendation takes one K for every position "
-                                         "or one for each of the %1, each from 1 to the "
-                                         "position's number of values")
-                              .arg(rulesOf(c.game).positions));
+            return status;
     } else {
         const slip::ParsedSets sets = slip::parseSets(parser.value(pick), c.game);
         if (!sets.error.isEmpty())
