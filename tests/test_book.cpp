@@ -28,6 +28,7 @@ private slots:
     void unreadableBookRefused();
     void concurrentAddsAllKept();
     void committedBookReadAsNew();
+    void neverWritesAnUnreadableBook();
 };
 
 void BookTest::betsByHand_data() {
@@ -157,6 +158,31 @@ void BookTest::unreadableBookRefused_data() {
     QTest::newRow("a bet without tickets")
         << QByteArray("{\"version\": 1, \"game\": \"classic\", \"bets\": [{\"id\": 1, "
                       "\"period\": \"26001\", \"tickets\": [], \"times\": 1}]}\n");
+    // JSON, but no book: each used to read as an empty book, which the next
+    // add wrote over the bets.
+    const QByteArray head = R"({"version": 1, "game": "classic", "nextId": 3, )";
+    auto book = [&](const QByteArray& rest) { return head + rest + "}\n"; };
+    const QByteArray bet = R"({"id": 1, "period": "26001", "tickets": ["1234567"], "times": 1, )"
+                           R"("note": "", "entered": "2026-01-01T20:00:00", "amount": )";
+    QTest::newRow("Bets for bets") << book(R"("Bets": [)" + bet + "null}]");
+    QTest::newRow("no bets") << QByteArray(R"({"version": 1, "game": "classic", "nextId": 3})");
+    QTest::newRow("bets not a list") << book(R"("bets": {"1": )" + bet + "null}}");
+    QTest::newRow("two bets of one id") << book(R"("bets": [)" + bet + "null}, " + bet + "5}]");
+    QTest::newRow("an amount of 1e30") << book(R"("bets": [)" + bet + "1e30}]");
+    QTest::newRow("an amount below 0") << book(R"("bets": [)" + bet + "-5}]");
+    QTest::newRow("an amount of 2.5 yuan") << book(R"("bets": [)" + bet + "2.5}]");
+    QTest::newRow("an amount as text") << book(R"("bets": [)" + bet + "\"5\"}]");
+    QTest::newRow("a member unknown") << book(R"("bets": [)" + bet + R"(null, "Note": "x"}])");
+    QTest::newRow("times of 100") << book(
+        R"("bets": [)" + QByteArray(bet).replace("\"times\": 1", "\"times\": 100") + "null}]");
+    QTest::newRow("a period as a number")
+        << book(R"("bets": [)" + QByteArray(bet).replace("\"26001\"", "26001") + "null}]");
+    QTest::newRow("an id of 1.5") << book(
+        R"("bets": [)" + QByteArray(bet).replace("\"id\": 1", "\"id\": 1.5") + "null}]");
+    QTest::newRow("a version of \"1\"")
+        << QByteArray(R"({"version": "1", "game": "classic", "nextId": 1, "bets": []})");
+    QTest::newRow("more combinations than a bet holds") << book(
+        R"("bets": [)" + QByteArray(bet).replace("\"1234567\"", "\"*/*/*/*/*/*/*\"") + "null}]");
 }
 
 void BookTest::unreadableBookRefused() {
@@ -229,6 +255,29 @@ void BookTest::committedBookReadAsNew() {
     QCOMPARE(read.book.bets.first().times, 7);
     QCOMPARE(readFile(site.path(store::BetsFile)), text);
     QVERIFY(!store::storeNeedsSettling(site));
+}
+
+void BookTest::neverWritesAnUnreadableBook() {
+    // A change that would leave a book its own reading refuses is refused
+    // before anything is written.
+    QTemporaryDir dir;
+    QCOMPARE(runCli({"--dir", dir.path(), "bets", "add", "--period", "26001", "1234567"}).status,
+             0);
+    const store::StoreSite site =
+        store::storeSiteOf(Game::Classic, dir.path(), store::establishInstallationId(dir.path()));
+    const QByteArray before = readFile(book::bookPath(site));
+    for (const auto& spoil : std::initializer_list<std::function<void(book::Bet&)>>{
+             [](book::Bet& b) { b.period = "100000"; }, [](book::Bet& b) { b.times = 0; },
+             [](book::Bet& b) { b.amount = -1; }, [](book::Bet& b) { b.tickets = {"12"}; }}) {
+        const book::BookChange changed = book::changeBook(site, Game::Classic, [&](book::Book& b) {
+            spoil(b.bets.first());
+            return QString();
+        });
+        QCOMPARE(changed.status, book::BookChange::Refused);
+        QVERIFY2(changed.message.startsWith(QStringLiteral("投注未保存")),
+                 qPrintable(changed.message));
+        QCOMPARE(readFile(book::bookPath(site)), before);
+    }
 }
 
 QTEST_GUILESS_MAIN(BookTest)

@@ -130,6 +130,15 @@ void CliTest::importChecksTheWholeFile_data() {
     QTest::newRow("three fields") << QByteArray("period,digits\n15001,1234567,9\n") << 2;
     QTest::newRow("blank line") << QByteArray("period,digits\n15001,1234567\n\n15002,1234567\n")
                                 << 3;
+    // Periods that do not ascend: a pool that no draw could follow.
+    QTest::newRow("the last line doubled")
+        << QByteArray("period,digits\n15001,1234567\n15002,7654321\n15002,7654321\n") << 4;
+    QTest::newRow("a period twice in the middle")
+        << QByteArray("period,digits\n15001,1234567\n15002,1111111\n15002,2222222\n"
+                      "15003,1234567\n")
+        << 4;
+    QTest::newRow("the newest first")
+        << QByteArray("period,digits\n15003,1234567\n15002,1234567\n15001,1234567\n") << 3;
 }
 
 void CliTest::importChecksTheWholeFile() {

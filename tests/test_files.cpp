@@ -7,7 +7,42 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#ifndef Q_OS_WIN
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+#endif
+
 using namespace zv;
+
+namespace {
+
+// A FIFO, or a character device like the system's /dev/full, made in the
+// test's own folder; false where this system or user cannot make one.
+bool makeNode(const QString& path, bool fifo) {
+#ifdef Q_OS_WIN
+    Q_UNUSED(path);
+    Q_UNUSED(fifo);
+    return false;
+#else
+    const QByteArray native = QFile::encodeName(path);
+    return fifo ? ::mkfifo(native.constData(), 0600) == 0
+                : ::mknod(native.constData(), S_IFCHR | 0600, makedev(1, 7)) == 0;
+#endif
+}
+
+bool isFifoOrDevice(const QString& path) {
+#ifdef Q_OS_WIN
+    Q_UNUSED(path);
+    return false;
+#else
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 &&
+           (S_ISFIFO(info.st_mode) || S_ISCHR(info.st_mode));
+#endif
+}
+
+} // namespace
 
 class FilesTest : public QObject {
     Q_OBJECT
@@ -15,6 +50,9 @@ private slots:
     void directories();
     void tempNames();
     void readWriteDelete();
+    void specialFilesNeitherReadNorReplaced_data();
+    void specialFilesNeitherReadNorReplaced();
+    void readsStopAtTheirCap();
 };
 
 void FilesTest::directories() {
@@ -62,6 +100,66 @@ void FilesTest::readWriteDelete() {
     QCOMPARE(deleteFile(path), 1);
     QCOMPARE(deleteFile(path), 0);
     QVERIFY(!QFile::exists(path));
+}
+
+void FilesTest::specialFilesNeitherReadNorReplaced_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("a FIFO") << "fifo";
+    QTest::newRow("a device") << "device";
+    QTest::newRow("a link to a FIFO") << "link to fifo";
+    QTest::newRow("a folder") << "folder";
+}
+
+void FilesTest::specialFilesNeitherReadNorReplaced() {
+    // A FIFO is never waited on and a device never read to its end; a save
+    // never puts a file in the place of either (nor of a folder).
+    QFETCH(QString, kind);
+#ifdef Q_OS_WIN
+    if (kind == "device") { // Windows' own, named anywhere
+        QCOMPARE(readFileContent("NUL").error, NotRegularFileError);
+        QCOMPARE(pathKind("NUL"), PathKind::Other);
+        QVERIFY(!saveFileWhole("NUL", "1234567\n").isEmpty());
+        return;
+    }
+#endif
+    QTemporaryDir dir;
+    const QString node = dir.filePath("node");
+    QString path = node;
+    if (kind == "folder") {
+        QVERIFY(QDir(dir.path()).mkdir("node"));
+    } else {
+        if (!makeNode(node, kind != "device"))
+            QSKIP("this system or user makes no such node");
+        if (kind.startsWith("link")) {
+            path = dir.filePath("link");
+            QVERIFY(QFile::link(node, path));
+        }
+    }
+    const FileContent read = readFileContent(path);
+    QCOMPARE(read.status, FileContent::Failed);
+    QCOMPARE(read.error, kind == "folder" ? EISDIR : NotRegularFileError);
+    QCOMPARE(pathKind(path), kind == "folder" ? PathKind::Folder : PathKind::Other);
+    QVERIFY(!saveFileWhole(path, "1234567\n").isEmpty());
+    QVERIFY(kind == "folder" ? QFileInfo(node).isDir() : isFifoOrDevice(node));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
+             kind.startsWith("link") ? QStringList({"link", "node"}) : QStringList{"node"});
+}
+
+void FilesTest::readsStopAtTheirCap() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("f");
+    QCOMPARE(writeFile(path, "1234"), 1);
+    QCOMPARE(readFileContent(path, 4).bytes, Bytes("1234"));
+    const FileContent over = readFileContent(path, 3);
+    QCOMPARE(over.status, FileContent::Failed);
+    QCOMPARE(over.error, FileTooLargeError);
+#ifndef Q_OS_WIN
+    // A save through a link writes the file it leads to; the link stays.
+    QVERIFY(QFile::link(path, dir.filePath("link")));
+    QCOMPARE(saveFileWhole(dir.filePath("link"), "new"), QString());
+    QCOMPARE(readFile(path), Bytes("new"));
+    QVERIFY(QFileInfo(dir.filePath("link")).isSymLink());
+#endif
 }
 
 QTEST_GUILESS_MAIN(FilesTest)

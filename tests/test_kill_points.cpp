@@ -9,9 +9,10 @@
 // access finishes it), and one that succeeded must have written the new.
 // The commands: add, remove-last, import, fetch and restore on a pool with
 // its install.id, backup set and book of bets, bets add and bets remove on
-// that book, and add on a pool of an earlier version, which is first given
+// that book, add on a pool of an earlier version, which is first given
 // its install.id (a step of its own: that pool with its install.id is the one
-// state between the old and the new).
+// state between the old and the new), and repair on a pool whose file 3.dll
+// has a bit flipped.
 #include "core/base/number.h"
 #include "draw_pages.h"
 #include "loopback_server.h"
@@ -100,7 +101,8 @@ private:
     QTemporaryDir m_work;
     std::unique_ptr<YearlyPages> m_service;
     Pool m_old;
-    Pool m_legacy; // m_old as an earlier version left it: no install.id, no backup set
+    Pool m_legacy;  // m_old as an earlier version left it: no install.id, no backup set
+    Pool m_damaged; // m_old with a bit of 3.dll flipped
     QMap<QString, int> m_points;
 };
 
@@ -130,6 +132,8 @@ void KillPointsTest::initTestCase() {
         if (it.key().endsWith(".dll"))
             m_legacy[it.key()] = it.value();
     QCOMPARE(m_legacy.size(), 8);
+    m_damaged = m_old;
+    m_damaged["3.dll"][20] = char(m_damaged["3.dll"][20] ^ 0x10);
 }
 
 void KillPointsTest::cleanupTestCase() {
@@ -154,6 +158,8 @@ QStringList KillPointsTest::commandArgs(const QString& command) const {
         return {"bets", "remove", "1"};
     if (command == "remove-last")
         return {"remove-last"};
+    if (command == "damaged repair")
+        return {"repair"};
     if (command == "import")
         return {"import", m_work.filePath("import.csv")};
     return {"fetch", "--force", "--service", QString::fromLatin1(m_service->url())};
@@ -231,7 +237,7 @@ void KillPointsTest::everyPoint_data() {
     QTest::addColumn<QString>("syscall");
     QTest::addColumn<QString>("action");
     for (const char* command : {"add", "remove-last", "import", "fetch", "restore", "bets add",
-                                "bets remove", "legacy add"}) {
+                                "bets remove", "legacy add", "damaged repair"}) {
         for (const char* syscall : {"write", "fsync", "fdatasync", "rename", "unlink"})
             QTest::addRow("%s, killed at %s", command, syscall)
                 << command << syscall << "signal=KILL";
@@ -257,7 +263,11 @@ void KillPointsTest::everyPoint() {
     const QString dir = m_work.filePath("pool");
     const QStringList args = commandArgs(command);
     const bool legacy = command.startsWith("legacy");
-    const Pool& old = legacy ? m_legacy : m_old;
+    const bool damaged = command.startsWith("damaged");
+    const Pool& old = legacy ? m_legacy : damaged ? m_damaged : m_old;
+    // What finishes or drops an update cut off: a read of the pool, or for
+    // a damaged one check, which says that it is damaged (status 1).
+    const QStringList settle{damaged ? "check" : "list"};
     // An earlier version's pool is first given its install.id, in a step of
     // its own: that is the one state allowed between the old and the new.
     Pool oldWithId = old;
@@ -300,7 +310,8 @@ void KillPointsTest::everyPoint() {
         ++tried;
         const QString where = QStringLiteral("%1 #%2").arg(syscall).arg(n);
         // The next command finishes or drops what was cut off.
-        QVERIFY2(runCli(dir, {"list"}).exitCode == 0, qPrintable(where));
+        const Run settled = runCli(dir, settle);
+        QVERIFY2(damaged ? settled.exitCode >= 0 : settled.exitCode == 0, qPrintable(where));
         const Pool after = poolIn(dir);
         const bool unchanged = after == old || (legacy && after == oldWithId);
         QVERIFY2(unchanged || after == fresh,

@@ -238,11 +238,19 @@ void StoreTest::appendAndRemove() {
     QCOMPARE(removeLastDraw(testSite()), UpdateResult::Written);
     QCOMPARE(readStoreText(testSite(), 0), Text("#15066"));
     QCOMPARE(lastDraw(testSite()).digits, Text("1234567"));
-    // A period text without "#" becomes empty.
-    QCOMPARE(writeStoreText(testSite(), 0, "15066"), UpdateResult::Written);
-    QCOMPARE(removeLastDraw(testSite()), UpdateResult::Written);
-    QCOMPARE(readStoreText(testSite(), 0), Text());
-    QCOMPARE(poolSize(testSite()), 0);
+    // Texts that a read would refuse are never written: the files stay as they were.
+    const Bytes before = readFile(testSite().filePath(0));
+    for (const auto& [file, text] : {std::pair{0, Text("15066")},
+                                     {0, Text("#15066#1506")},
+                                     {0, Text("#15a66")},
+                                     {3, Text("3x")},
+                                     {3, Text("3\0", 2)}}) {
+        const UpdateResult refused = writeStoreText(testSite(), file, text);
+        QCOMPARE(refused.status, UpdateResult::Invalid);
+        QCOMPARE(refused.file, testSite().fileName(file));
+    }
+    QCOMPARE(readFile(testSite().filePath(0)), before);
+    QCOMPARE(readStoreText(testSite(), 3), Text("3"));
 }
 
 void StoreTest::removeOnEmptyStoreWritesEnvelopes() {

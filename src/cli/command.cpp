@@ -6,7 +6,8 @@
 namespace zv::cli {
 
 int fail(QTextStream& err, const QString& message, int status) {
-    err << "zanvelo-cli: " << message << '\n';
+    // Quoted input keeps to the line and never reaches the terminal as a command.
+    err << "zanvelo-cli: " << printable(message) << '\n';
     return status;
 }
 

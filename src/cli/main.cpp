@@ -1,11 +1,16 @@
 // The process entry of zanvelo-cli.
 #include "cli/cli.h"
+#include "cli/command.h"
+#include "core/base/system.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 int main(int argc, char* argv[]) {
+    zv::guardStandardStreams();
     QCoreApplication application(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);
@@ -13,5 +18,20 @@ int main(int argc, char* argv[]) {
     err.setEncoding(QStringConverter::Utf8);
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();
-    return zv::cli::runCli(arguments, out, err);
+    const int status = zv::cli::runCli(arguments, out, err);
+    // What could not be written is a failure: a full disk, a closed pipe or
+    // a closed stream is never reported as success.
+    errno = 0;
+    out.flush();
+    const bool written =
+        out.status() == QTextStream::Ok && std::fflush(stdout) == 0 && !std::ferror(stdout);
+    if (written)
+        return status;
+    const int error = errno;
+    zv::cli::fail(
+        err, QStringLiteral("无法写出结果（标准输出）") +
+                 (error != 0 ? QStringLiteral("：") + QString::fromLocal8Bit(std::strerror(error))
+                             : QString()));
+    err.flush();
+    return status == 0 ? 1 : status;
 }

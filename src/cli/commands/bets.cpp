@@ -3,6 +3,8 @@
 #include "cli/command.h"
 
 #include "core/base/files.h"
+#include "core/base/limits.h"
+#include "core/base/system.h"
 #include "core/book/book.h"
 
 #include <QDateTime>
@@ -30,31 +32,24 @@ std::optional<BookAndPool> readBoth(Context& c, int* status) {
     return BookAndPool{read.book, *texts};
 }
 
-// The tickets of a file written by slip --out (or standard input), one a line.
+// The tickets of a file written by slip --out (or standard input), one a
+// line: at most MaxTicketLines, from at most MaxTicketFileBytes.
 std::optional<QStringList> ticketsOfFile(Context& c, const QString& name, int* status) {
-    QByteArray bytes;
-    if (name == QLatin1String("-")) {
-        QFile in;
-        if (!in.open(stdin, QIODevice::ReadOnly)) {
-            *status = c.fail(QStringLiteral("could not read standard input"));
-            return std::nullopt;
-        }
-        bytes = in.readAll();
-    } else {
-        const FileContent content = readFileContent(name);
-        if (content.status != FileContent::Read) {
-            *status = c.fail(QStringLiteral("could not read %1: %2")
-                                 .arg(name, content.status == FileContent::Missing
-                                                ? QStringLiteral("no such file")
-                                                : systemErrorText(content.error)));
-            return std::nullopt;
-        }
-        bytes = content.bytes;
+    const bool standardInput = name == QLatin1String("-");
+    const FileContent content = standardInput ? readStandardInput(MaxTicketFileBytes)
+                                              : readFileContent(name, MaxTicketFileBytes);
+    if (content.status != FileContent::Read) {
+        *status = c.fail(QStringLiteral("could not read %1: %2")
+                             .arg(standardInput ? QStringLiteral("standard input") : name,
+                                  content.status == FileContent::Missing
+                                      ? QStringLiteral("no such file")
+                                      : systemErrorText(content.error)));
+        return std::nullopt;
     }
-    QStringList tickets;
-    for (const QByteArray& line : bytes.split('\n'))
-        if (!line.trimmed().isEmpty())
-            tickets << QString::fromUtf8(line.trimmed());
+    std::optional<QStringList> tickets = book::ticketsOfFile(content.bytes);
+    if (!tickets)
+        *status = c.fail(
+            book::tooManyTicketLines(standardInput ? QStringLiteral("standard input") : name));
     return tickets;
 }
 
@@ -82,7 +77,9 @@ int addBet(Context& c, const QStringList& args) {
     bool number = true;
     const int multiplier = parser.isSet(times) ? parser.value(times).toInt(&number) : 1;
     if (!number)
-        return c.fail(QStringLiteral("倍数“%1”不正确：倍数为1至99。").arg(parser.value(times)));
+        return c.fail(QStringLiteral("倍数“%1”不正确：倍数为1至%2。")
+                          .arg(parser.value(times))
+                          .arg(MaxBetTimes));
     const book::AddedBet added = book::addBet(
         c.site, c.game, typed, parser.value(period).toLatin1(), multiplier, parser.value(note));
     if (!added.change.ok())
@@ -137,10 +134,12 @@ int removeBet(Context& c, const QStringList& args) {
 
 int prizeOfBet(Context& c, const QStringList& args) {
     const std::optional<int> id = args.size() == 2 ? betId(args[0]) : std::nullopt;
-    bool number = false;
-    const long long amount = args.size() == 2 ? args[1].toLongLong(&number) : -1;
-    if (!id || !number || amount < 0)
+    if (!id)
         return c.usage(QStringLiteral("bets prize takes the id of a bet and the yuan received"));
+    bool number = false;
+    const long long amount = args[1].toLongLong(&number);
+    if (!number || amount < 0 || amount > MaxPrizeAmount)
+        return c.fail(book::amountRefusal());
     const book::BookChange changed = book::setAmount(c.site, c.game, *id, amount);
     if (!changed.ok())
         return c.fail(changed.message);

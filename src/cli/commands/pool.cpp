@@ -11,7 +11,6 @@
 #include "core/pool/csv.h"
 #include "core/pool/draws.h"
 
-#include <QSaveFile>
 #include <cstdio>
 
 namespace zv::cli {
@@ -82,10 +81,9 @@ int exportCommand(Context& c, const QStringList& args) {
     }
     // Written beside the target and renamed into place when whole: a
     // failed export leaves no part of a file under the target's name.
-    QSaveFile file(args[0]);
-    if (!file.open(QIODevice::WriteOnly) || file.write(csv) != csv.size() || !file.commit())
+    if (const QString problem = saveFileWhole(args[0], csv); !problem.isEmpty())
         return c.fail(QStringLiteral("could not write ") + args[0] + QStringLiteral(": ") +
-                      file.errorString());
+                      problem);
     return 0;
 }
 
@@ -107,11 +105,16 @@ int importCommand(Context& c, const QStringList& arguments) {
     } else {
         const QString name = parser.positionalArguments()[0];
         const bool standardInput = name == QLatin1String("-");
-        const FileContent input = standardInput ? readStandardInput() : readFileContent(name);
+        const FileContent input =
+            standardInput ? readStandardInput(MaxCsvBytes) : readFileContent(name, MaxCsvBytes);
         if (input.status != FileContent::Read)
-            return c.fail(QStringLiteral("could not read ") +
-                          (standardInput ? QStringLiteral("standard input") : name) +
-                          QStringLiteral("; the pool is unchanged"));
+            return c.fail(
+                QStringLiteral("could not read ") +
+                (standardInput ? QStringLiteral("standard input") : name) +
+                (input.status == FileContent::Failed
+                     ? QStringLiteral(" (") + systemErrorText(input.error) + QLatin1Char(')')
+                     : QString()) +
+                QStringLiteral("; the pool is unchanged"));
         imported = pool::importCsvFile(c.game, c.site, input.bytes, force);
     }
     return tellBetNotices(
@@ -179,7 +182,7 @@ int updateCommand(Context& c, const QStringList& args) {
     const pool::Outcome updated = pool::updatePool(
         c.game, c.site, *sources, [](const Text& address) { return fetchAnswer(address); });
     for (const QString& note : updated.notes)
-        c.err << "zanvelo-cli: " << note << '\n';
+        c.err << "zanvelo-cli: " << printable(note) << '\n';
     if (!updated.ok())
         return c.fail(updated.message);
     for (const store::DrawRecord& draw : updated.added)

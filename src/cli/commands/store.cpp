@@ -7,7 +7,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <cstring>
 
 namespace zv::cli {
 
@@ -18,9 +17,13 @@ QString fileState(const store::StoreFileState& state, int draws) {
     case store::StoreFileState::Missing:
         return QStringLiteral("missing (no draws)");
     case store::StoreFileState::Unreadable:
-        return QStringLiteral("unreadable: ") + QString::fromLocal8Bit(std::strerror(state.error));
+        return QStringLiteral("unreadable: ") + systemErrorText(state.error);
     case store::StoreFileState::NotEnvelope:
         return QStringLiteral("unreadable: not a pool file of this installation");
+    case store::StoreFileState::Damaged:
+        return QStringLiteral("damaged: record %1 on is no draw (%2 whole before it)")
+            .arg(state.damagedRecord)
+            .arg(state.damagedRecord - 1);
     case store::StoreFileState::Readable:
         break;
     }
@@ -35,6 +38,11 @@ QString advice(const store::StoreCheck& check) {
             return QStringLiteral("a file cannot be read: repair cannot mend that; "
                                   "zanvelo-cli restore brings back the backup set, or "
                                   "import the pool anew");
+    for (const store::StoreFileState& state : check.files)
+        if (state.status == store::StoreFileState::Damaged)
+            return QStringLiteral("a file is damaged: zanvelo-cli repair keeps the draws before "
+                                  "the damage, restore brings back the backup set, or import "
+                                  "the pool anew");
     return QStringLiteral("zanvelo-cli repair cuts them to the draws all of them hold");
 }
 
@@ -82,7 +90,7 @@ int checkCommand(Context& c, const QStringList& args) {
           << '\n';
     if (check.agree) {
         c.out << allFiles(c.site) << " agree: " << check.draws[0] << " draws\n";
-        return 0;
+        return bets.ok() ? 0 : 1;
     }
     c.out << "the " << allFiles(c.site).mid(4) << " do not agree (" << advice(check) << ")\n";
     return 1;

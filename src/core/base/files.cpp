@@ -7,9 +7,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QStandardPaths>
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -130,11 +132,37 @@ QString writeNewTempFile(const QString& dir, const QString& suffix, const Bytes&
     return {};
 }
 
+QString systemErrorText(int error) {
+    switch (error) {
+    case NotRegularFileError:
+        return QStringLiteral("不是普通文件（是设备、管道或其他特殊文件）");
+    case FileTooLargeError:
+        return QStringLiteral("文件过大，超出本程序读取的上限");
+    default:
+        return QString::fromLocal8Bit(std::strerror(error));
+    }
+}
+
+QString saveFileWhole(const QString& path, const Bytes& bytes) {
+    switch (pathKind(path)) {
+    case PathKind::Folder:
+        return QStringLiteral("这是一个文件夹");
+    case PathKind::Other:
+        // A save would put a file in the place of the device or FIFO.
+        return systemErrorText(NotRegularFileError) + QStringLiteral("，不会被替换");
+    case PathKind::Missing:
+    case PathKind::Regular:
+        break;
+    }
+    // QSaveFile writes beside the file a link leads to, and renames into place.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        return file.errorString();
+    return {};
+}
+
 Bytes readFile(const QString& path) {
-    QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
+    return readFileContent(path).bytes;
 }
 
 int writeFile(const QString& path, const Bytes& bytes) {

@@ -1,6 +1,7 @@
 // File services: whole files read and written in one call.
 #pragma once
 
+#include "core/base/limits.h"
 #include "core/base/text.h"
 
 #include <QString>
@@ -52,15 +53,33 @@ int writeFile(const QString& path, const Bytes& bytes);
 // 1 when the file was deleted, else 0.
 int deleteFile(const QString& path);
 
+// The program's own reasons for a file it will not read or write, beside the
+// system's error numbers; systemErrorText gives their words too.
+inline constexpr int NotRegularFileError = -2; // a FIFO, a device, a socket
+inline constexpr int FileTooLargeError = -3;   // beyond the cap of its kind
+
 // What reading a whole file found: its bytes, no file at all, or a file that
-// is there but could not be read (no permission, an I/O error, a folder).
+// is there but could not be read (no permission, an I/O error, a folder, or
+// anything but a regular file: a FIFO or a device is never waited on; or
+// more than maxBytes, found before they are read).
 struct FileContent {
     enum Status { Read, Missing, Failed };
     Status status = Missing;
     Bytes bytes;
-    int error = 0; // the system's error number when Failed
+    int error = 0; // the system's error number (or one above) when Failed
 };
-FileContent readFileContent(const QString& path);
+FileContent readFileContent(const QString& path, qint64 maxBytes = MaxFileBytes);
+
+// What a path names, a link followed to what it leads to.
+enum class PathKind { Missing, Regular, Folder, Other };
+PathKind pathKind(const QString& path);
+
+// Saves the bytes whole in place of the file at path: written beside it and
+// renamed into place, so that a failure leaves no part of a file under its
+// name; a link is followed to the file it leads to. Only a regular file is
+// ever replaced: a folder, a FIFO or a device (or a link to one) is refused
+// and left as it is. Empty on success, else the reason.
+QString saveFileWhole(const QString& path, const Bytes& bytes);
 
 // Creates the file, writes the bytes and makes them durable (fsync) before
 // closing. The file is made new: where anything of that name exists (a file,
@@ -73,7 +92,7 @@ int syncFolder(const QString& dir);
 // Puts the file at from in the place of to in one step. 1 on success.
 int renameFile(const QString& from, const QString& to);
 
-// The system's words for an error number.
+// The system's words for an error number, or the program's for its own.
 QString systemErrorText(int error);
 // The system's words for the error of the last file call that failed here
 // (a rename, a removal, a creation), for messages.

@@ -59,17 +59,18 @@ bool writeAll(int fd, const Bytes& bytes) {
     return true;
 }
 
-// Everything left to read on fd; the caller closes it.
-FileContent readToEnd(int fd) {
+// Everything left to read on fd, at most maxBytes (more is FileTooLargeError);
+// the caller closes it.
+FileContent readToEnd(int fd, qint64 maxBytes) {
     FileContent content;
     char buffer[65536];
     for (;;) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n < 0) {
+        if (n < 0 || content.bytes.size() + n > maxBytes) {
             content.status = FileContent::Failed;
-            content.error = errno;
+            content.error = n < 0 ? errno : FileTooLargeError;
             content.bytes.clear();
             return content;
         }
@@ -81,30 +82,48 @@ FileContent readToEnd(int fd) {
     return content;
 }
 
+FileContent failedRead(int error) {
+    FileContent content;
+    content.status = FileContent::Failed;
+    content.error = error;
+    return content;
+}
+
 } // namespace
 
-FileContent readFileContent(const QString& path) {
-    FileContent content;
+FileContent readFileContent(const QString& path, qint64 maxBytes) {
     if (path.isEmpty())
-        return content;
-    const int fd = openRetrying(nativePath(path), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ENOENT || errno == ENOTDIR)
-            return content; // Missing
-        content.status = FileContent::Failed;
-        content.error = errno;
-        return content;
-    }
+        return {};
+    // Without waiting: a FIFO would hold the open until a writer came.
+    const int fd = openRetrying(nativePath(path), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT || errno == ENOTDIR ? FileContent() : failedRead(errno);
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
-        content.status = FileContent::Failed;
-        content.error = S_ISDIR(info.st_mode) ? EISDIR : errno;
+    int error = 0;
+    if (::fstat(fd, &info) != 0)
+        error = errno;
+    else if (S_ISDIR(info.st_mode))
+        error = EISDIR;
+    else if (!S_ISREG(info.st_mode))
+        error = NotRegularFileError; // never read: a FIFO waits, a device never ends
+    else if (info.st_size > maxBytes)
+        error = FileTooLargeError;
+    if (error != 0) {
         ::close(fd);
-        return content;
+        return failedRead(error);
     }
-    content = readToEnd(fd);
+    FileContent content = readToEnd(fd, maxBytes);
     ::close(fd);
     return content;
+}
+
+PathKind pathKind(const QString& path) {
+    struct stat info {};
+    if (path.isEmpty() || ::stat(nativePath(path).constData(), &info) != 0)
+        return PathKind::Missing;
+    return S_ISREG(info.st_mode)   ? PathKind::Regular
+           : S_ISDIR(info.st_mode) ? PathKind::Folder
+                                   : PathKind::Other;
 }
 
 int writeFileDurably(const QString& path, const Bytes& bytes) {
@@ -145,10 +164,6 @@ int deleteFile(const QString& path) {
     return ::unlink(nativePath(path).constData()) == 0 ? 1 : noteError(0);
 }
 
-QString systemErrorText(int error) {
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
 QString lastFileError() {
     return systemErrorText(lastError());
 }
@@ -181,12 +196,20 @@ FileCreation createFileExclusively(const QString& path, const Bytes& bytes) {
     return FileCreation::Made;
 }
 
-FileContent readStandardInput() {
-    return readToEnd(STDIN_FILENO);
+FileContent readStandardInput(qint64 maxBytes) {
+    return readToEnd(STDIN_FILENO, maxBytes);
 }
 
 bool writeStandardOutput(const Bytes& bytes) {
     return writeAll(STDOUT_FILENO, bytes) || noteError(0);
+}
+
+void guardStandardStreams() {
+    for (int fd = 0; fd <= 2; ++fd)
+        if (::fcntl(fd, F_GETFD) < 0 && errno == EBADF)
+            // Read-only: a write to it fails (EBADF). The lowest free number
+            // is this one, the lower ones being open.
+            openRetrying("/dev/null", O_RDONLY);
 }
 
 Bytes encodeGbk(const QString& s) {

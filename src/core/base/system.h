@@ -23,11 +23,16 @@ enum class LockAttempt { Taken, Busy, Failed };
 LockAttempt tryLockFolder(qintptr handle, bool exclusive);
 void closeFolderLock(qintptr handle);
 
-// Standard input read whole, and bytes written to standard output as they
-// are (no line-end translation), every write checked; false with
+// Standard input read whole (at most maxBytes: more is FileTooLargeError), and bytes written to
+// standard output as they are (no line-end translation), every write checked; false with
 // lastFileError when a write fails (a full disk, a closed pipe).
-FileContent readStandardInput();
+FileContent readStandardInput(qint64 maxBytes = MaxFileBytes);
 bool writeStandardOutput(const Bytes& bytes);
+
+// Makes sure that the standard streams 0 to 2 are open: one that was closed
+// gets a handle on which every write fails. No file the program opens later
+// takes its number, and what is written to it is a failure, not a success.
+void guardStandardStreams();
 
 // GBK (code page 936) to and from the toolkit's strings: ICU's converter on
 // Linux, Windows' own code page 936 there.

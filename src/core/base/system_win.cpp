@@ -69,8 +69,9 @@ bool writeAll(HANDLE file, const Bytes& bytes) {
     return true;
 }
 
-// Everything left to read from a file or pipe; the caller closes it.
-FileContent readToEnd(HANDLE handle) {
+// Everything left to read from a file or pipe, at most maxBytes (more is
+// FileTooLargeError); the caller closes it.
+FileContent readToEnd(HANDLE handle, qint64 maxBytes) {
     FileContent content;
     char buffer[65536];
     for (;;) {
@@ -86,10 +87,42 @@ FileContent readToEnd(HANDLE handle) {
         }
         if (n == 0)
             break;
+        if (content.bytes.size() + qint64(n) > maxBytes) {
+            content.status = FileContent::Failed;
+            content.error = FileTooLargeError;
+            content.bytes.clear();
+            return content;
+        }
         content.bytes.append(buffer, n);
     }
     content.status = FileContent::Read;
     return content;
+}
+
+FileContent failedRead(int error) {
+    FileContent content;
+    content.status = FileContent::Failed;
+    content.error = error;
+    return content;
+}
+
+// A handle for reading what a path names (a folder too), or for its
+// attributes alone; INVALID_HANDLE_VALUE when it cannot be opened.
+HANDLE openExisting(const QString& path, DWORD access) {
+    return CreateFileW(nativePath(path).c_str(), access,
+                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+}
+
+// What an open handle is: a file on a disk, a folder, or anything else (a
+// device such as NUL or CON, a pipe).
+PathKind kindOf(HANDLE handle) {
+    if (GetFileType(handle) != FILE_TYPE_DISK)
+        return PathKind::Other;
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(handle, &info))
+        return PathKind::Other;
+    return info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY ? PathKind::Folder : PathKind::Regular;
 }
 
 // A new file, only where nothing of that name exists (a link included: a
@@ -101,33 +134,55 @@ HANDLE createNew(const QString& path) {
 
 } // namespace
 
-FileContent readFileContent(const QString& path) {
-    FileContent content;
+FileContent readFileContent(const QString& path, qint64 maxBytes) {
     if (path.isEmpty())
-        return content;
-    const HANDLE file =
-        CreateFileW(nativePath(path).c_str(), GENERIC_READ,
-                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        return {};
+    const HANDLE file = openExisting(path, GENERIC_READ);
     if (file == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
-        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
-            return content; // Missing
-        content.status = FileContent::Failed;
-        content.error = errnoOf(error);
-        return content;
+        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND
+                   ? FileContent()
+                   : failedRead(errnoOf(error));
     }
-    BY_HANDLE_FILE_INFORMATION info{};
-    if (!GetFileInformationByHandle(file, &info) ||
-        (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
-        content.status = FileContent::Failed;
-        content.error = EISDIR;
+    int error = 0;
+    LARGE_INTEGER size{};
+    switch (kindOf(file)) {
+    case PathKind::Folder:
+        error = EISDIR;
+        break;
+    case PathKind::Regular:
+        if (!GetFileSizeEx(file, &size))
+            error = EIO;
+        else if (size.QuadPart > maxBytes)
+            error = FileTooLargeError;
+        break;
+    case PathKind::Missing:
+    case PathKind::Other:
+        error = NotRegularFileError;
+        break;
+    }
+    if (error != 0) {
         CloseHandle(file);
-        return content;
+        return failedRead(error);
     }
-    content = readToEnd(file);
+    FileContent content = readToEnd(file, maxBytes);
     CloseHandle(file);
     return content;
+}
+
+PathKind pathKind(const QString& path) {
+    if (path.isEmpty())
+        return PathKind::Missing;
+    const HANDLE handle = openExisting(path, FILE_READ_ATTRIBUTES);
+    if (handle == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND
+                   ? PathKind::Missing
+                   : PathKind::Regular; // there, but closed to us: its write will say why
+    }
+    const PathKind kind = kindOf(handle);
+    CloseHandle(handle);
+    return kind;
 }
 
 int writeFileDurably(const QString& path, const Bytes& bytes) {
@@ -165,10 +220,6 @@ int deleteFile(const QString& path) {
     if (path.isEmpty())
         return 0;
     return DeleteFileW(nativePath(path).c_str()) ? 1 : noteError(0);
-}
-
-QString systemErrorText(int error) {
-    return QString::fromLocal8Bit(std::strerror(error));
 }
 
 QString lastFileError() {
@@ -218,8 +269,12 @@ FileCreation createFileExclusively(const QString& path, const Bytes& bytes) {
     return FileCreation::Made;
 }
 
-FileContent readStandardInput() {
-    return readToEnd(GetStdHandle(STD_INPUT_HANDLE));
+void guardStandardStreams() {
+    // A Windows handle is no small number that a file opened later could take.
+}
+
+FileContent readStandardInput(qint64 maxBytes) {
+    return readToEnd(GetStdHandle(STD_INPUT_HANDLE), maxBytes);
 }
 
 bool writeStandardOutput(const Bytes& bytes) {

@@ -10,6 +10,48 @@ int textLength(const Text& t) {
     return int(t.size());
 }
 
+namespace {
+
+bool turnsDirection(char16_t c) {
+    return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) ||
+           (c >= 0x2066 && c <= 0x2069);
+}
+
+} // namespace
+
+QString printable(const QString& s) {
+    const auto plain = [](QChar c) {
+        return c.category() != QChar::Other_Control && c != QChar::LineSeparator &&
+               c != QChar::ParagraphSeparator && !turnsDirection(c.unicode());
+    };
+    if (std::all_of(s.begin(), s.end(), plain))
+        return s;
+    QString out;
+    out.reserve(s.size() + 8);
+    for (const QChar c : s) {
+        if (plain(c)) {
+            out += c;
+            continue;
+        }
+        switch (c.unicode()) {
+        case '\n':
+            out += QLatin1String("\\n");
+            break;
+        case '\r':
+            out += QLatin1String("\\r");
+            break;
+        case '\t':
+            out += QLatin1String("\\t");
+            break;
+        default:
+            out += c.unicode() < 0x100
+                       ? QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'))
+                       : QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+        }
+    }
+    return out;
+}
+
 bool allAsciiDigits(const Text& t) {
     return std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
 }

@@ -28,6 +28,12 @@ Text replaceTextAt(const Text& t, int p, int n, const Text& r = {});
 // True when every byte is 0 to 9 (an empty text too).
 bool allAsciiDigits(const Text& t);
 
+// The text with each control character written as an escape (\n, \t,
+// \x1b, \u202e for a mark that turns the direction of the text), so that a
+// note or an input quoted in a message keeps to its line and never reaches
+// the terminal as a command.
+QString printable(const QString& s);
+
 // GBK conversions to and from the toolkit's strings.
 Text gbk(const QString& s);
 Text gbk(const char* utf8);

@@ -1,6 +1,7 @@
 #include "core/book/book.h"
 
 #include "core/base/files.h"
+#include "core/base/limits.h"
 #include "core/base/program.h"
 #include "core/game/prizes.h"
 #include "core/report/json.h"
@@ -14,6 +15,8 @@
 #include <QJsonObject>
 #include <QSet>
 #include <bit>
+#include <climits>
+#include <cmath>
 
 namespace zv::book {
 
@@ -57,6 +60,10 @@ report::Json amountJson(const Bet& bet) {
     return bet.amount ? report::Json(*bet.amount) : report::Json(nullptr);
 }
 
+QString betTooLarge() {
+    return QStringLiteral("一笔投注最多%1注（复式按展开的注数计）").arg(MaxBetCombinations);
+}
+
 QString unreadable(const QString& path, const QString& why) {
     return QStringLiteral("我的投注文件无法读取（%1）：%2。没有作任何改动。").arg(path, why);
 }
@@ -85,6 +92,84 @@ QByteArray bookText(const Book& book, Game game) {
            '\n';
 }
 
+namespace {
+
+// A whole number of JSON in [low, high]: a double holds every integer up to
+// 2^53, which is beyond every cap.
+std::optional<long long> wholeNumber(const QJsonValue& value, long long low, long long high) {
+    if (!value.isDouble())
+        return std::nullopt;
+    const double d = value.toDouble();
+    if (!(d >= double(low) && d <= double(high)) || d != std::floor(d))
+        return std::nullopt;
+    return static_cast<long long>(d);
+}
+
+// Whether the object has these members and no others: a member this
+// program does not know would be dropped by the next change of the book.
+bool hasMembers(const QJsonObject& o, std::initializer_list<const char*> names) {
+    if (o.size() != qsizetype(names.size()))
+        return false;
+    for (const char* name : names)
+        if (!o.contains(QLatin1String(name)))
+            return false;
+    return true;
+}
+
+// A bet as the book's file holds it, or what is wrong with it.
+std::optional<Bet> parseBet(const QJsonValue& item, Game game, QString* problem) {
+    const QJsonObject o = item.toObject();
+    if (!item.isObject() ||
+        !hasMembers(o, {"id", "period", "tickets", "times", "note", "entered", "amount"})) {
+        *problem = QStringLiteral("应有且只有 id、period、tickets、times、note、entered、amount");
+        return std::nullopt;
+    }
+    Bet bet;
+    const auto id = wholeNumber(o.value(QStringLiteral("id")), 1, INT_MAX - 1);
+    const auto times = wholeNumber(o.value(QStringLiteral("times")), 1, MaxBetTimes);
+    const QJsonValue period = o.value(QStringLiteral("period"));
+    const QJsonValue tickets = o.value(QStringLiteral("tickets"));
+    const QJsonValue note = o.value(QStringLiteral("note"));
+    const QJsonValue entered = o.value(QStringLiteral("entered"));
+    const QJsonValue amount = o.value(QStringLiteral("amount"));
+    const auto amountValue = wholeNumber(amount, 0, MaxPrizeAmount);
+    if (!id || !times || !period.isString() || !tickets.isArray() || tickets.toArray().isEmpty() ||
+        !note.isString() || !entered.isString() || (!amount.isNull() && !amountValue)) {
+        *problem = QStringLiteral("id、期号、号码、倍数、备注、时间或奖金不正确");
+        return std::nullopt;
+    }
+    bet.id = int(*id);
+    bet.times = int(*times);
+    bet.period = period.toString().toLatin1();
+    if (!isPeriodText(bet.period)) {
+        *problem = QStringLiteral("期号“%1”不是5位数字").arg(period.toString());
+        return std::nullopt;
+    }
+    bet.note = note.toString();
+    bet.entered = entered.toString();
+    if (amountValue)
+        bet.amount = *amountValue;
+    long long combos = 0;
+    for (const QJsonValue& t : tickets.toArray()) {
+        const BetTicket ticket = t.isString() ? parseBetTicket(t.toString(), game, false)
+                                              : BetTicket{{}, {}, QStringLiteral("号码不是文字")};
+        if (!ticket.error.isEmpty()) {
+            *problem = ticket.error;
+            return std::nullopt;
+        }
+        bet.tickets << t.toString();
+        bet.sets << ticket.sets;
+        combos += slip::fullSize({game, ticket.sets, {}, {}});
+        if (combos > MaxBetCombinations) {
+            *problem = betTooLarge();
+            return std::nullopt;
+        }
+    }
+    return bet;
+}
+
+} // namespace
+
 std::optional<Book> parseBook(const QByteArray& text, Game game, QString* problem) {
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(text, &error);
@@ -93,7 +178,8 @@ std::optional<Book> parseBook(const QByteArray& text, Game game, QString* proble
         return std::nullopt;
     }
     const QJsonObject root = document.object();
-    if (root.value(QStringLiteral("version")).toInt(-1) != BookVersion) {
+    if (root.value(QStringLiteral("version")).toInt(-1) != BookVersion ||
+        !root.value(QStringLiteral("version")).isDouble()) {
         *problem = QStringLiteral("版本%1不是本程序认识的版本%2")
                        .arg(root.value(QStringLiteral("version")).toVariant().toString())
                        .arg(BookVersion);
@@ -104,37 +190,34 @@ std::optional<Book> parseBook(const QByteArray& text, Game game, QString* proble
                        .arg(root.value(QStringLiteral("game")).toString());
         return std::nullopt;
     }
+    const auto nextId = wholeNumber(root.value(QStringLiteral("nextId")), 1, INT_MAX);
+    const QJsonValue items = root.value(QStringLiteral("bets"));
+    if (!hasMembers(root, {"version", "game", "nextId", "bets"}) || !nextId || !items.isArray()) {
+        *problem =
+            QStringLiteral("不是投注簿：应有且只有 version、game、nextId 和 bets（投注的列表）");
+        return std::nullopt;
+    }
+    const QJsonArray bets = items.toArray();
+    if (bets.size() > MaxBookBets) {
+        *problem = QStringLiteral("投注超过%1笔的上限").arg(MaxBookBets);
+        return std::nullopt;
+    }
     Book book;
-    book.nextId = root.value(QStringLiteral("nextId")).toInt(1);
-    const QJsonArray items = root.value(QStringLiteral("bets")).toArray();
-    book.bets.reserve(items.size());
-    for (const QJsonValue& item : items) {
-        const QJsonObject o = item.toObject();
-        Bet bet;
-        bet.id = o.value(QStringLiteral("id")).toInt();
-        bet.period = o.value(QStringLiteral("period")).toString().toLatin1();
-        for (const QJsonValue& t : o.value(QStringLiteral("tickets")).toArray())
-            bet.tickets << t.toString();
-        bet.times = o.value(QStringLiteral("times")).toInt();
-        bet.note = o.value(QStringLiteral("note")).toString();
-        bet.entered = o.value(QStringLiteral("entered")).toString();
-        const QJsonValue amount = o.value(QStringLiteral("amount"));
-        if (amount.isDouble())
-            bet.amount = qint64(amount.toDouble());
-        // Every bet must be one this program could have written.
-        bool good = bet.id > 0 && isPeriodText(bet.period) && !bet.tickets.isEmpty() &&
-                    bet.times >= 1 && bet.times <= 99 && (amount.isNull() || amount.isDouble());
-        for (const QString& t : bet.tickets) {
-            const BetTicket ticket = parseBetTicket(t, game, false);
-            good = good && ticket.error.isEmpty();
-            bet.sets << ticket.sets;
-        }
-        if (!good) {
-            *problem = QStringLiteral("第%1条投注不完整或不正确").arg(book.bets.size() + 1);
+    book.nextId = int(*nextId);
+    book.bets.reserve(bets.size());
+    QSet<int> ids;
+    for (const QJsonValue& item : bets) {
+        QString wrong;
+        std::optional<Bet> bet = parseBet(item, game, &wrong);
+        if (bet && ids.contains(bet->id))
+            wrong = QStringLiteral("编号 #%1 已被前面的投注使用").arg(bet->id);
+        if (!bet || !wrong.isEmpty()) {
+            *problem = QStringLiteral("第%1条投注不正确：%2").arg(book.bets.size() + 1).arg(wrong);
             return std::nullopt;
         }
-        book.nextId = std::max(book.nextId, bet.id + 1);
-        book.bets << bet;
+        ids.insert(bet->id);
+        book.nextId = std::max(book.nextId, bet->id + 1);
+        book.bets << std::move(*bet);
     }
     return book;
 }
@@ -144,7 +227,7 @@ namespace {
 // The book in the folder, read under its lock: an empty one where there is
 // no file; nullopt and what is wrong with it when it cannot be read.
 std::optional<Book> loadBook(const store::StoreSite& site, Game game, QString* message) {
-    const FileContent content = readFileContent(bookPath(site));
+    const FileContent content = readFileContent(bookPath(site), MaxBookBytes);
     if (content.status == FileContent::Missing)
         return Book();
     if (content.status != FileContent::Read) {
@@ -214,8 +297,14 @@ BookChange changeBook(const store::StoreSite& site, Game game,
         result.message = refusal;
         return result;
     }
-    const store::UpdateResult written =
-        store::commitStoreWrites(site, {{store::BetsFile, bookText(book, game)}});
+    // Nothing is written that a read would refuse.
+    const QByteArray text = bookText(book, game);
+    if (QString problem; !parseBook(text, game, &problem)) {
+        result.status = BookChange::Refused;
+        result.message = QStringLiteral("投注未保存：%1。没有作任何改动。").arg(problem);
+        return result;
+    }
+    const store::UpdateResult written = store::commitStoreWrites(site, {{store::BetsFile, text}});
     if (written != store::UpdateResult::Written) {
         // (Unfinished: the new book stands, and the message says that the
         // next access finishes it.)
@@ -440,7 +529,7 @@ QString listText(const Check& check) {
                    .arg(check.costs[i])
                    .arg(resultText(bet, check.results[i], check.game));
         if (!bet.note.isEmpty())
-            out += QStringLiteral("  （%1）").arg(bet.note);
+            out += QStringLiteral("  （%1）").arg(printable(bet.note));
         out += QLatin1Char('\n');
     }
     return out;
@@ -501,6 +590,7 @@ AddedBet addBet(const store::StoreSite& site, Game game, const QStringList& tick
         return added;
     };
     Bet& bet = added.bet;
+    long long combos = 0;
     for (const QString& t : tickets) {
         if (t.trimmed().isEmpty())
             continue;
@@ -509,11 +599,14 @@ AddedBet addBet(const store::StoreSite& site, Game game, const QStringList& tick
             return refuse(ticket.error);
         bet.tickets << ticket.text;
         bet.sets << ticket.sets;
+        combos += slip::fullSize({game, ticket.sets, {}, {}});
+        if (combos > MaxBetCombinations)
+            return refuse(betTooLarge() + QStringLiteral("：请分成几笔记入。"));
     }
     if (bet.tickets.isEmpty())
         return refuse(QStringLiteral("没有投注的号码。"));
-    if (times < 1 || times > 99)
-        return refuse(QStringLiteral("倍数“%1”不正确：倍数为1至99。").arg(times));
+    if (times < 1 || times > MaxBetTimes)
+        return refuse(QStringLiteral("倍数“%1”不正确：倍数为1至%2。").arg(times).arg(MaxBetTimes));
     bet.times = times;
     bet.note = note;
     bet.entered = QDateTime::currentDateTime().toString(Qt::ISODate);
@@ -533,7 +626,11 @@ AddedBet addBet(const store::StoreSite& site, Game game, const QStringList& tick
         const QList<Text> periods = store::drawPeriods(read.texts);
         if (periods.isEmpty())
             return refuse(QStringLiteral("号库中还没有号码：请给出投注的期号。"));
-        bet.period = QByteArray::number(periods.last().toInt() + 1).rightJustified(5, '0');
+        const int next = periods.last().toInt() + 1;
+        if (next > 99999)
+            return refuse(QStringLiteral("第%1期之后没有5位的期号：请给出投注的期号。")
+                              .arg(QString::fromLatin1(periods.last())));
+        bet.period = QByteArray::number(next).rightJustified(5, '0');
     }
     added.change = changeBook(site, game, [&](Book& b) {
         bet.id = b.nextId++;
@@ -541,6 +638,29 @@ AddedBet addBet(const store::StoreSite& site, Game game, const QStringList& tick
         return QString();
     });
     return added;
+}
+
+std::optional<QStringList> ticketsOfFile(const QByteArray& bytes) {
+    QStringList tickets;
+    for (const QByteArray& line : bytes.split('\n')) {
+        const QByteArray ticket = line.trimmed();
+        if (ticket.isEmpty())
+            continue;
+        if (tickets.size() == MaxTicketLines)
+            return std::nullopt;
+        tickets << QString::fromUtf8(ticket);
+    }
+    return tickets;
+}
+
+QString tooManyTicketLines(const QString& file) {
+    return QStringLiteral("%1 中的号码超过%2行的上限：没有作任何改动。")
+        .arg(file)
+        .arg(MaxTicketLines);
+}
+
+QString amountRefusal() {
+    return QStringLiteral("奖金不正确：请输入0至%1的整数元。").arg(MaxPrizeAmount);
 }
 
 BookChange removeBet(const store::StoreSite& site, Game game, int id) {
@@ -552,6 +672,12 @@ BookChange removeBet(const store::StoreSite& site, Game game, int id) {
 }
 
 BookChange setAmount(const store::StoreSite& site, Game game, int id, long long amount) {
+    if (amount < 0 || amount > MaxPrizeAmount) {
+        BookChange refused;
+        refused.status = BookChange::Refused;
+        refused.message = amountRefusal();
+        return refused;
+    }
     return changeBook(site, game, [&](Book& b) {
         for (Bet& bet : b.bets)
             if (bet.id == id) {

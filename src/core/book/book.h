@@ -28,7 +28,7 @@ struct Bet {
     int id = 0;
     Text period;
     QStringList tickets; // as the book keeps them (ticketText)
-    int times = 1;       // 倍数, 1 to 99
+    int times = 1;       // 倍数, 1 to MaxBetTimes
     QString note;
     QString entered;                 // when it was entered (ISO 8601, local time)
     std::optional<long long> amount; // yuan received for its floating prizes, when entered
@@ -85,9 +85,16 @@ struct AddedBet {
 };
 AddedBet addBet(const store::StoreSite& site, Game game, const QStringList& tickets,
                 const Text& period, int times, const QString& note);
+// The tickets of a file of them (slip --out), one a line, blank lines
+// passed over; nullopt when it holds more than MaxTicketLines.
+std::optional<QStringList> ticketsOfFile(const QByteArray& bytes);
+// The refusal of a file of more tickets.
+QString tooManyTicketLines(const QString& file);
 // Removes a bet, and records the yuan received for its floating prizes.
 BookChange removeBet(const store::StoreSite& site, Game game, int id);
 BookChange setAmount(const store::StoreSite& site, Game game, int id, long long amount);
+// The refusal of an amount below 0 or beyond MaxPrizeAmount (whole yuan).
+QString amountRefusal();
 // A ticket as the player writes it: a number in the game's form, or a 复式
 // as SETS. Its sets, and its text as the book keeps it (the number as
 // printed, or the SETS with each position's values ascending).

@@ -1,6 +1,9 @@
 #include "core/pool/csv.h"
 
+#include "core/base/limits.h"
 #include "core/pool/draws.h"
+
+#include <optional>
 
 namespace zv::pool {
 
@@ -38,6 +41,20 @@ CsvImport importCsv(const QByteArray& csv, Game game) {
         result.problem = problem;
         return result;
     };
+    // Each draw newer than the one before: a line doubled, a period twice
+    // or the newest first would make a pool that no draw could follow.
+    auto after = [&](int line, const QByteArray& period) -> std::optional<CsvImport> {
+        if (!result.draws.isEmpty() && period.toInt() <= result.draws.last().period.toInt())
+            return fail(line, QStringLiteral("period %1 does not come after %2: the periods must "
+                                             "ascend, oldest first")
+                                  .arg(QString::fromLatin1(period),
+                                       QString::fromLatin1(result.draws.last().period)));
+        if (result.draws.size() == MaxPoolDraws)
+            return fail(
+                line,
+                QStringLiteral("more than %1 draws, the most a pool holds").arg(MaxPoolDraws));
+        return std::nullopt;
+    };
     for (int i = 0; i < lines.size(); ++i) {
         QByteArray line = lines[i];
         if (line.endsWith('\r'))
@@ -60,6 +77,8 @@ CsvImport importCsv(const QByteArray& csv, Game game) {
                 return fail(i + 1, QStringLiteral("expected a period of 5 digits and a draw of "
                                                   "%1 digits")
                                        .arg(rules.positions));
+            if (auto refused = after(i + 1, period))
+                return *refused;
             result.draws.append({period, digits});
             continue;
         }
@@ -73,6 +92,8 @@ CsvImport importCsv(const QByteArray& csv, Game game) {
                                               "%1 front digits and a back number 0 to %2")
                                    .arg(fronts)
                                    .arg(rules.alphabets[size_t(fronts)] - 1));
+        if (auto refused = after(i + 1, period))
+            return *refused;
         result.draws.append({period, front + valueCode(back)});
     }
     if (lines.isEmpty())

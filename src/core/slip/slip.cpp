@@ -1,8 +1,8 @@
 #include "core/slip/slip.h"
 
+#include "core/base/files.h"
 #include "core/game/prizes.h"
 
-#include <QSaveFile>
 #include <QStringList>
 #include <algorithm>
 #include <array>
@@ -398,11 +398,9 @@ QByteArray ticketLines(const Slip& slip) {
 
 QString saveTickets(const Slip& slip, const QString& path) {
     // Written beside the target and renamed into place when whole.
-    const QByteArray lines = ticketLines(slip);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(lines) != lines.size() || !file.commit())
-        return QStringLiteral("could not write %1: %2").arg(path, file.errorString());
-    return {};
+    const QString problem = saveFileWhole(path, ticketLines(slip));
+    return problem.isEmpty() ? problem
+                             : QStringLiteral("could not write %1: %2").arg(path, problem);
 }
 
 QString summaryLine(long long full, long long count) {

@@ -105,21 +105,6 @@ std::optional<Bytes> openEnvelope(const Bytes& bytes, const Text& keyText) {
     return std::nullopt;
 }
 
-bool isEnvelope(const Bytes& bytes, const Text& keyText) {
-    const qsizetype length = bytes.size();
-    if (length == 0 || length % 8 != 0)
-        return false;
-    // The length prefix is in the first block: that block alone tells.
-    const Bytes first = desEcb(bytes.left(8), prepareKey(keyText), false);
-    if (first.size() != 8)
-        return false;
-    quint32 raw = 0;
-    for (int i = 0; i < 4; ++i)
-        raw |= quint32(static_cast<unsigned char>(first[i])) << (8 * i);
-    const qint64 n = qint32(raw);
-    return (n == 0 && length == 8) || (n > 0 && n <= length - 4 && length < n + 12);
-}
-
 Bytes decryptData(const Bytes& bytes, const Text& keyText) {
     return openEnvelope(bytes, keyText).value_or(Bytes());
 }

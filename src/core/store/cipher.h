@@ -30,8 +30,5 @@ Bytes decryptData(const Bytes& bytes, const Text& keyText);
 // As decryptData, but tells a valid envelope of an empty text (8 bytes)
 // apart from bytes that are not an envelope at all (nullopt).
 std::optional<Bytes> openEnvelope(const Bytes& bytes, const Text& keyText);
-// Whether the bytes are an envelope under the key, deciphering only the first
-// block (openEnvelope's answer, without the text).
-bool isEnvelope(const Bytes& bytes, const Text& keyText);
 
 } // namespace zv::store

@@ -43,7 +43,9 @@ Text establishInstallationId(const QString& dir) {
         const StoreSite pool = storeSiteOf(game, dir, derived);
         for (int file = 0; file < pool.files && !opens; ++file) {
             const StoreFileState state = readStoreFileState(pool, file);
-            opens = state.status == StoreFileState::Readable && !state.content.isEmpty();
+            opens = (state.status == StoreFileState::Readable ||
+                     state.status == StoreFileState::Damaged) &&
+                    !state.content.isEmpty();
         }
     }
     if (opens && QFileInfo(dir).isWritable()) {
@@ -87,13 +89,14 @@ PoolRead readPool(const StoreSite& site, unsigned files) {
     }
     for (int file = 0; file < site.files; ++file) {
         const StoreFileState state = readStoreFileState(site, file, inMask(files, file));
-        if (state.status == StoreFileState::Unreadable ||
-            state.status == StoreFileState::NotEnvelope) {
+        if (state.status != StoreFileState::Readable && state.status != StoreFileState::Missing) {
             read.status = PoolRead::Unreadable;
             read.texts = {};
             read.file = site.filePath(file);
             read.reason = state.status == StoreFileState::Unreadable ? systemErrorText(state.error)
-                                                                     : ForeignFileReason;
+                          : state.status == StoreFileState::Damaged
+                              ? damageReason(state.damagedRecord)
+                              : ForeignFileReason;
             return read;
         }
         read.texts[size_t(file)] = state.text;
@@ -138,6 +141,7 @@ int deleteStoreFile(const StoreSite& site, int file) {
     case StoreFileState::Unreadable:
         return 0;
     case StoreFileState::NotEnvelope:
+    case StoreFileState::Damaged:
         if (!keepCopy(site.filePath(file), state.content))
             return 0;
         break;
@@ -197,10 +201,6 @@ DrawRecord lastDraw(const StoreTexts& texts) {
 
 DrawRecord lastDraw(const StoreSite& site) {
     return lastDraw(readStoreTexts(site));
-}
-
-int drawsIn(int file, const Text& text) {
-    return file == 0 ? int(text.count('#')) : textLength(text);
 }
 
 namespace {

@@ -110,8 +110,6 @@ struct StoreCheck {
     BackupSet backup;
 };
 StoreCheck checkStore(const StoreSite& site);
-// The draws a store text holds: "#" records in the period text, bytes in the others.
-int drawsIn(int file, const Text& text);
 // Every text cut to the draws that all of them hold, the oldest first; the
 // files of the mask `missing` are left out of the count and stay as they are.
 StoreTexts trimmedToCommonDraws(const StoreTexts& texts, unsigned missing = 0);

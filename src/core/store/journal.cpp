@@ -2,6 +2,7 @@
 
 #include "core/base/files.h"
 #include "core/base/globals.h"
+#include "core/base/limits.h"
 #include "core/base/program.h"
 #include "core/game/game.h"
 #include "core/store/cipher.h"
@@ -65,6 +66,7 @@ StoreSite storeSiteOf(Game game, const QString& dir, const Text& installationId)
         site.keepsId = false;
     }
     site.files = rulesOf(game).positions + 1;
+    site.game = game;
     return site;
 }
 
@@ -191,9 +193,40 @@ bool settleStore(const StoreSite& site, SettleFailure* failure) {
     return true;
 }
 
+int drawsIn(int file, const Text& text) {
+    return file == 0 ? int(text.count('#')) : int(text.size());
+}
+
+int firstDamagedRecord(const StoreSite& site, int file, const Text& text) {
+    const char* data = text.constData();
+    const qsizetype size = text.size();
+    if (file == 0) {
+        // "#" and five digits a record.
+        for (qsizetype at = 0; at < size; at += 6) {
+            bool whole = at + 6 <= size && data[at] == '#';
+            for (qsizetype i = at + 1; whole && i < at + 6; ++i)
+                whole = data[i] >= '0' && data[i] <= '9';
+            if (!whole)
+                return int(at / 6) + 1;
+        }
+        return 0;
+    }
+    const int alphabet = positionAlphabet(site.game, file);
+    for (qsizetype at = 0; at < size; ++at) {
+        const int value = valueOfCode(data[at]);
+        if (value < 0 || value >= alphabet)
+            return int(at) + 1;
+    }
+    return 0;
+}
+
+QString damageReason(int record) {
+    return QStringLiteral("已损坏：从第%1条记录起不是有效的开奖号码").arg(record);
+}
+
 StoreFileState readStoreFileState(const StoreSite& site, int file, bool withText) {
     StoreFileState state;
-    FileContent content = readFileContent(site.filePath(file));
+    FileContent content = readFileContent(site.filePath(file), MaxStoreFileBytes);
     switch (content.status) {
     case FileContent::Missing:
         return state;
@@ -209,15 +242,24 @@ StoreFileState readStoreFileState(const StoreSite& site, int file, bool withText
         state.status = StoreFileState::Readable; // an empty file holds the empty text
         return state;
     }
-    if (!withText) {
-        state.status = isEnvelope(state.content, site.key) ? StoreFileState::Readable
-                                                           : StoreFileState::NotEnvelope;
-    } else if (auto text = openEnvelope(state.content, site.key)) {
-        state.status = StoreFileState::Readable;
-        state.text = std::move(*text);
-    } else {
+    std::optional<Text> text = openEnvelope(state.content, site.key);
+    if (!text) {
         state.status = StoreFileState::NotEnvelope;
+        return state;
     }
+    // Every text is checked, kept or not: a damaged block deciphers to
+    // bytes that no record holds.
+    state.damagedRecord = firstDamagedRecord(site, file, *text);
+    if (state.damagedRecord != 0) {
+        state.status = StoreFileState::Damaged;
+        // The records before the damage, as a repair keeps them.
+        const int whole = state.damagedRecord - 1;
+        state.text = text->left(file == 0 ? 6 * whole : whole);
+        return state;
+    }
+    state.status = StoreFileState::Readable;
+    if (withText)
+        state.text = std::move(*text);
     return state;
 }
 
@@ -250,6 +292,14 @@ UpdateResult unwritten(const QString& name) {
 } // namespace
 
 UpdateResult commitStoreWrites(const StoreSite& site, const StoreWrites& writes) {
+    // A rename replaces whatever has the name: only a regular file may be
+    // replaced, never a folder, a device or a FIFO put in its place.
+    for (const auto& [name, content] : writes) {
+        const PathKind kind = pathKind(site.path(name));
+        if (kind == PathKind::Folder || kind == PathKind::Other)
+            return {UpdateResult::Unwritten, name,
+                    systemErrorText(kind == PathKind::Folder ? EISDIR : NotRegularFileError)};
+    }
     Journal journal;
     for (const auto& [name, content] : writes) {
         if (!writeFileDurably(site.stagedPathOf(name), content)) {
@@ -291,6 +341,12 @@ std::optional<UpdateResult> readForUpdate(const StoreSite& site, UpdateKind kind
                                 site.fileName(file), systemErrorText(state.error));
         if (state.status == StoreFileState::NotEnvelope && kind != UpdateKind::Replacement)
             return UpdateResult(UpdateResult::Unreadable, site.fileName(file), ForeignFileReason);
+        // A damaged file is replaced whole (its bytes become the backup set)
+        // or cut to the records before the damage by a repair; a change
+        // never builds on it.
+        if (state.status == StoreFileState::Damaged && kind == UpdateKind::Change)
+            return UpdateResult(UpdateResult::Unreadable, site.fileName(file),
+                                damageReason(state.damagedRecord));
     }
     return std::nullopt;
 }
@@ -358,6 +414,18 @@ UpdateResult updateStore(const StoreSite& site, const StoreChange& change, unsig
         for (int file = 0; file < site.files; ++file)
             old[size_t(file)] = states[size_t(file)].text;
         const StoreTexts texts = change(old);
+        // Nothing is written that a read would refuse.
+        for (int file = 0; file < site.files; ++file) {
+            if (!inMask(files, file))
+                continue;
+            const Text& text = texts[size_t(file)];
+            if (drawsIn(file, text) > MaxPoolDraws)
+                return UpdateResult(UpdateResult::Invalid, site.fileName(file),
+                                    QStringLiteral("号库最多保存%1期号码").arg(MaxPoolDraws));
+            if (const int damaged = firstDamagedRecord(site, file, text))
+                return UpdateResult(UpdateResult::Invalid, site.fileName(file),
+                                    QStringLiteral("第%1条记录不是有效的开奖号码").arg(damaged));
+        }
 
         StoreWrites writes;
         for (int file = 0; file < site.files; ++file) {

@@ -48,6 +48,8 @@ struct StoreSite {
     // The store files of the pool: the period text and one file a position
     // (eight for a seven-position game); texts beyond them stay empty.
     int files = StoreFileCount;
+    // The game of the pool, whose row says what its texts may hold.
+    Game game = Game::Classic;
 
     // Released globals (the program is ending) give no site at all.
     bool valid() const;
@@ -106,12 +108,28 @@ inline const QString ForeignFileReason = QStringLiteral("not a pool file of this
 
 // How a store file read for an update turned out.
 struct StoreFileState {
-    enum Status { Missing, Readable, NotEnvelope, Unreadable };
+    enum Status {
+        Missing,
+        Readable,
+        NotEnvelope, // no envelope under the store key
+        Damaged,     // an envelope whose text holds something else than records
+        Unreadable,
+    };
     Status status = Missing;
-    Text text;     // the text when Readable
-    Bytes content; // the file's bytes when Readable or NotEnvelope
-    int error = 0; // the system's error number when Unreadable
+    Text text;             // the text when Readable; when Damaged, the records before the damage
+    Bytes content;         // the file's bytes when Readable, NotEnvelope or Damaged
+    int error = 0;         // the system's error number when Unreadable
+    int damagedRecord = 0; // when Damaged: the first record that is none (1 the oldest)
 };
+// The draws a store text holds: "#" records in the period text, bytes in the others.
+int drawsIn(int file, const Text& text);
+// Whether a text of store file n holds records of the site's game alone:
+// "#" and a period of five digits each in file 0, one value of the position's
+// alphabet each in the others. 0 when it does, else the first record that is
+// none (1 the oldest).
+int firstDamagedRecord(const StoreSite& site, int file, const Text& text);
+// The reason given for a Damaged file.
+QString damageReason(int record);
 // Without the text, a file is only checked to be an envelope (Readable, with
 // an empty text): its first block is deciphered, not all of it.
 StoreFileState readStoreFileState(const StoreSite& site, int file, bool withText = true);
@@ -127,6 +145,8 @@ struct UpdateResult {
         Unwritten,  // a file could not be written: nothing was changed
         Busy,       // another program held the store for the whole wait
         Unfinished, // committed, but a rename or removal failed twice
+        Invalid,    // the new texts would not be read back (no records of the
+                    // game, or more than the pool's cap): nothing was changed
     };
     Status status = Written;
     QString file;   // the file it is about, where there is one

@@ -12,7 +12,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -181,14 +180,21 @@ void BetsWindow::addFromFile() {
     const QString name = openFileName(QStringLiteral("从选号方案文件添加"));
     if (name.isEmpty())
         return;
-    const FileContent content = readFileContent(name);
+    const FileContent content = readFileContent(name, MaxTicketFileBytes);
     if (content.status != FileContent::Read) {
-        messageBox(QStringLiteral("无法读取%1").arg(name), MbIconStop, pool::errorCaption());
+        messageBox(QStringLiteral("无法读取%1：%2")
+                       .arg(name, content.status == FileContent::Missing
+                                      ? QStringLiteral("文件不存在")
+                                      : systemErrorText(content.error)),
+                   MbIconStop, pool::errorCaption());
         return;
     }
-    const QStringList tickets =
-        QString::fromUtf8(content.bytes).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    tell(book::addBet(store::storeSite(m_game), m_game, tickets,
+    const std::optional<QStringList> tickets = book::ticketsOfFile(content.bytes);
+    if (!tickets) {
+        messageBox(book::tooManyTicketLines(name), MbIconStop, pool::errorCaption());
+        return;
+    }
+    tell(book::addBet(store::storeSite(m_game), m_game, *tickets,
                       m_period->text().trimmed().toLatin1(), m_times->value(), {})
              .change);
 }
@@ -205,10 +211,8 @@ void BetsWindow::exportCsv() {
         saveFileName(QStringLiteral("导出我的投注"), QStringLiteral("我的投注.csv"));
     if (name.isEmpty())
         return;
-    const QByteArray csv = book::csvOf(m_check);
-    QSaveFile file(name);
-    if (!file.open(QIODevice::WriteOnly) || file.write(csv) != csv.size() || !file.commit())
-        messageBox(QStringLiteral("无法写入%1：%2").arg(name, file.errorString()), MbIconStop,
+    if (const QString problem = saveFileWhole(name, book::csvOf(m_check)); !problem.isEmpty())
+        messageBox(QStringLiteral("无法写入%1：%2").arg(name, problem), MbIconStop,
                    pool::errorCaption());
 }
 

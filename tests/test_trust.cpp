@@ -1,0 +1,343 @@
+// zanvelo-cli against hostile input, each run as the real program (a hang is
+// a failure, not a stuck suite): FIFOs and devices in the place of the files
+// it reads and writes, a pool file with one bit flipped, sizes beyond reason,
+// output that cannot be written, control characters in notes and in quoted
+// input. Whatever comes, it refuses with a message, changes nothing and never
+// replaces a device.
+#include "folder_files.h"
+
+#include "core/base/files.h"
+#include "core/base/limits.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#ifndef Q_OS_WIN
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#endif
+
+using namespace zv;
+
+namespace {
+
+struct Run {
+    int status = -1; // -2: it hung, -1: it crashed
+    QByteArray out, err;
+};
+
+// The program on a folder, its output to a file where one is given.
+Run runProgram(const QString& dir, const QStringList& args, const QString& outputFile = {}) {
+    QProcess p;
+    p.setStandardInputFile(QProcess::nullDevice());
+    if (!outputFile.isEmpty())
+        p.setStandardOutputFile(outputFile);
+    p.start(QStringLiteral(ZV_BUILD_DIR "/zanvelo-cli"), QStringList{"--dir", dir} + args);
+    Run run;
+    if (!p.waitForFinished(30'000)) {
+        p.kill();
+        p.waitForFinished();
+        run.status = -2;
+        return run;
+    }
+    run.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    run.out = p.readAllStandardOutput();
+    run.err = p.readAllStandardError();
+    run.err.replace("\r\n", "\n");
+    return run;
+}
+
+QByteArray csvOf(int draws) {
+    QByteArray csv = "period,digits\n";
+    for (int i = 0; i < draws; ++i)
+        csv += QByteArray::number(15001 + i) + ',' +
+               QByteArray::number(1234567 + 1111 * i).right(7) + '\n';
+    return csv;
+}
+
+// A pool of 40 draws (and its backup set, install.id) in the folder.
+void makePool(const QTemporaryDir& dir) {
+    QCOMPARE(writeFile(dir.filePath("in.csv"), csvOf(40)), 1);
+    QCOMPARE(runProgram(dir.path(), {"import", dir.filePath("in.csv")}).status, 0);
+    QVERIFY(QFile::remove(dir.filePath("in.csv")));
+}
+
+enum class Node { Fifo, Device, LinkToDevice };
+
+// A FIFO, or a character device like the system's /dev/zero, made in the
+// test's own folder (never the machine's own); false where this system or
+// user cannot make one.
+bool makeNode(const QString& path, Node node) {
+#ifdef Q_OS_WIN
+    Q_UNUSED(path);
+    Q_UNUSED(node);
+    return false;
+#else
+    const QByteArray native = QFile::encodeName(path);
+    QFile::remove(path);
+    switch (node) {
+    case Node::Fifo:
+        return ::mkfifo(native.constData(), 0600) == 0;
+    case Node::Device:
+        return ::mknod(native.constData(), S_IFCHR | 0600, makedev(1, 5)) == 0;
+    case Node::LinkToDevice:
+        return ::mknod(QFile::encodeName(path + ".dev").constData(), S_IFCHR | 0600,
+                       makedev(1, 5)) == 0 &&
+               QFile::link(path + ".dev", path);
+    }
+    return false;
+#endif
+}
+
+bool stillNode(const QString& path) {
+#ifdef Q_OS_WIN
+    Q_UNUSED(path);
+    return false;
+#else
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 &&
+           (S_ISFIFO(info.st_mode) || S_ISCHR(info.st_mode) || S_ISLNK(info.st_mode));
+#endif
+}
+
+} // namespace
+
+class TrustTest : public QObject {
+    Q_OBJECT
+private slots:
+    void specialFilesRefused_data();
+    void specialFilesRefused();
+    void damagedPoolRefusedAndRepaired_data();
+    void damagedPoolRefusedAndRepaired();
+    void sizesBeyondReasonRefused();
+    void unwritableOutputIsAFailure_data();
+    void unwritableOutputIsAFailure();
+    void controlCharactersShownEscaped();
+};
+
+void TrustTest::specialFilesRefused_data() {
+    QTest::addColumn<int>("node");
+    QTest::addColumn<QString>("name"); // in the store folder
+    QTest::addColumn<QList<QStringList>>("commands");
+    // Readers that held the folder's lock for ever on a FIFO; a device read
+    // to the end of memory.
+    QTest::newRow("a FIFO for 0.dll")
+        << int(Node::Fifo) << "0.dll"
+        << QList<QStringList>{{"list"}, {"check"}, {"recommend"}, {"add", "15041", "1234567"}};
+    QTest::newRow("a FIFO for bets.json")
+        << int(Node::Fifo) << "bets.json"
+        << QList<QStringList>{{"bets", "list"}, {"bets", "add", "1234567"}, {"check"}};
+    QTest::newRow("a link to a device for bets.json")
+        << int(Node::LinkToDevice) << "bets.json" << QList<QStringList>{{"bets", "check"}};
+    QTest::newRow("a FIFO for pool.journal")
+        << int(Node::Fifo) << "pool.journal" << QList<QStringList>{{"list"}, {"remove-last"}};
+    // Files that are written without being read first: a replacement's
+    // backup set, and what the player names.
+    QTest::newRow("a device for 1.dll.prev")
+        << int(Node::Device) << "1.dll.prev"
+        << QList<QStringList>{{"import", "--builtin", "--force"}};
+    QTest::newRow("a device as the output")
+        << int(Node::Device) << "out"
+        << QList<QStringList>{{"slip", "--pick", "1/2/3/4/5/6/7", "--out", "@"}, {"export", "@"}};
+    QTest::newRow("a FIFO as the output")
+        << int(Node::Fifo) << "out"
+        << QList<QStringList>{{"slip", "--pick", "1/2/3/4/5/6/7", "--out", "@"}, {"export", "@"}};
+}
+
+void TrustTest::specialFilesRefused() {
+    QFETCH(int, node);
+    QFETCH(QString, name);
+    QFETCH(QList<QStringList>, commands);
+    QTemporaryDir dir;
+    makePool(dir);
+    const QString path = dir.filePath(name);
+    if (!makeNode(path, Node(node)))
+        QSKIP("this system or user makes no such node");
+    const auto before = filesIn(dir.path());
+    for (QStringList command : commands) {
+        command.replaceInStrings(QRegularExpression("^@$"), path);
+        const Run r = runProgram(dir.path(), command);
+        const QString said = QString::fromUtf8(r.err);
+        QVERIFY2(r.status == 1, qPrintable(command.join(' ') + ": " + QString::number(r.status)));
+        QVERIFY2(said.startsWith("zanvelo-cli: ") || command[0] == "check", qPrintable(said));
+        QVERIFY2(said.contains(name) || r.out.contains(name.toUtf8()),
+                 qPrintable(command.join(' ') + ": " + said));
+        QVERIFY2(stillNode(path), qPrintable(command.join(' ') + " replaced " + name));
+    }
+    QCOMPARE(filesIn(dir.path()), before);
+}
+
+void TrustTest::damagedPoolRefusedAndRepaired_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("byte"); // in the third block or later: the frame stays whole
+    QTest::newRow("a position file") << "3.dll" << 20;
+    QTest::newRow("the period file") << "0.dll" << 100;
+}
+
+void TrustTest::damagedPoolRefusedAndRepaired() {
+    // One flipped bit deciphers to a block of bytes that no draw holds: every
+    // reader refuses, check says which file and where, repair keeps what
+    // comes before it.
+    QFETCH(QString, file);
+    QFETCH(int, byte);
+    QTemporaryDir dir;
+    makePool(dir);
+    QByteArray bytes = readFile(dir.filePath(file));
+    bytes[byte] = char(bytes[byte] ^ 0x10);
+    QCOMPARE(writeFile(dir.filePath(file), bytes), 1);
+    const auto damaged = filesIn(dir.path());
+    for (const QStringList& command : {QStringList{"list"},
+                                       {"export", "-"},
+                                       {"recommend", "--json"},
+                                       {"backtest", "--json"},
+                                       {"ticket", "1234567"},
+                                       {"omission"},
+                                       {"add", "15041", "1234567"},
+                                       {"remove-last"},
+                                       {"bets", "add", "1234567"}}) {
+        const Run r = runProgram(dir.path(), command);
+        QVERIFY2(r.status == 1 && r.out.isEmpty(), qPrintable(command.join(' ')));
+        QVERIFY2(QString::fromUtf8(r.err).contains(file) &&
+                     QString::fromUtf8(r.err).contains(QStringLiteral("已损坏")),
+                 qPrintable(command.join(' ') + ": " + r.err));
+    }
+    QCOMPARE(filesIn(dir.path()), damaged);
+    const Run check = runProgram(dir.path(), {"check"});
+    QCOMPARE(check.status, 1);
+    const QRegularExpression where(QRegularExpression::escape(file) +
+                                   "  damaged: record (\\d+) on is no draw");
+    const QRegularExpressionMatch found = where.match(QString::fromUtf8(check.out));
+    QVERIFY2(found.hasMatch(), check.out.constData());
+    const int record = found.captured(1).toInt();
+    QVERIFY2(record >= 1 && record <= 40, check.out.constData());
+    QVERIFY(check.out.contains("zanvelo-cli repair keeps the draws before the damage"));
+    // repair keeps the draws before the damage, and keeps the pool as it
+    // was as the backup set.
+    QCOMPARE(runProgram(dir.path(), {"repair"}).status, 0);
+    QCOMPARE(runProgram(dir.path(), {"check"}).status, 0);
+    const Run list = runProgram(dir.path(), {"list"});
+    QCOMPARE(list.status, 0);
+    QCOMPARE(list.out.count('\n'), record - 1);
+    QVERIFY(list.out.endsWith("第15001期  1234567\n"));
+    QCOMPARE(readFile(dir.filePath(file + ".prev")), damaged[file]);
+}
+
+void TrustTest::sizesBeyondReasonRefused() {
+    QTemporaryDir dir;
+    auto bets = [&](const QStringList& args) {
+        return runProgram(dir.path(), QStringList{"--game", "pl3"} + args);
+    };
+    // More combinations than a bet holds: eleven 复式 of 10,000... in 排列5,
+    // and whole-space 复式 of the classic game.
+    QCOMPARE(writeFile(dir.filePath("wide.txt"), QByteArray("*/*/*/*/*/*/*\n").repeated(2)), 1);
+    const Run wide = runProgram(
+        dir.path(), {"bets", "add", "--period", "15041", "--from", dir.filePath("wide.txt")});
+    QCOMPARE(wide.status, 1);
+    QVERIFY2(QString::fromUtf8(wide.err).contains(QStringLiteral("一笔投注最多100000注")),
+             wide.err.constData());
+    QCOMPARE(writeFile(dir.filePath("many.txt"), QByteArray("*/*/*/*/1\n").repeated(11)), 1);
+    QCOMPARE(runProgram(dir.path(), {"--game", "pl5", "bets", "add", "--period", "26001", "--from",
+                                     dir.filePath("many.txt")})
+                 .status,
+             1);
+    // More lines than a file of tickets holds, and more bytes: refused before
+    // the lines are read.
+    QCOMPARE(writeFile(dir.filePath("lines.txt"), QByteArray("123\n").repeated(MaxTicketLines + 1)),
+             1);
+    QCOMPARE(bets({"bets", "add", "--period", "26001", "--from", dir.filePath("lines.txt")}).status,
+             1);
+    QFile huge(dir.filePath("huge.txt"));
+    QVERIFY(huge.open(QIODevice::WriteOnly) && huge.resize(MaxTicketFileBytes + 1));
+    huge.close();
+    const Run big = bets({"bets", "add", "--period", "26001", "--from", huge.fileName()});
+    QCOMPARE(big.status, 1);
+    QVERIFY2(QString::fromUtf8(big.err).contains(QStringLiteral("文件过大")), big.err.constData());
+    // A CSV far beyond any pool, of lines that each read as a draw.
+    const QByteArray line = "26001,123\n";
+    QCOMPARE(writeFile(dir.filePath("huge.csv"), line.repeated(MaxCsvBytes / line.size() + 1)), 1);
+    const Run imported = bets({"import", dir.filePath("huge.csv")});
+    QCOMPARE(imported.status, 1);
+    QVERIFY2(QString::fromUtf8(imported.err).contains(QStringLiteral("文件过大")),
+             imported.err.constData());
+    QVERIFY(!QFile::exists(dir.filePath("pl3/bets.json")));
+    QVERIFY(!QFile::exists(dir.filePath("pl3/1.dll")));
+
+    // Amounts are whole yuan, from 0 to the cap; nothing past them is stored.
+    QCOMPARE(bets({"bets", "add", "--period", "26001", "123"}).status, 0);
+    const QByteArray book = readFile(dir.filePath("pl3/bets.json"));
+    for (const char* amount : {"9223372036854775807", "10000000001", "-1", "1.5", "1e3"}) {
+        const Run r = bets({"bets", "prize", "1", amount});
+        QVERIFY2(r.status == 1 && r.out.isEmpty(), qPrintable(amount));
+        QVERIFY2(QString::fromUtf8(r.err).contains(QStringLiteral("奖金不正确")),
+                 r.err.constData());
+    }
+    QCOMPARE(readFile(dir.filePath("pl3/bets.json")), book);
+    QCOMPARE(bets({"bets", "prize", "1", "10000000000"}).status, 0);
+
+    // A period after 99999 has no five digits: no bet is stored for "100000",
+    // which would make the book unreadable.
+    QCOMPARE(bets({"add", "99999", "123"}).status, 0);
+    const Run last = bets({"bets", "add", "456"});
+    QCOMPARE(last.status, 1);
+    QVERIFY2(QString::fromUtf8(last.err).contains(QStringLiteral("第99999期之后")),
+             last.err.constData());
+    QCOMPARE(bets({"bets", "list"}).status, 0);
+}
+
+void TrustTest::unwritableOutputIsAFailure_data() {
+    QTest::addColumn<QStringList>("command");
+    QTest::newRow("list") << QStringList{"list"};
+    QTest::newRow("recommend --json") << QStringList{"recommend", "--json"};
+    QTest::newRow("bets list") << QStringList{"bets", "list"};
+    QTest::newRow("slip") << QStringList{"slip", "--pick", "12/3/4/5/6/7/8"};
+    QTest::newRow("omission") << QStringList{"omission"};
+}
+
+void TrustTest::unwritableOutputIsAFailure() {
+#ifdef Q_OS_WIN
+    QSKIP("a full device and a closed stream are the Linux build's to test");
+#else
+    QFETCH(QStringList, command);
+    QTemporaryDir dir;
+    makePool(dir);
+    QCOMPARE(runProgram(dir.path(), {"bets", "add", "--period", "15041", "1234567"}).status, 0);
+    // A full disk.
+    const Run full = runProgram(dir.path(), command, "/dev/full");
+    QCOMPARE(full.status, 1);
+    QVERIFY2(QString::fromUtf8(full.err).startsWith(QStringLiteral("zanvelo-cli: 无法写出结果")),
+             full.err.constData());
+    // A closed standard output.
+    QProcess p;
+    p.start("sh", QStringList{"-c", "exec >&-; exec \"$0\" \"$@\"", ZV_BUILD_DIR "/zanvelo-cli",
+                              "--dir", dir.path()} +
+                      command);
+    QVERIFY(p.waitForFinished(30'000));
+    QCOMPARE(p.exitCode(), 1);
+    QVERIFY(p.readAllStandardError().startsWith("zanvelo-cli: "));
+#endif
+}
+
+void TrustTest::controlCharactersShownEscaped() {
+    // A note keeps to its line of the list, and an input quoted in a message
+    // never reaches the terminal as a command.
+    QTemporaryDir dir;
+    QCOMPARE(runProgram(dir.path(), {"bets", "add", "--period", "15041", "--note",
+                                     "one\ntwo\x1b[31m\u202e", "1234567"})
+                 .status,
+             0);
+    const Run list = runProgram(dir.path(), {"bets", "list"});
+    QCOMPARE(list.status, 0);
+    QCOMPARE(list.out.count('\n'), 1);
+    QVERIFY2(list.out.contains(R"(（one\ntwo\x1b[31m\u202e）)"), list.out.constData());
+    const Run refused = runProgram(dir.path(), {"bets", "add", "12\r\x1b[2J3"});
+    QCOMPARE(refused.status, 1);
+    QVERIFY(!refused.err.contains('\x1b') && !refused.err.contains('\r'));
+    QVERIFY2(refused.err.contains(R"(12\r\x1b[2J3)"), refused.err.constData());
+}
+
+QTEST_GUILESS_MAIN(TrustTest)
+#include "test_trust.moc"
