@@ -1,4 +1,4 @@
-// Conversions between texts and numbers, comparisons, the generator, sorting.
+// Conversions between texts and numbers, and the generator.
 #include "core/base/globals.h"
 #include "core/base/number.h"
 
@@ -15,12 +15,10 @@ private slots:
     void textToFloat_data();
     void textToFloat();
     void numberToText();
-    void truncationAndDivision();
-    void tolerance();
+    void truncation();
     void generatorSequence();
     void randomIntRules();
     void reseedAccumulator();
-    void sorting();
     void installationId();
     void clock();
 };
@@ -106,21 +104,9 @@ void NumbersTest::numberToText() {
     QCOMPARE(bytesToText(QByteArray("abc")), Text("abc"));
 }
 
-void NumbersTest::truncationAndDivision() {
+void NumbersTest::truncation() {
     QCOMPARE(toInt(2.9), 2);
     QCOMPARE(toInt(-2.9), -2);
-    QCOMPARE(integerDivide(59, 30), 1.0);
-    QCOMPARE(integerDivide(60, 30), 2.0);
-    QCOMPARE(integerDivide(-59, 30), -1.0);
-}
-
-void NumbersTest::tolerance() {
-    QVERIFY(numbersEqual(0.1 + 0.2, 0.3));
-    QVERIFY(numbersEqual(1.0, 1.0 + 1e-8));
-    QVERIFY(!numberGreater(1.0 + 1e-8, 1.0));
-    QVERIFY(numberGreater(1.0 + 1e-6, 1.0));
-    QVERIFY(numberLess(1.0, 1.0 + 1e-6));
-    QVERIFY(!numberLess(1.0, 1.0 + 1e-8));
 }
 
 void NumbersTest::generatorSequence() {
@@ -164,14 +150,6 @@ void NumbersTest::reseedAccumulator() {
     QCOMPARE(randomState(), 1332u);
     seedRandomAt(1000);
     QCOMPARE(randomState(), 1332u + ((1332u & 0xFF) + 100));
-}
-
-void NumbersTest::sorting() {
-    QList<int> list{5, -1, 3, 3, 0};
-    sortNumbers(list);
-    QCOMPARE(list, (QList<int>{-1, 0, 3, 3, 5}));
-    sortNumbers(list, false);
-    QCOMPARE(list, (QList<int>{5, 3, 3, 0, -1}));
 }
 
 void NumbersTest::installationId() {

@@ -1,8 +1,9 @@
-// The version check: what the version file announces, what the user is
-// asked and which addresses are opened.
+// The version check: what the version file announces (the core's finding),
+// what the window tells and asks and which addresses are opened.
 #include "core/base/globals.h"
 #include "core/base/interaction.h"
 #include "core/help/links.h"
+#include "gui/help/updatecheck.h"
 #include "scripted_interaction.h"
 
 #include <QTest>
@@ -25,7 +26,7 @@ void UpdateTest::versionCheck_data() {
     QTest::addColumn<QByteArray>("versionText");
     QTest::addColumn<bool>("fromMenu");
     QTest::addColumn<int>("answer");
-    QTest::addColumn<QString>("shown"); // "offer", "current" or "" for no box
+    QTest::addColumn<QString>("shown"); // "offer", "current", "unreadable" or "" for no box
     QTest::addColumn<QStringList>("opened");
     const QString site = QString::fromLatin1(makerSite());
     const QByteArray newer =
@@ -46,10 +47,11 @@ void UpdateTest::versionCheck_data() {
         << "offer" << QStringList{"http://dl.korvane.example/4", site};
     QTest::newRow("blank before v")
         << QByteArray("Zanvelo v3.3 http://x.example/") << false << 0 << "" << QStringList{};
+    // A file that could not be read is no news of the newest version.
     QTest::newRow("no marker, menu")
-        << QByteArray("3.3 is out") << true << 0 << "current" << QStringList{};
+        << QByteArray("3.3 is out") << true << 0 << "unreadable" << QStringList{};
     QTest::newRow("no network at start") << QByteArray() << false << 0 << "" << QStringList{};
-    QTest::newRow("no network, menu") << QByteArray() << true << 0 << "current" << QStringList{};
+    QTest::newRow("no network, menu") << QByteArray() << true << 0 << "unreadable" << QStringList{};
     QTest::newRow("link and a line break")
         << QByteArray("Zanvelov3.3\r\nhttp://dl.korvane.example/z.exe\r\n") << false
         << int(AnswerYes) << "offer" << QStringList{"http://dl.korvane.example/z.exe", site};
@@ -77,11 +79,7 @@ void UpdateTest::versionCheck() {
     VersionText = versionText;
     ScriptedInteraction script;
     script.answerNext(answer);
-    if (fromMenu)
-        help::checkForUpdateFromMenu();
-    else
-        help::checkForUpdate();
-    QCOMPARE(ManualCheckFlag, 0);
+    help::tellVersionFinding(versionText, fromMenu);
     if (shown.isEmpty()) {
         QVERIFY(script.messages.isEmpty());
     } else {
@@ -91,6 +89,10 @@ void UpdateTest::versionCheck() {
             QCOMPARE(m.text, fromGbk(versionText) + QStringLiteral("\r\n\r\n是否更新？"));
             QCOMPARE(m.flags, 68);
             QCOMPARE(m.caption, QStringLiteral("检测到新版本："));
+        } else if (shown == "unreadable") {
+            QVERIFY2(m.text.startsWith(QStringLiteral("无法读取版本文件")), qPrintable(m.text));
+            QCOMPARE(m.flags, 16);
+            QCOMPARE(m.caption, QStringLiteral("软件更新："));
         } else {
             QCOMPARE(m.text, QStringLiteral("\"Zanvelov3.2\" 已是最新版本，不需要升级。"));
             QCOMPARE(m.flags, 64);
@@ -98,7 +100,6 @@ void UpdateTest::versionCheck() {
         }
     }
     QCOMPARE(script.openedUrls, opened);
-    VersionText.clear();
 }
 
 void UpdateTest::addresses() {

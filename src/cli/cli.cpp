@@ -169,10 +169,8 @@ int runCli(const QStringList& arguments, QTextStream& out, QTextStream& err) {
     QStringList args = parser.positionalArguments();
     if (args.isEmpty())
         return usage(err, QStringLiteral("no command given"));
-    setProductGlobals();
-    DataFileExtension = ".dll";
     setRunDirectory(dir);
-    InstallationId = store::establishInstallationId(storeDirectory());
+    store::initProgram();
     const QString name = args.takeFirst();
     for (const Command& command : Commands) {
         if (name == QLatin1String(command.name)) {

@@ -1,9 +1,7 @@
-// Arbitrary bytes as the version file: the check never crashes, offers only
-// a version above 3.2, and opens nothing but the maker's home page and
-// well-formed http:// addresses.
-#include "../scripted_interaction.h"
+// Arbitrary bytes as the version file: the finding never crashes, is Newer
+// only for a version above 3.2, and a newer version opens nothing but the
+// maker's home page, last, and well-formed http:// addresses.
 #include "core/base/globals.h"
-#include "core/base/interaction.h"
 #include "core/help/links.h"
 
 #include <cstdint>
@@ -13,18 +11,13 @@ using namespace zv;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     setProductGlobals();
-    VersionText = QByteArray(reinterpret_cast<const char*>(data), qsizetype(size));
-    const help::VersionNotice notice = help::readVersionText(VersionText);
-    if (notice.newer && !(notice.announced > ProductVersion))
+    const QByteArray versionText(reinterpret_cast<const char*>(data), qsizetype(size));
+    const help::VersionNotice notice = help::readVersionText(versionText);
+    if ((notice.finding == help::VersionFinding::Newer) != (notice.announced > ProductVersion) &&
+        notice.finding != help::VersionFinding::Unreadable)
         std::abort();
-    ScriptedInteraction script;
-    script.answerNext(AnswerYes);
-    ManualCheckFlag = size % 2;
-    help::checkForUpdate();
-    if (script.messages.size() > 1)
-        std::abort();
-    for (const QString& url : script.openedUrls) {
-        const QByteArray address = url.toUtf8();
+    const QList<Text> opened = help::updateAddresses(notice);
+    for (const Text& address : opened) {
         if (address == makerSite())
             continue;
         if (!address.toLower().startsWith("http://") || !help::isHttpAddress(address))
@@ -33,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (static_cast<unsigned char>(c) <= 0x20)
                 std::abort();
     }
-    if (!script.openedUrls.isEmpty() && script.openedUrls.last().toUtf8() != makerSite())
+    if (opened.isEmpty() || opened.last() != makerSite())
         std::abort(); // the home page always comes last
     return 0;
 }

@@ -15,13 +15,13 @@ Text SitePath;
 Text InstallationId;
 Text DataFileExtension;
 Text VersionText;
-int ManualCheckFlag = 0;
 
 void setProductGlobals() {
     ProductVersion = QByteArray(ZANVELO_VERSION).toFloat();
     ProductName = "Zanvelo";
     SiteCode = "qbtrwmex";
     SitePath = "/soft/qbtrwmex/";
+    DataFileExtension = ".dll";
 }
 
 void releaseGlobals() {
@@ -32,7 +32,6 @@ void releaseGlobals() {
     InstallationId.clear();
     DataFileExtension.clear();
     VersionText.clear();
-    ManualCheckFlag = 0;
 }
 
 Text installationIdFor(const QByteArray& machineId) {

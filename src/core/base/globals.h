@@ -14,22 +14,21 @@ extern Text SitePath;
 extern Text InstallationId;
 extern Text DataFileExtension;
 extern Text VersionText;
-extern int ManualCheckFlag;
 
 // Base addresses of the maker's web site and of the lottery-results service,
 // without a trailing slash (fixed when the program is built).
 Text makerSite();
 Text resultsService();
-// Points the two addresses elsewhere while the program runs (tests against a
-// server on loopback); an empty text brings back the built-in one.
-void overrideMakerSite(const Text& address);
+// Points the results service elsewhere while the program runs (tests against
+// a server on loopback); an empty text brings back the built-in one.
 void overrideResultsService(const Text& address);
 // One base address for both public results sources (the update), in place of
 // their own; empty (the default) for their own.
 Text resultsSourcesBase();
 void overrideResultsSources(const Text& address);
 
-// Sets the values that start-up gives the product globals (name, version, site).
+// Sets the values that start-up gives the product globals (name, version,
+// site, the store files' extension).
 void setProductGlobals();
 // Empties every global.
 void releaseGlobals();

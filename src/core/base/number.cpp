@@ -181,20 +181,6 @@ float toFloat(const Text& text) {
     return negative ? -v : v;
 }
 
-double integerDivide(double a, double b) {
-    return std::trunc(a / b);
-}
-
-bool numbersEqual(double a, double b) {
-    return std::fabs(a - b) <= 1e-7;
-}
-bool numberGreater(double a, double b) {
-    return a - b > 1e-7;
-}
-bool numberLess(double a, double b) {
-    return a - b < -1e-7;
-}
-
 namespace {
 QDateTime& timeOverride() {
     static QDateTime fixed;
@@ -248,13 +234,6 @@ std::uint32_t randomState() {
 void setRandomState(std::uint32_t state, std::uint32_t accumulator) {
     generator().state = state;
     generator().accumulator = accumulator;
-}
-
-void sortNumbers(QList<int>& list, bool ascending) {
-    if (ascending)
-        std::sort(list.begin(), list.end());
-    else
-        std::sort(list.begin(), list.end(), std::greater<int>());
 }
 
 } // namespace zv

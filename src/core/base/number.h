@@ -26,14 +26,6 @@ int toInt(double value);
 // Reads the leading decimal number of a text as single precision; 0 when none.
 float toFloat(const Text& text);
 
-// The quotient a / b truncated toward zero.
-double integerDivide(double a, double b);
-
-// Comparisons of computed numbers with a tolerance of 1e-7.
-bool numbersEqual(double a, double b);
-bool numberGreater(double a, double b);
-bool numberLess(double a, double b);
-
 // The program's linear congruential generator (state starts at 1).
 void seedRandom();
 // Reseeds as seedRandom does, for a given millisecond tick count.
@@ -41,8 +33,6 @@ void seedRandomAt(std::uint32_t tick);
 int randomInt(int lo, int hi);
 std::uint32_t randomState();
 void setRandomState(std::uint32_t state, std::uint32_t accumulator = 0);
-
-void sortNumbers(QList<int>& list, bool ascending = true);
 
 // The local date and time, and its year. Tests may fix the clock.
 QDateTime currentTime();

@@ -12,10 +12,6 @@
 namespace zv {
 
 namespace {
-Text& makerSiteOverride() {
-    static Text address;
-    return address;
-}
 Text& resultsServiceOverride() {
     static Text address;
     return address;
@@ -27,16 +23,12 @@ Text& resultsSourcesOverride() {
 } // namespace
 
 Text makerSite() {
-    return makerSiteOverride().isEmpty() ? Text(ZANVELO_MAKER_SITE) : makerSiteOverride();
+    return ZANVELO_MAKER_SITE;
 }
 
 Text resultsService() {
     return resultsServiceOverride().isEmpty() ? Text(ZANVELO_RESULTS_SERVICE)
                                               : resultsServiceOverride();
-}
-
-void overrideMakerSite(const Text& address) {
-    makerSiteOverride() = address;
 }
 
 void overrideResultsService(const Text& address) {

@@ -56,14 +56,6 @@ int selectionLead(const Selection& s, int alphabet) {
     return codeValue(t[0], alphabet);
 }
 
-QList<int> selectionValues(const Selection& s, int alphabet) {
-    QList<int> values;
-    for (char c : s.selectedText)
-        if (c != ' ')
-            values << parityValue(c, alphabet);
-    return values;
-}
-
 QString selectionText(const Selection& s, int alphabet) {
     if (alphabet <= DigitAlphabet)
         return QString::fromLatin1(s.selectedText.text());

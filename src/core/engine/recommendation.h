@@ -38,9 +38,8 @@ QString valuesText(const Text& codes, int alphabet);
 // wider gap ("12   3 5").
 QString selectionText(const Selection& s, int alphabet);
 // The lead of a selection, -1 when it has none (no candidate qualified, or
-// the grey fallback); and its values in order, the lead first.
+// the grey fallback).
 int selectionLead(const Selection& s, int alphabet);
-QList<int> selectionValues(const Selection& s, int alphabet);
 // A position's values in the order the recommendation ranks them: its
 // selection (精选推荐), then the rest of its priority list, then the other
 // values in the scan order 1, 2, ..., A - 1, 0; as the store's characters.

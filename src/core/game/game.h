@@ -80,6 +80,11 @@ struct GameRules {
     const char* officialGameNo;
     const char* fiveHundredList;
     JsonNaming jsonNaming;
+    // The refusal of an entry whose period or number has not the game's
+    // form (UTF-8); nullptr keeps the window's own sentence.
+    const char* entryError;
+    // The rule of the prizes in one line, as 对奖 says it (UTF-8).
+    const char* prizeNote;
 };
 
 // The row of a game; every game, in the order of the menu.
@@ -126,6 +131,11 @@ std::optional<Game> gameFromKey(const QString& key);
 
 // A period as the store keeps it: five ASCII digits, YYNNN.
 bool isPeriodText(const Text& period);
+
+// Whether a draw is one of the game as the store keeps it: a period of five
+// digits, and a value of each position's alphabet at each of its positions
+// (as the store's characters).
+bool isRecordOf(Game game, const Text& period, const Text& codes);
 
 // Whether a period lies in the game's range (the classic game ends with
 // 20099, the new one starts with 20100).

@@ -40,7 +40,8 @@ VersionNotice readVersionText(const Text& v) {
     if (m < 0)
         return notice;
     notice.announced = toFloat(textMid(v, m + textLength(marker), 3));
-    notice.newer = notice.announced > ProductVersion;
+    notice.finding =
+        notice.announced > ProductVersion ? VersionFinding::Newer : VersionFinding::UpToDate;
     const int l = findTextReverse(v, "http://", WholeText, true);
     if (l > 0) {
         // To the end of the text, less the white space that follows the address.
@@ -50,29 +51,11 @@ VersionNotice readVersionText(const Text& v) {
     return notice;
 }
 
-void checkForUpdate() {
-    const VersionNotice notice = readVersionText(VersionText);
-    if (notice.newer) {
-        // The version file's own bytes (GBK), as the maker wrote them.
-        const int answer =
-            messageBox(fromGbk(VersionText) + QStringLiteral("\r\n\r\n是否更新？"),
-                       MbYesNo | MbIconInformation, QStringLiteral("检测到新版本："));
-        if (answer == AnswerYes) {
-            if (notice.linkUsable)
-                openUrl(notice.downloadLink);
-            openUrl(makerSite());
-        }
-    } else if (ManualCheckFlag == 1) {
-        messageBox(QStringLiteral("\"%1v%2\" 已是最新版本，不需要升级。")
-                       .arg(fromGbk(ProductName), fromGbk(versionText())),
-                   MbIconInformation, QStringLiteral("软件更新："));
-    }
-}
-
-void checkForUpdateFromMenu() {
-    ManualCheckFlag = 1;
-    checkForUpdate();
-    ManualCheckFlag = 0;
+QList<Text> updateAddresses(const VersionNotice& notice) {
+    QList<Text> addresses;
+    if (notice.linkUsable)
+        addresses << notice.downloadLink;
+    return addresses << makerSite();
 }
 
 void requestProductPage() {

@@ -30,10 +30,6 @@ QString shrinkRefusal(const QString& command, int newDraws, int poolDraws) {
         .arg(poolDraws);
 }
 
-QString restoreMenuItem() {
-    return QStringLiteral("恢复上一个号库");
-}
-
 QString restoredMessage(int draws) {
     return QStringLiteral("已恢复上一个号库：共%1期号码。被替换的号库已保存为备份，可以再次恢复。")
         .arg(draws);
@@ -92,10 +88,6 @@ QString fetchDoneCaption() {
     return QStringLiteral("输入完成");
 }
 
-bool isWellFormedEntry(const Text& period, const Text& digits) {
-    return isPeriodText(period) && textLength(digits) == 7 && allAsciiDigits(digits);
-}
-
 Entry parseEntry(const Text& period, const Text& number, Game game) {
     Entry entry;
     const ParsedNumber parsed = parseNumber(number, game);
@@ -109,13 +101,7 @@ Entry parseEntry(const Text& period, const Text& number, Game game) {
 }
 
 QString numberErrorMessage(NumberProblem problem, Game game) {
-    const GameRules& rules = rulesOf(game);
-    if (!rules.backNumber && rules.positions == PositionCount)
-        return entryErrorMessage();
-    if (!rules.backNumber)
-        return QStringLiteral("期数或号码输入不正确：%1请输入5位期号和%2位号码。请检查后重试！")
-            .arg(QString::fromUtf8(rules.menuName))
-            .arg(rules.positions);
+    // (Only a number with a back number has the problems of one.)
     switch (problem) {
     case NumberProblem::LeadingZero:
         return QStringLiteral(
@@ -126,8 +112,8 @@ QString numberErrorMessage(NumberProblem problem, Game game) {
     case NumberProblem::Shape:
         break;
     }
-    return QStringLiteral("期数或号码输入不正确：新规则请输入5位期号，号码为6位前区号码紧接后区"
-                          "号码0至14（123456+12输入12345612）。请检查后重试！");
+    const char* form = rulesOf(game).entryError;
+    return form ? QString::fromUtf8(form) : entryErrorMessage();
 }
 
 QString poolSizeCaption(int size) {

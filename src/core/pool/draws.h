@@ -29,7 +29,6 @@ QString fetchDoneCaption();          // 输入完成
 // holds fewer draws than the pool, and zanvelo-cli's refusal without --force.
 QString shrinkQuestion(int newDraws, int poolDraws);
 QString shrinkRefusal(const QString& command, int newDraws, int poolDraws);
-QString restoreMenuItem(); // 恢复上一个号库
 QString restoredMessage(int draws); // 已恢复上一个号库：共N期号码。原号库已保存为备份，可再次恢复。
 QString noBackupMessage(); // 没有可以恢复的号库备份。
 // The update from the results sources: refused (why), up to date, done.
@@ -39,9 +38,6 @@ QString updatedMessage(int added, const Text& newest);
 // The built-in history: its question at a first start, and its message.
 QString builtinQuestion(int draws);
 QString builtinLoadedMessage(int draws);
-
-// A period of exactly 5 ASCII digits and a draw of exactly 7.
-bool isWellFormedEntry(const Text& period, const Text& digits);
 
 // An entry as typed into the period box and the number box (or given to
 // zanvelo-cli add). The classic game takes seven digits; the new game the six

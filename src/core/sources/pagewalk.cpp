@@ -1,7 +1,7 @@
 #include "core/sources/pagewalk.h"
 
 #include "core/base/number.h"
-#include "core/pool/draws.h"
+#include "core/game/game.h"
 
 #include <algorithm>
 
@@ -45,9 +45,9 @@ bool readDraw(const Text& page, int& pos, store::DrawRecord& draw) {
         draw.digits += digit;
     }
     pos = at;
-    // Only what a typed entry may be reaches the store: a period of five
-    // digits and seven digits 0 to 9.
-    return isWellFormedEntry(draw.period, draw.digits);
+    // Only a draw of the game whose pages these are reaches the store: a
+    // period of five digits and seven digits 0 to 9.
+    return isRecordOf(Game::Classic, draw.period, draw.digits);
 }
 
 } // namespace

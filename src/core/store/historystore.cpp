@@ -58,6 +58,13 @@ Text establishInstallationId(const QString& dir) {
     return derived;
 }
 
+void initProgram() {
+    setProductGlobals();
+    // The store folder's own identifier (install.id), so that a pool moved
+    // to another computer or kept over a new system reads as before.
+    InstallationId = establishInstallationId(storeDirectory());
+}
+
 ReadLock lockForReading(const StoreSite& site, std::optional<FolderLock>& lock,
                         SettleFailure* failure) {
     lock.emplace(site.dir, false);

@@ -31,6 +31,10 @@ std::optional<Text> readInstallationId(const QString& dir);
 // written (a pool of an earlier version goes on reading under the id it was
 // written with, and from then on under any machine id).
 Text establishInstallationId(const QString& dir);
+// The program's globals at its start, the same for the window and
+// zanvelo-cli: the product's (setProductGlobals) and the InstallationId of
+// the store folder in use.
+void initProgram();
 
 // What a read of the whole pool found.
 struct PoolRead {

@@ -30,19 +30,6 @@ void setCell(QTableWidget* table, int row, int column, const QString& text) {
     table->setItem(row, column, item);
 }
 
-// The game's rule of the prizes, in one line.
-QString prizeRuleNote(PrizeRule rule) {
-    switch (rule) {
-    case PrizeRule::FrontAndBack:
-        return QStringLiteral("新规则：前区逐位对奖，不必连续；后区单独对奖。");
-    case PrizeRule::Straight:
-        return QStringLiteral("直选：号码与开奖号码逐位相同；组选：数字相同，顺序不限。");
-    case PrizeRule::LongestRun:
-        break;
-    }
-    return QStringLiteral("旧规则：按连续相同的位数对奖。");
-}
-
 } // namespace
 
 TicketWindow::TicketWindow(Game game, QWidget* parent) : QWidget(parent), m_game(game) {
@@ -95,7 +82,7 @@ TicketWindow::TicketWindow(Game game, QWidget* parent) : QWidget(parent), m_game
     m_total->setObjectName(QStringLiteral("对奖奖金"));
     m_total->setWordWrap(true);
     layout->addWidget(m_total);
-    auto* note = new QLabel(prizeRuleNote(rules.prizeRule), this);
+    auto* note = new QLabel(QString::fromUtf8(rules.prizeNote), this);
     layout->addWidget(note);
 
     connect(check, &QPushButton::clicked, this, &TicketWindow::checkTypedTicket);

@@ -15,6 +15,7 @@
 #include "gui/analysis/slipwindow.h"
 #include "gui/analysis/ticketwindow.h"
 #include "gui/analysis/trendwindow.h"
+#include "gui/help/updatecheck.h"
 #include "gui/main/gamechoice.h"
 #include "gui/main/mainwindow_layout.h"
 #include "gui/main/secondary.h"
@@ -23,7 +24,6 @@
 
 #include <QAction>
 #include <QActionGroup>
-#include <QCloseEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -160,7 +160,7 @@ void MainWindow::buildMenus() {
     };
     QMenu* update = bar->addMenu(QStringLiteral("升级更新"));
     update->setObjectName(QStringLiteral("升级更新"));
-    item(update, "检查更新", [] { help::checkForUpdateFromMenu(); });
+    item(update, "检查更新", [] { help::tellVersionFinding(VersionText, true); });
     update->addSeparator();
     item(update, "Korvane科技官方网站", [] { help::openMakerSite(); });
 
@@ -206,7 +206,7 @@ void MainWindow::buildMenus() {
 
     m_shortcutMenu = new QMenu(this);
     m_shortcutMenu->setObjectName(QStringLiteral("ShortcutMenu"));
-    item(m_shortcutMenu, "软件升级", [] { help::checkForUpdateFromMenu(); });
+    item(m_shortcutMenu, "软件升级", [] { help::tellVersionFinding(VersionText, true); });
     item(m_shortcutMenu, "Korvane科技官网", [] { help::openMakerSite(); });
     m_shortcutMenu->addSeparator();
     item(m_shortcutMenu, "帮助", [] { openHelpWindow(); });
@@ -281,10 +281,6 @@ void MainWindow::changeEvent(QEvent* event) {
         m_periodBox->setFocus(Qt::ActiveWindowFocusReason);
     }
     QMainWindow::changeEvent(event);
-}
-
-void MainWindow::closeEvent(QCloseEvent* event) {
-    event->accept();
 }
 
 void MainWindow::periodBoxChanged() {

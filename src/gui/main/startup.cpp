@@ -9,6 +9,7 @@
 #include "core/help/links.h"
 #include "core/store/historystore.h"
 #include "gui/base/gui.h"
+#include "gui/help/updatecheck.h"
 #include "gui/main/gamechoice.h"
 #include "gui/main/mainwindow.h"
 #include "gui/main/secondary.h"
@@ -44,11 +45,7 @@ void runStartup() {
     const QStringList arguments = QCoreApplication::arguments(); // read, never used
     Q_UNUSED(arguments);
     setSkinStyle(1);
-    setProductGlobals();
-    // The store folder's own identifier (install.id), so that a pool moved to
-    // another computer or kept over a new system reads as before.
-    DataFileExtension = ".dll";
-    InstallationId = store::establishInstallationId(storeDirectory());
+    store::initProgram();
     ui::showShowcaseWindow();
     auto* window = new ui::MainWindow(ui::savedGame(), {setUpMainWindow, endProgram});
     window->show();
@@ -62,7 +59,7 @@ void runStartup() {
     QObject::connect(version, &QFutureWatcher<Bytes>::finished, window, [version] {
         version->deleteLater();
         VersionText = bytesToText(version->result());
-        help::checkForUpdate();
+        help::tellVersionFinding(VersionText, false);
     });
     const Text address = help::versionFileAddress();
     version->setFuture(QtConcurrent::run([address] { return fetchUrl(address); }));
@@ -72,7 +69,6 @@ void setUpMainWindow(ui::MainWindow* window) {
     window->setOuterSize({ui::MainWindow::NarrowWidth, 328});
     setSkinStyle(1);
     window->showGame(); // the caption, and the rest as the game has it
-    DataFileExtension = ".dll";
     window->refreshPoolDisplay();
 }
 
