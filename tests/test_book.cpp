@@ -7,7 +7,7 @@
 #include "folder_files.h"
 
 #include "core/base/files.h"
-#include "core/book/book.h"
+#include "core/book/check.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,5 +1,6 @@
 // The file services and the names of temporary files.
 #include "core/base/files.h"
+#include "special_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -7,42 +8,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#ifndef Q_OS_WIN
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
-#include <unistd.h>
-#endif
-
 using namespace zv;
-
-namespace {
-
-// A FIFO, or a character device like the system's /dev/full, made in the
-// test's own folder; false where this system or user cannot make one.
-bool makeNode(const QString& path, bool fifo) {
-#ifdef Q_OS_WIN
-    Q_UNUSED(path);
-    Q_UNUSED(fifo);
-    return false;
-#else
-    const QByteArray native = QFile::encodeName(path);
-    return fifo ? ::mkfifo(native.constData(), 0600) == 0
-                : ::mknod(native.constData(), S_IFCHR | 0600, makedev(1, 7)) == 0;
-#endif
-}
-
-bool isFifoOrDevice(const QString& path) {
-#ifdef Q_OS_WIN
-    Q_UNUSED(path);
-    return false;
-#else
-    struct stat info {};
-    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 &&
-           (S_ISFIFO(info.st_mode) || S_ISCHR(info.st_mode));
-#endif
-}
-
-} // namespace
 
 class FilesTest : public QObject {
     Q_OBJECT
@@ -128,7 +94,7 @@ void FilesTest::specialFilesNeitherReadNorReplaced() {
     if (kind == "folder") {
         QVERIFY(QDir(dir.path()).mkdir("node"));
     } else {
-        if (!makeNode(node, kind != "device"))
+        if (!makeSpecialNode(node, kind == "device" ? SpecialNode::Device : SpecialNode::Fifo))
             QSKIP("this system or user makes no such node");
         if (kind.startsWith("link")) {
             path = dir.filePath("link");
@@ -140,7 +106,7 @@ void FilesTest::specialFilesNeitherReadNorReplaced() {
     QCOMPARE(read.error, kind == "folder" ? EISDIR : NotRegularFileError);
     QCOMPARE(pathKind(path), kind == "folder" ? PathKind::Folder : PathKind::Other);
     QVERIFY(!saveFileWhole(path, "1234567\n").isEmpty());
-    QVERIFY(kind == "folder" ? QFileInfo(node).isDir() : isFifoOrDevice(node));
+    QVERIFY(kind == "folder" ? QFileInfo(node).isDir() : isSpecialNode(node));
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
              kind.startsWith("link") ? QStringList({"link", "node"}) : QStringList{"node"});
 }

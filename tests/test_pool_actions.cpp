@@ -270,22 +270,33 @@ void PoolActionsTest::fetch() {
     QFETCH(int, draws);
     QList<Text> asked;
     int read = 0;
-    const pool::PageFetch fetched = pool::fetchPages(
-        game, "http://service.test", 2015,
+    // A pool of more draws than the pages hold: the fetch would shrink it.
+    fill(game, draws + 1);
+    const pool::Outcome fetched = pool::fetchPool(
+        game, testSite(game), "http://service.test", 2015,
         [&](const Text& address) {
             asked.append(address);
             return address.contains("2015") ? page : Bytes();
         },
-        [&](const pool::PageWalk&) { ++read; });
-    QCOMPARE(fetched.outcome.status, status == Status::Done ? Status::Done : status);
-    QCOMPARE(fetched.outcome.draws, draws);
+        [&](const pool::PageWalk&) { ++read; }, false);
+    QCOMPARE(fetched.status, status == Status::Done ? Status::WouldShrink : status);
     QCOMPARE(read, draws);
-    QCOMPARE(textLength(fetched.texts[1]), draws);
     if (status == Status::Refused)
         QVERIFY(asked.isEmpty()); // the service is not asked at all
     else
-        QCOMPARE(asked.size(), 12);               // 2015 back to 2004
-    QCOMPARE(store::poolSize(testSite(game)), 0); // a fetch alone stores nothing
+        QCOMPARE(asked.size(), 12);                       // 2015 back to 2004
+    QCOMPARE(store::poolSize(testSite(game)), draws + 1); // nothing stored yet
+    if (status != Status::Done)
+        return;
+    // The forced step writes the pages' draws without asking the service again.
+    QCOMPARE(fetched.draws, draws);
+    QCOMPARE(fetched.poolDraws, draws + 1);
+    const pool::Outcome forced = fetched.forced();
+    QCOMPARE(forced.status, Status::Done);
+    QCOMPARE(forced.message, QStringLiteral("往期号码输入完成！共输入%1期号码。").arg(draws));
+    QCOMPARE(asked.size(), 12);
+    QCOMPARE(store::poolSize(testSite(game)), draws);
+    QCOMPARE(store::backupSet(testSite(game)).draws, draws + 1);
 }
 
 void PoolActionsTest::update_data() {

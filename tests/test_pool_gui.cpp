@@ -7,6 +7,7 @@
 #include "core/store/historystore.h"
 #include "draw_pages.h"
 #include "entry_cases.h"
+#include "folder_files.h"
 #include "gui/main/startup.h"
 #include "loopback_server.h"
 #include "main_window_fixture.h"
@@ -66,8 +67,7 @@ private slots:
     void fetchFromLoopback();
     void failedFetchKeepsPool();
     void noOtherChangeDuringFetch();
-    void closedMidUpdate_data();
-    void closedMidUpdate();
+    void aBoxBlocksEveryWindow();
     void windowAliveDuringSlowPage();
     void closedWhileTheFetchWaits();
 
@@ -429,60 +429,29 @@ void PoolGuiTest::noOtherChangeDuringFetch() {
     QCOMPARE(service.requests().value(2015), 1);
 }
 
-void PoolGuiTest::closedMidUpdate_data() {
-    QTest::addColumn<QString>("button");
-    QTest::addColumn<QStringList>("pool"); // period and digits of each draw after it
-    QTest::newRow("add") << "按钮2"
-                         << QStringList{"15065", "1752033", "15066", "1234567", "15067", "7654321"};
-    QTest::newRow("delete") << "按钮3" << QStringList{"15065", "1752033"};
-    QTest::newRow("fetch") << "按钮4" << QStringList{"15066", "1234567", "15067", "7654321"};
-}
-
-void PoolGuiTest::closedMidUpdate() {
-    // The window is closed (and destroyed, as the end of the program releases
-    // the globals) while a change of the pool has its box open. The update is
-    // whole by then; the program ends with code 0 and the store is free.
-    QFETCH(QString, button);
-    QFETCH(QStringList, pool);
-    setCurrentTimeOverride(QDateTime(QDate(2015, 3, 1), QTime(9, 0)));
-    ResultsService service({{2015, listingPage({{"15067", "7654321"}, {"15066", "1234567"}})}});
-    QCOMPARE(store::appendDraw(testSite(), {"15065", "1752033"}), store::UpdateResult::Written);
+void PoolGuiTest::aBoxBlocksEveryWindow() {
+    // The one nested loop of the program is a box's: application modal, so
+    // that no other window takes input or a close meanwhile, and the window
+    // that asked is there when the box returns.
     QCOMPARE(store::appendDraw(testSite(), {"15066", "1234567"}), store::UpdateResult::Written);
-    const Text key = testSite().key;
-    const QString dir = m_dir->path();
-    type("15067", "7654321");
-    QTest::mouseClick(m_window->get("按钮5"), Qt::LeftButton);
-
-    ScriptedInteraction script;
-    script.answerNext(AnswerOk);
-    QPointer<QWidget> window = m_window->window.data();
-    bool lockFree = false;
-    script.whileShown([&](const ShownMessage& shown) {
-        const bool done = shown.caption == QStringLiteral("成功：") ||
-                          shown.caption == QStringLiteral("输入完成");
-        if (!window || !done)
-            return;
-        // Another program could take the store now.
-        const int fd = ::open(QFile::encodeName(dir), O_RDONLY | O_DIRECTORY);
-        lockFree = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
-        ::close(fd);
-        QTest::keyClick(window.data(), Qt::Key_Escape);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const auto before = filesIn(m_dir->path());
+    QString modal;
+    Qt::WindowModality modality = Qt::NonModal;
+    bool blocking = false;
+    QTimer::singleShot(0, this, [&] {
+        if (QWidget* box = QApplication::activeModalWidget()) {
+            modal = box->windowTitle();
+            modality = box->windowModality();
+            blocking = QGuiApplication::modalWindow() == box->windowHandle();
+            QTest::keyClick(box, Qt::Key_Escape); // 取消
+        }
     });
-    m_window->get<QPushButton>(button.toUtf8().constData())->click();
-    // (The fetch ends on the worker thread; add and delete have ended here.)
-    QTRY_VERIFY_WITH_TIMEOUT(!window, 30'000);
-    QVERIFY(lockFree);
-    QCOMPARE(m_window->endCodes, QList<int>{0});
-    QVERIFY(DataFileExtension.isEmpty()); // released meanwhile
-
-    store::StoreTexts expected;
-    for (int i = 0; i < pool.size(); i += 2)
-        store::appendDrawTo(expected, {pool[i].toLatin1(), pool[i + 1].toLatin1()});
-    for (int k = 0; k < 8; ++k)
-        QCOMPARE(readFile(dir + "/" + QString::number(k) + ".dll"),
-                 store::encryptData(expected[size_t(k)], key));
-    QVERIFY(!QFile::exists(dir + "/pool.journal"));
+    m_window->get<QPushButton>("按钮3")->click(); // the real box: 您确定要删除吗？
+    QCOMPARE(modal, QStringLiteral("注意："));
+    QCOMPARE(modality, Qt::ApplicationModal);
+    QVERIFY(blocking);
+    QVERIFY(m_window->window);
+    QCOMPARE(filesIn(m_dir->path()), before);
 }
 
 void PoolGuiTest::windowAliveDuringSlowPage() {

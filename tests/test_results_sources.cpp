@@ -423,6 +423,7 @@ void ResultsSourcesTest::builtinOfferedOnceAtAnEmptyStart() {
     QAction* load = fixture.menuItem("号库", "载入内置历史号码");
     QVERIFY(load);
     load->trigger();
+    QVERIFY(finished.wait(30'000));
     QCOMPARE(script.messages.last().text,
              QStringLiteral("新号库只有884期号码，少于号库中现有的885期。替换后原号库会保存为备份，"
                             "可以用“恢复上一个号库”找回。确定要替换吗？"));

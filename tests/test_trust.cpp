@@ -5,6 +5,7 @@
 // input. Whatever comes, it refuses with a message, changes nothing and never
 // replaces a device.
 #include "folder_files.h"
+#include "special_files.h"
 
 #include "core/base/files.h"
 #include "core/base/limits.h"
@@ -15,11 +16,6 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
-
-#ifndef Q_OS_WIN
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
-#endif
 
 using namespace zv;
 
@@ -66,44 +62,6 @@ void makePool(const QTemporaryDir& dir) {
     QVERIFY(QFile::remove(dir.filePath("in.csv")));
 }
 
-enum class Node { Fifo, Device, LinkToDevice };
-
-// A FIFO, or a character device like the system's /dev/zero, made in the
-// test's own folder (never the machine's own); false where this system or
-// user cannot make one.
-bool makeNode(const QString& path, Node node) {
-#ifdef Q_OS_WIN
-    Q_UNUSED(path);
-    Q_UNUSED(node);
-    return false;
-#else
-    const QByteArray native = QFile::encodeName(path);
-    QFile::remove(path);
-    switch (node) {
-    case Node::Fifo:
-        return ::mkfifo(native.constData(), 0600) == 0;
-    case Node::Device:
-        return ::mknod(native.constData(), S_IFCHR | 0600, makedev(1, 5)) == 0;
-    case Node::LinkToDevice:
-        return ::mknod(QFile::encodeName(path + ".dev").constData(), S_IFCHR | 0600,
-                       makedev(1, 5)) == 0 &&
-               QFile::link(path + ".dev", path);
-    }
-    return false;
-#endif
-}
-
-bool stillNode(const QString& path) {
-#ifdef Q_OS_WIN
-    Q_UNUSED(path);
-    return false;
-#else
-    struct stat info {};
-    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 &&
-           (S_ISFIFO(info.st_mode) || S_ISCHR(info.st_mode) || S_ISLNK(info.st_mode));
-#endif
-}
-
 } // namespace
 
 class TrustTest : public QObject {
@@ -126,25 +84,25 @@ void TrustTest::specialFilesRefused_data() {
     // Readers that held the folder's lock for ever on a FIFO; a device read
     // to the end of memory.
     QTest::newRow("a FIFO for 0.dll")
-        << int(Node::Fifo) << "0.dll"
+        << int(SpecialNode::Fifo) << "0.dll"
         << QList<QStringList>{{"list"}, {"check"}, {"recommend"}, {"add", "15041", "1234567"}};
     QTest::newRow("a FIFO for bets.json")
-        << int(Node::Fifo) << "bets.json"
+        << int(SpecialNode::Fifo) << "bets.json"
         << QList<QStringList>{{"bets", "list"}, {"bets", "add", "1234567"}, {"check"}};
     QTest::newRow("a link to a device for bets.json")
-        << int(Node::LinkToDevice) << "bets.json" << QList<QStringList>{{"bets", "check"}};
-    QTest::newRow("a FIFO for pool.journal")
-        << int(Node::Fifo) << "pool.journal" << QList<QStringList>{{"list"}, {"remove-last"}};
+        << int(SpecialNode::LinkToDevice) << "bets.json" << QList<QStringList>{{"bets", "check"}};
+    QTest::newRow("a FIFO for pool.journal") << int(SpecialNode::Fifo) << "pool.journal"
+                                             << QList<QStringList>{{"list"}, {"remove-last"}};
     // Files that are written without being read first: a replacement's
     // backup set, and what the player names.
     QTest::newRow("a device for 1.dll.prev")
-        << int(Node::Device) << "1.dll.prev"
+        << int(SpecialNode::Device) << "1.dll.prev"
         << QList<QStringList>{{"import", "--builtin", "--force"}};
     QTest::newRow("a device as the output")
-        << int(Node::Device) << "out"
+        << int(SpecialNode::Device) << "out"
         << QList<QStringList>{{"slip", "--pick", "1/2/3/4/5/6/7", "--out", "@"}, {"export", "@"}};
     QTest::newRow("a FIFO as the output")
-        << int(Node::Fifo) << "out"
+        << int(SpecialNode::Fifo) << "out"
         << QList<QStringList>{{"slip", "--pick", "1/2/3/4/5/6/7", "--out", "@"}, {"export", "@"}};
 }
 
@@ -155,7 +113,7 @@ void TrustTest::specialFilesRefused() {
     QTemporaryDir dir;
     makePool(dir);
     const QString path = dir.filePath(name);
-    if (!makeNode(path, Node(node)))
+    if (!makeSpecialNode(path, SpecialNode(node)))
         QSKIP("this system or user makes no such node");
     const auto before = filesIn(dir.path());
     for (QStringList command : commands) {
@@ -166,7 +124,7 @@ void TrustTest::specialFilesRefused() {
         QVERIFY2(said.startsWith("zanvelo-cli: ") || command[0] == "check", qPrintable(said));
         QVERIFY2(said.contains(name) || r.out.contains(name.toUtf8()),
                  qPrintable(command.join(' ') + ": " + said));
-        QVERIFY2(stillNode(path), qPrintable(command.join(' ') + " replaced " + name));
+        QVERIFY2(isSpecialNode(path), qPrintable(command.join(' ') + " replaced " + name));
     }
     QCOMPARE(filesIn(dir.path()), before);
 }

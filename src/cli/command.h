@@ -89,7 +89,7 @@ int slipCommand(Context&, const QStringList&);
 int betsCommand(Context&, const QStringList&);
 // The pool's periods before a change, where there is a book of bets to
 // tell of; after the change (its status), the lines that tell what the bets
-// of the periods it brought won (book::drawNoticesAfter).
+// of the periods it brought won (book::newlyDrawn, report::drawNotices).
 std::optional<QList<Text>> periodsBeforeChange(Context& c);
 int tellBetNotices(Context& c, const std::optional<QList<Text>>& periodsBefore, int status);
 

@@ -5,7 +5,8 @@
 #include "core/base/files.h"
 #include "core/base/limits.h"
 #include "core/base/system.h"
-#include "core/book/book.h"
+#include "core/book/check.h"
+#include "core/report/bets.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -105,12 +106,12 @@ int listOrCheck(Context& c, const QStringList& args, bool totals) {
         return status;
     const book::Check check = book::checkBook(std::move(both->book), c.game, both->texts);
     if (json) {
-        c.out << QString::fromUtf8(book::checkJson(check)) << '\n';
+        c.out << QString::fromUtf8(report::betsJson(check)) << '\n';
         return 0;
     }
-    c.out << book::listText(check);
+    c.out << report::betsList(check);
     if (totals)
-        c.out << book::totalsText(check.totals);
+        c.out << report::betsTotals(check.totals);
     return 0;
 }
 
@@ -177,8 +178,8 @@ int tellBetNotices(Context& c, const std::optional<QList<Text>>& periodsBefore, 
     const store::PoolRead read = store::readPool(c.site);
     if (!read.ok())
         return status;
-    for (const QString& line : book::drawNoticesAfter(c.site, c.game, *periodsBefore,
-                                                      store::drawPeriods(read.texts), read.texts))
+    for (const QString& line : report::drawNotices(book::newlyDrawn(
+             c.site, c.game, *periodsBefore, store::drawPeriods(read.texts), read.texts)))
         c.out << line << '\n';
     return status;
 }

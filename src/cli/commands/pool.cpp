@@ -147,22 +147,18 @@ int fetchCommand(Context& c, const QStringList& args) {
         return c.usage(QStringLiteral("fetch reads the classic game's yearly pages only"));
     const Text service =
         parser.isSet(serviceOption) ? baseAddress(parser.value(serviceOption)) : resultsService();
-    const pool::PageFetch fetched = pool::fetchPages(
-        c.game, service, yearOf(currentTime()),
+    const auto before = periodsBeforeChange(c);
+    const pool::Outcome fetched = pool::fetchPool(
+        c.game, c.site, service, yearOf(currentTime()),
         [](const Text& address) { return fetchUrl(address); },
         [&](const pool::PageWalk& w) {
             const store::DrawRecord draw = pool::drawJustRead(w);
             c.out << pool::listRowText(draw.period, draw.digits, c.game) << '\n';
             c.out.flush();
-        });
-    if (!fetched.outcome.ok())
-        return c.fail(fetched.outcome.message);
-    const auto before = periodsBeforeChange(c);
-    const pool::Outcome replaced =
-        pool::replacePool(c.site, fetched.texts, parser.isSet(forceOption));
-    return tellBetNotices(
-        c, before,
-        reportReplacement(c, QStringLiteral("fetch"), replaced, pool::fetchedMessage(replaced)));
+        },
+        parser.isSet(forceOption));
+    return tellBetNotices(c, before,
+                          reportReplacement(c, QStringLiteral("fetch"), fetched, fetched.message));
 }
 
 int updateCommand(Context& c, const QStringList& args) {

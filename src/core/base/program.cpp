@@ -2,6 +2,8 @@
 
 #include "core/base/system.h"
 
+#include <mutex>
+
 namespace zv {
 
 namespace {
@@ -16,6 +18,12 @@ struct EndState {
 EndState& state() {
     static EndState s;
     return s;
+}
+
+// The guards are held on worker threads too (a store update there).
+std::mutex& stateMutex() {
+    static std::mutex mutex;
+    return mutex;
 }
 
 void exitNow(int code) {
@@ -36,15 +44,20 @@ void runEnd() {
 
 void endProcess(int code) {
     EndState& s = state();
-    if (s.requested)
-        return;
-    s.requested = true;
-    s.code = code;
-    if (s.guards == 0)
-        runEnd();
+    {
+        const std::lock_guard<std::mutex> lock(stateMutex());
+        if (s.requested)
+            return;
+        s.requested = true;
+        s.code = code;
+        if (s.guards != 0)
+            return; // the last guard ends it
+    }
+    runEnd();
 }
 
 bool programEnding() {
+    const std::lock_guard<std::mutex> lock(stateMutex());
     return state().requested;
 }
 
@@ -53,18 +66,24 @@ void setProgramEndAction(std::function<void(int)> action) {
 }
 
 void resetProgramEnd() {
+    const std::lock_guard<std::mutex> lock(stateMutex());
     state().requested = false;
     state().code = 0;
 }
 
 ProgramEndGuard::ProgramEndGuard() {
+    const std::lock_guard<std::mutex> lock(stateMutex());
     ++state().guards;
 }
 
 ProgramEndGuard::~ProgramEndGuard() {
     EndState& s = state();
-    if (--s.guards == 0 && s.requested)
-        runEnd();
+    {
+        const std::lock_guard<std::mutex> lock(stateMutex());
+        if (--s.guards != 0 || !s.requested)
+            return;
+    }
+    runEnd();
 }
 
 } // namespace zv

@@ -3,12 +3,9 @@
 #include "core/base/files.h"
 #include "core/base/limits.h"
 #include "core/base/program.h"
-#include "core/game/prizes.h"
-#include "core/report/json.h"
 #include "core/store/messages.h"
 
 #include <QDateTime>
-#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -44,22 +41,6 @@ QString setsText(const slip::Sets& sets, Game game) {
     return positions.join(QLatin1Char('/'));
 }
 
-// A bet's first members in every JSON of the book: id, period, tickets, times.
-report::Json betJson(const Bet& bet) {
-    report::Json tickets = report::Json::array();
-    for (const QString& t : bet.tickets)
-        tickets.append(t);
-    return report::Json::object()
-        .add("id", bet.id)
-        .add("period", QString::fromLatin1(bet.period))
-        .add("tickets", tickets)
-        .add("times", bet.times);
-}
-
-report::Json amountJson(const Bet& bet) {
-    return bet.amount ? report::Json(*bet.amount) : report::Json(nullptr);
-}
-
 QString betTooLarge() {
     return QStringLiteral("一笔投注最多%1注（复式按展开的注数计）").arg(MaxBetCombinations);
 }
@@ -69,13 +50,27 @@ QString unreadable(const QString& path, const QString& why) {
 }
 
 } // namespace
+// A bet's first members in every JSON of the book: id, period, tickets, times.
+Json betJson(const Bet& bet) {
+    Json tickets = Json::array();
+    for (const QString& t : bet.tickets)
+        tickets.append(t);
+    return Json::object()
+        .add("id", bet.id)
+        .add("period", QString::fromLatin1(bet.period))
+        .add("tickets", tickets)
+        .add("times", bet.times);
+}
+
+Json amountJson(const Bet& bet) {
+    return bet.amount ? Json(*bet.amount) : Json(nullptr);
+}
 
 QString bookPath(const store::StoreSite& site) {
     return site.path(store::BetsFile);
 }
 
 QByteArray bookText(const Book& book, Game game) {
-    using report::Json;
     Json bets = Json::array();
     for (const Bet& bet : book.bets) {
         bets.append(betJson(bet)
@@ -350,9 +345,7 @@ BetTicket parseBetTicket(const QString& typed, Game game, bool withText) {
     return ticket;
 }
 
-namespace {
-
-QList<slip::Sets> setsOf(const Bet& bet, Game game) {
+QList<slip::Sets> ticketSets(const Bet& bet, Game game) {
     if (bet.sets.size() == bet.tickets.size())
         return bet.sets;
     QList<slip::Sets> tickets;
@@ -368,217 +361,12 @@ long long combinationsOf(const QList<slip::Sets>& tickets, Game game) {
     return all;
 }
 
-} // namespace
-
 long long combinations(const Bet& bet, Game game) {
-    return combinationsOf(setsOf(bet, game), game);
+    return combinationsOf(ticketSets(bet, game), game);
 }
 
 long long costOf(const Bet& bet, Game game) {
     return 2 * combinations(bet, game) * bet.times;
-}
-
-BetResult resultOf(const Bet& bet, Game game, const Text& drawn) {
-    return resultOf(setsOf(bet, game), bet.times, game, drawn);
-}
-
-BetResult resultOf(const QList<slip::Sets>& tickets, int times, Game game, const Text& drawn) {
-    BetResult result;
-    result.prizes = QList<long long>(rulesOf(game).straightRanks, 0);
-    if (drawn.isEmpty())
-        return result;
-    result.drawn = true;
-    const std::array<char, 7> draw = ticketOf(drawn);
-    for (const slip::Sets& sets : tickets) {
-        auto count = [&](const std::array<char, 7>& ticket) {
-            if (const int rank = ticketPrize(ticket, draw, game)) {
-                ++result.prizes[rank - 1];
-                const int prize = fixedPrize(rank, game);
-                result.fixedWinnings += qint64(prize) * times;
-                result.floating += prize == 0 ? 1 : 0;
-            }
-        };
-        // A number: no walk.
-        if (std::all_of(sets.begin(), sets.end(),
-                        [](unsigned s) { return std::popcount(s) == 1; })) {
-            std::array<char, 7> ticket{};
-            for (int p = 0; p < sets.size() && p < 7; ++p)
-                ticket[size_t(p)] = valueCode(std::countr_zero(sets[p]));
-            count(ticket);
-            continue;
-        }
-        slip::Slip s;
-        s.game = game;
-        s.sets = sets;
-        slip::forEachTicket(s, [&](const Text& codes) {
-            count(ticketOf(codes));
-            return true;
-        });
-    }
-    return result;
-}
-
-QMap<Text, Text> drawsByPeriod(const store::StoreTexts& texts) {
-    QMap<Text, Text> draws;
-    store::walkDraws(texts, [&](const Text& period, const Text& digits) {
-        if (!draws.contains(period))
-            draws.insert(period, digits); // the newest of a period written twice
-    });
-    return draws;
-}
-
-Check checkBook(Book book, Game game, const store::StoreTexts& texts) {
-    Check check;
-    check.game = game;
-    check.book = std::move(book);
-    const QMap<Text, Text> draws = drawsByPeriod(texts);
-    const double perTicket = chanceWinningsPerTicket(game);
-    check.results.reserve(check.book.bets.size());
-    check.costs.reserve(check.book.bets.size());
-    for (const Bet& bet : check.book.bets) {
-        // Each bet's tickets read once.
-        const QList<slip::Sets> tickets = setsOf(bet, game);
-        const long long combos = combinationsOf(tickets, game);
-        const BetResult r = resultOf(tickets, bet.times, game, draws.value(bet.period));
-        check.results << r;
-        const long long cost = 2 * combos * bet.times;
-        check.costs << cost;
-        Totals& t = check.totals;
-        if (!r.drawn) {
-            t.pendingStake += cost;
-            continue;
-        }
-        ++t.bets;
-        t.stake += cost;
-        t.fixedWinnings += r.fixedWinnings;
-        t.floating += r.floating;
-        t.amounts += bet.amount.value_or(0);
-        t.chanceFixedWinnings += perTicket * double(combos * bet.times);
-    }
-    check.totals.net = check.totals.fixedWinnings + check.totals.amounts - check.totals.stake;
-    return check;
-}
-
-namespace {
-
-// 五等奖 1 注、六等奖 2 注, or 未中奖.
-QString prizesText(const BetResult& r, Game game) {
-    QStringList levels;
-    for (int rank = 1; rank <= r.prizes.size(); ++rank)
-        if (r.prizes[rank - 1] > 0)
-            levels << QStringLiteral("%1 %2 注").arg(prizeName(rank, game)).arg(r.prizes[rank - 1]);
-    return levels.isEmpty() ? QStringLiteral("未中奖") : levels.join(QStringLiteral("、"));
-}
-
-} // namespace
-
-QString resultText(const Bet& bet, const BetResult& r, Game game) {
-    if (!r.drawn)
-        return QStringLiteral("待开奖");
-    if (r.fixedWinnings == 0 && r.floating == 0)
-        return QStringLiteral("未中奖");
-    QString text = QStringLiteral("中 %1，%2 元").arg(prizesText(r, game)).arg(r.fixedWinnings);
-    if (r.floating > 0)
-        text +=
-            bet.amount
-                ? QStringLiteral("，浮动奖 %1 注（已记 %2 元）").arg(r.floating).arg(*bet.amount)
-                : QStringLiteral("，浮动奖 %1 注").arg(r.floating);
-    return text;
-}
-
-QStringList drawNotices(const Check& check, const QList<Text>& newPeriods) {
-    QStringList lines;
-    for (int i = 0; i < check.book.bets.size(); ++i) {
-        const Bet& bet = check.book.bets[i];
-        if (!newPeriods.contains(bet.period) || !check.results[i].drawn)
-            continue;
-        lines << QStringLiteral("第%1期：投注 #%2 %3")
-                     .arg(QString::fromLatin1(bet.period))
-                     .arg(bet.id)
-                     .arg(resultText(bet, check.results[i], check.game));
-    }
-    return lines;
-}
-
-QStringList drawNoticesAfter(const store::StoreSite& site, Game game, const QList<Text>& before,
-                             const QList<Text>& after, const store::StoreTexts& texts) {
-    if (!QFile::exists(bookPath(site)))
-        return {};
-    const QSet<Text> known(before.begin(), before.end());
-    QList<Text> fresh;
-    for (const Text& period : after)
-        if (!known.contains(period))
-            fresh << period;
-    if (fresh.isEmpty())
-        return {};
-    const BookRead read = readBook(site, game);
-    if (!read.ok() || read.book.bets.isEmpty())
-        return {};
-    return drawNotices(checkBook(read.book, game, texts), fresh);
-}
-
-QString listText(const Check& check) {
-    QString out;
-    out.reserve(check.book.bets.size() * 72);
-    for (int i = 0; i < check.book.bets.size(); ++i) {
-        const Bet& bet = check.book.bets[i];
-        out += QStringLiteral("#%1  第%2期  %3  ×%4  %5 元  %6")
-                   .arg(bet.id)
-                   .arg(QString::fromLatin1(bet.period), bet.tickets.join(QLatin1Char(' ')))
-                   .arg(bet.times)
-                   .arg(check.costs[i])
-                   .arg(resultText(bet, check.results[i], check.game));
-        if (!bet.note.isEmpty())
-            out += QStringLiteral("  （%1）").arg(printable(bet.note));
-        out += QLatin1Char('\n');
-    }
-    return out;
-}
-
-QString totalsText(const Totals& t) {
-    return QStringLiteral("已开奖 %1 笔：投入 %2 元，固定奖金 %3 元，浮动奖 %4 注，记入奖金 %5 元，"
-                          "净额 %6 元；随机购买同样注数的期望固定奖金 %7 元。待开奖投入 %8 元。\n")
-        .arg(t.bets)
-        .arg(t.stake)
-        .arg(t.fixedWinnings)
-        .arg(t.floating)
-        .arg(t.amounts)
-        .arg(t.net)
-        .arg(t.chanceFixedWinnings, 0, 'f', 2)
-        .arg(t.pendingStake);
-}
-
-QByteArray checkJson(const Check& check) {
-    using report::Json;
-    Json bets = Json::array();
-    for (int i = 0; i < check.book.bets.size(); ++i) {
-        const Bet& bet = check.book.bets[i];
-        const BetResult& r = check.results[i];
-        Json prizes = Json::array();
-        for (const long long count : r.prizes)
-            prizes.append(count);
-        bets.append(betJson(bet)
-                        .add("cost", check.costs[i])
-                        .add("drawn", Json::boolean(r.drawn))
-                        .add("prizes", prizes)
-                        .add("fixedWinnings", r.fixedWinnings)
-                        .add("floating", r.floating)
-                        .add("amount", amountJson(bet)));
-    }
-    const Totals& t = check.totals;
-    return Json::object()
-        .add("game", rulesOf(check.game).key)
-        .add("bets", bets)
-        .add("totals", Json::object()
-                           .add("bets", t.bets)
-                           .add("stake", t.stake)
-                           .add("fixedWinnings", t.fixedWinnings)
-                           .add("floating", t.floating)
-                           .add("amounts", t.amounts)
-                           .add("net", t.net)
-                           .add("chanceFixedWinnings", t.chanceFixedWinnings)
-                           .add("pendingStake", t.pendingStake))
-        .text();
 }
 
 AddedBet addBet(const store::StoreSite& site, Game game, const QStringList& tickets,
@@ -686,37 +474,6 @@ BookChange setAmount(const store::StoreSite& site, Game game, int id, long long 
             }
         return QStringLiteral("没有投注 #%1。").arg(id);
     });
-}
-
-QByteArray csvOf(const Check& check) {
-    QByteArray csv = "id,period,tickets,times,cost,result\n";
-    for (int i = 0; i < check.book.bets.size(); ++i) {
-        const Bet& bet = check.book.bets[i];
-        csv += QByteArray::number(bet.id) + ',' + bet.period + ',' +
-               bet.tickets.join(QLatin1Char(' ')).toUtf8() + ',' + QByteArray::number(bet.times) +
-               ',' + QByteArray::number(check.costs[i]) + ',' +
-               resultText(bet, check.results[i], check.game).remove(QLatin1Char(',')).toUtf8() +
-               '\n';
-    }
-    return csv;
-}
-
-NetLine netLine(const Check& check) {
-    NetLine line;
-    const double perTicket = chanceWinningsPerTicket(check.game);
-    double net = 0, chance = 0;
-    for (int i = 0; i < check.book.bets.size(); ++i) {
-        const BetResult& r = check.results[i];
-        if (!r.drawn)
-            continue;
-        const Bet& bet = check.book.bets[i];
-        const double cost = double(check.costs[i]);
-        net += double(r.fixedWinnings + bet.amount.value_or(0)) - cost;
-        chance += perTicket * cost / 2 - cost;
-        line.net << net;
-        line.chance << chance;
-    }
-    return line;
 }
 
 } // namespace zv::book

@@ -1,10 +1,10 @@
 // 我的投注: the book of bets of a game. One file beside the game's pool
 // (bets.json, plain UTF-8 JSON, "version": 1), changed all or nothing
-// through the pool's journal and lock. Each bet is checked as soon as its
-// draw is in the pool, with the same prize rules as 对奖, and the book is
-// totalled beside what chance gives for the same tickets.
+// through the pool's journal and lock; its bets as the player gives them.
+// What they won is book/check.h; how it is shown, report/bets.h.
 #pragma once
 
+#include "core/base/json.h"
 #include "core/base/text.h"
 #include "core/game/game.h"
 #include "core/slip/slip.h"
@@ -60,6 +60,11 @@ struct BookRead {
 BookRead readBook(const store::StoreSite& site, Game game);
 // The book as text, and a text as a book (what is wrong with it otherwise).
 QByteArray bookText(const Book& book, Game game);
+// A bet's first members in every JSON of the book (id, period, tickets,
+// times), and its amount (null when none was recorded): the same in the file
+// and in bets list --json.
+Json betJson(const Bet& bet);
+Json amountJson(const Bet& bet);
 std::optional<Book> parseBook(const QByteArray& text, Game game, QString* problem);
 
 // Changes the book all or nothing under the folder's lock: change returns
@@ -104,69 +109,13 @@ struct BetTicket {
     QString error;
 };
 BetTicket parseBetTicket(const QString& typed, Game game, bool withText = true);
+// A bet's tickets as sets (those its reading kept, else read anew), and the
+// combinations of such tickets.
+QList<slip::Sets> ticketSets(const Bet& bet, Game game);
+long long combinationsOf(const QList<slip::Sets>& tickets, Game game);
 // The combinations of a bet (a 复式 counts them all), and its cost: 2 yuan a
 // combination, times the multiplier.
 long long combinations(const Bet& bet, Game game);
 long long costOf(const Bet& bet, Game game);
-
-// What a bet won, once its period is in the pool: each prize level's count
-// of combinations (once each), the fixed prizes times the multiplier, the
-// floating prizes counted.
-struct BetResult {
-    bool drawn = false;
-    QList<long long> prizes; // level 1 first
-    long long fixedWinnings = 0;
-    long long floating = 0;
-};
-BetResult resultOf(const Bet& bet, Game game, const Text& drawn);
-// The same with the bet's tickets as sets already.
-BetResult resultOf(const QList<slip::Sets>& tickets, int times, Game game, const Text& drawn);
-// The draws of the pool by period.
-QMap<Text, Text> drawsByPeriod(const store::StoreTexts& texts);
-
-// Every bet with its result, and the totals of the bets drawn.
-struct Totals {
-    int bets = 0;
-    long long stake = 0;
-    long long fixedWinnings = 0;
-    long long floating = 0;
-    long long amounts = 0;
-    long long net = 0;
-    double chanceFixedWinnings = 0;
-    long long pendingStake = 0;
-};
-struct Check {
-    Game game = Game::Classic;
-    Book book;
-    QList<BetResult> results; // by the book's bets
-    QList<long long> costs;   // by the book's bets
-    Totals totals;
-};
-Check checkBook(Book book, Game game, const store::StoreTexts& texts);
-
-// The bets and their results as CSV: id,period,tickets,times,cost,result.
-QByteArray csvOf(const Check& check);
-// The cumulative net (winnings and amounts minus stake) over the drawn bets
-// in their order, and what chance gives for the same tickets.
-struct NetLine {
-    QList<double> net;
-    QList<double> chance;
-};
-NetLine netLine(const Check& check);
-
-// The lines that tell what the bets of newly drawn periods won:
-// 第26114期：投注 #3 中 五等奖 1 注，30 元.
-QStringList drawNotices(const Check& check, const QList<Text>& newPeriods);
-// The same for the book at the site, after a change of the pool: the bets of
-// the periods the pool holds now (`after`, of its texts) that were not among
-// `before`. None where there is no book, or it cannot be read.
-QStringList drawNoticesAfter(const store::StoreSite& site, Game game, const QList<Text>& before,
-                             const QList<Text>& after, const store::StoreTexts& texts);
-
-// The texts of zanvelo-cli bets list and check, and their JSON.
-QString resultText(const Bet& bet, const BetResult& result, Game game);
-QString listText(const Check& check);
-QString totalsText(const Totals& totals);
-QByteArray checkJson(const Check& check);
 
 } // namespace zv::book

@@ -36,22 +36,36 @@ std::optional<int> poolDrawsBeforeReplacement(const store::StoreSite& site, Outc
     return textLength(current.texts[1]);
 }
 
-// A replacement of the pool by one of `draws` draws: unless forced, not
-// written when it would leave fewer draws than the pool holds (WouldShrink);
-// else `replace` writes it.
+// A replacement of the pool by one of `draws` draws, which `replace` writes
+// (its outcome with its message): unless forced, not written when it would
+// leave fewer draws than the pool holds (WouldShrink, with `replace` as the
+// forced step).
 Outcome replacement(const store::StoreSite& site, int draws, bool force,
                     const std::function<Outcome()>& replace) {
     Outcome o;
     const std::optional<int> poolDraws = poolDrawsBeforeReplacement(site, &o);
     if (!poolDraws)
         return o;
-    if (!force && draws < *poolDraws)
-        o.status = Outcome::WouldShrink;
-    else
-        o = replace();
+    const int before = *poolDraws;
+    auto counted = [replace, draws, before] {
+        Outcome done = replace();
+        done.draws = draws;
+        done.poolDraws = before;
+        return done;
+    };
+    if (force || draws >= before)
+        return counted();
+    o.status = Outcome::WouldShrink;
     o.draws = draws;
-    o.poolDraws = *poolDraws;
+    o.poolDraws = before;
+    o.forced = counted;
     return o;
+}
+
+// The whole pool replaced by the texts, with the message of its success.
+std::function<Outcome()> writingPool(const store::StoreSite& site, const store::StoreTexts& texts,
+                                     const QString& done) {
+    return [site, texts, done] { return written(store::writeStoreTexts(site, texts), done); };
 }
 
 QString importedMessage(int draws) {
@@ -72,8 +86,7 @@ Outcome removeLastDraw(const store::StoreSite& site) {
 }
 
 Outcome replacePool(const store::StoreSite& site, const store::StoreTexts& texts, bool force) {
-    return replacement(site, textLength(texts[1]), force,
-                       [&] { return written(store::writeStoreTexts(site, texts), {}); });
+    return replacement(site, textLength(texts[1]), force, writingPool(site, texts, {}));
 }
 
 Outcome importCsvFile(Game game, const store::StoreSite& site, const QByteArray& csv, bool force) {
@@ -82,10 +95,9 @@ Outcome importCsvFile(Game game, const store::StoreSite& site, const QByteArray&
         return outcome(Outcome::Refused, QStringLiteral("line %1: %2; the pool is unchanged")
                                              .arg(parsed.badLine)
                                              .arg(parsed.problem));
-    Outcome o = replacePool(site, textsOfDraws(parsed.draws), force);
-    if (o.status == Outcome::Done)
-        o.message = importedMessage(o.draws);
-    return o;
+    const int draws = int(parsed.draws.size());
+    return replacement(site, draws, force,
+                       writingPool(site, textsOfDraws(parsed.draws), importedMessage(draws)));
 }
 
 QList<store::DrawRecord> builtinDraws(Game game) {
@@ -93,42 +105,32 @@ QList<store::DrawRecord> builtinDraws(Game game) {
 }
 
 Outcome importBuiltin(Game game, const store::StoreSite& site, bool force) {
-    Outcome o = replacePool(site, textsOfDraws(builtinDraws(game)), force);
-    if (o.status == Outcome::Done)
-        o.message = builtinLoadedMessage(o.draws);
-    return o;
+    const QList<store::DrawRecord> draws = builtinDraws(game);
+    const int count = int(draws.size());
+    return replacement(site, count, force,
+                       writingPool(site, textsOfDraws(draws), builtinLoadedMessage(count)));
 }
 
-PageFetch fetchPages(Game game, const Text& service, int year,
-                     const std::function<Bytes(const Text& address)>& fetch,
-                     const std::function<void(const PageWalk&)>& read) {
-    PageFetch result;
-    if (!rulesOf(game).yearlyPages) {
-        // The service's yearly pages list seven digits a draw: the classic game.
-        result.outcome =
-            outcome(Outcome::Refused,
-                    QStringLiteral(
-                        "自动获取只适用于旧规则的号码：新规则的号码请用“号库 → 更新到最新一期”。"));
-        return result;
-    }
+QString fetchRefusal() {
+    return QStringLiteral(
+        "自动获取只适用于旧规则的号码：新规则的号码请用“号库 → 更新到最新一期”。");
+}
+
+Outcome fetchPool(Game game, const store::StoreSite& site, const Text& service, int year,
+                  const std::function<Bytes(const Text& address)>& fetch,
+                  const std::function<void(const PageWalk&)>& read, bool force) {
+    if (!rulesOf(game).yearlyPages)
+        return outcome(Outcome::Refused, fetchRefusal());
     const PageWalk walk = walkPages(
         year, [&](int y) { return fetch(pageAddress(service, y)); },
         [&](const PageWalk& w) {
             if (read)
                 read(w);
         });
-    if (walk.count == 0) {
-        // Nothing could be read: the pool stays as it was.
-        result.outcome = outcome(Outcome::Failed, fetchErrorMessage());
-        return result;
-    }
-    result.texts = walk.texts;
-    result.outcome.draws = walk.count;
-    return result;
-}
-
-QString fetchedMessage(const Outcome& replaced) {
-    return fetchDoneMessage(replaced.draws);
+    if (walk.count == 0) // nothing could be read: the pool stays as it was
+        return outcome(Outcome::Failed, fetchErrorMessage());
+    return replacement(site, walk.count, force,
+                       writingPool(site, walk.texts, fetchDoneMessage(walk.count)));
 }
 
 Outcome updatePool(Game game, const store::StoreSite& site,
@@ -158,7 +160,7 @@ Outcome restorePool(const store::StoreSite& site, bool force) {
     const store::BackupSet backup = store::backupSet(site);
     if (!backup.present)
         return outcome(Outcome::Refused, noBackupMessage());
-    return replacement(site, backup.draws, force, [&] {
+    return replacement(site, backup.draws, force, [site] {
         const store::UpdateResult result = store::swapWithBackup(site);
         return result == store::UpdateResult::Written
                    ? outcome(Outcome::Done, restoredMessage(store::poolSize(site)))

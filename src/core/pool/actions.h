@@ -34,6 +34,9 @@ struct Outcome {
     int poolDraws = 0;              // the draws the pool held (a replacement)
     QList<store::DrawRecord> added; // an update's new draws, oldest first
     QStringList notes;              // an update's remarks on its sources
+    // WouldShrink: the same replacement, allowed to shrink the pool (the
+    // window runs it when the player agrees; nothing is read again).
+    std::function<Outcome()> forced;
     bool ok() const { return status == Done || status == Unchanged; }
 };
 
@@ -54,18 +57,15 @@ Outcome importBuiltin(Game game, const store::StoreSite& site, bool force);
 // The built-in history's draws (empty only if the program lacks them).
 QList<store::DrawRecord> builtinDraws(Game game);
 
-// The results service's yearly pages read back from this year, as new store
-// texts (sources/pagewalk.h); `read` sees each draw as it is read. Only the
-// classic game has such pages: for another the outcome is Refused.
-struct PageFetch {
-    Outcome outcome; // Done with the texts, Refused, or Failed (nothing read)
-    store::StoreTexts texts;
-};
-PageFetch fetchPages(Game game, const Text& service, int year,
-                     const std::function<Bytes(const Text& address)>& fetch,
-                     const std::function<void(const PageWalk&)>& read = {});
-// The message of a fetch that replaced the pool.
-QString fetchedMessage(const Outcome& replaced);
+// Rebuilds the pool from the results service's yearly pages, read back from
+// `year` (sources/pagewalk.h), then replacePool; `read` sees each draw as it
+// is read (on the caller's thread). A game whose row has no such pages is
+// Refused (fetchRefusal) before anything is asked; a walk that read nothing
+// is Failed. The message of a fetch that replaced the pool is fetchDoneMessage.
+Outcome fetchPool(Game game, const store::StoreSite& site, const Text& service, int year,
+                  const std::function<Bytes(const Text& address)>& fetch,
+                  const std::function<void(const PageWalk&)>& read, bool force);
+QString fetchRefusal();
 
 // Appends the draws newer than the pool's newest from the results sources,
 // each checked before anything is stored.

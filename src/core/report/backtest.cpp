@@ -1,5 +1,5 @@
+#include "core/base/json.h"
 #include "core/game/prizes.h"
-#include "core/report/json.h"
 #include "core/report/reports.h"
 
 #include <QStringList>

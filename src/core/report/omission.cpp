@@ -1,4 +1,4 @@
-#include "core/report/json.h"
+#include "core/base/json.h"
 #include "core/report/reports.h"
 
 namespace zv::report {

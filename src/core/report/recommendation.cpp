@@ -1,5 +1,5 @@
+#include "core/base/json.h"
 #include "core/game/game.h"
-#include "core/report/json.h"
 #include "core/report/reports.h"
 
 namespace zv::report {

@@ -1,13 +1,13 @@
 // What zanvelo-cli prints of each analysis: a text table, and the --json
-// form (core/report/json.h). The window shows the same figures.
+// form (core/base/json.h). The window shows the same figures.
 #pragma once
 
+#include "core/base/json.h"
 #include "core/engine/backtest.h"
 #include "core/engine/omission.h"
 #include "core/engine/recommendation.h"
 #include "core/engine/ticket.h"
 #include "core/game/game.h"
-#include "core/report/json.h"
 #include "core/slip/slip.h"
 
 #include <QByteArray>

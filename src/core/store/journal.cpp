@@ -292,6 +292,10 @@ UpdateResult unwritten(const QString& name) {
 } // namespace
 
 UpdateResult commitStoreWrites(const StoreSite& site, const StoreWrites& writes) {
+    // Once the end of the program is asked for, no update begins: one on a
+    // worker thread (a fetch whose window has gone) writes nothing.
+    if (programEnding())
+        return {UpdateResult::Unwritten, {}, QStringLiteral("the program is ending")};
     // A rename replaces whatever has the name: only a regular file may be
     // replaced, never a folder, a device or a FIFO put in its place.
     for (const auto& [name, content] : writes) {

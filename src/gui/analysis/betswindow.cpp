@@ -3,6 +3,7 @@
 #include "core/base/files.h"
 #include "core/base/interaction.h"
 #include "core/pool/draws.h"
+#include "core/report/bets.h"
 #include "core/store/messages.h"
 #include "gui/widgets/framedwindow.h"
 #include "gui/widgets/linechart.h"
@@ -135,9 +136,9 @@ void BetsWindow::refresh() {
         setCell(m_table, i, 2, bet.tickets.join(QLatin1Char(' ')));
         setCell(m_table, i, 3, QString::number(bet.times));
         setCell(m_table, i, 4, QStringLiteral("%1 元").arg(m_check.costs[i]));
-        setCell(m_table, i, 5, book::resultText(bet, m_check.results[i], m_game));
+        setCell(m_table, i, 5, report::betResultText(bet, m_check.results[i], m_game));
     }
-    m_totals->setText(book::totalsText(m_check.totals).trimmed());
+    m_totals->setText(report::betsTotals(m_check.totals).trimmed());
 
     // The cumulative net over the drawn bets, beside chance.
     const book::NetLine line = book::netLine(m_check);
@@ -211,7 +212,7 @@ void BetsWindow::exportCsv() {
         saveFileName(QStringLiteral("导出我的投注"), QStringLiteral("我的投注.csv"));
     if (name.isEmpty())
         return;
-    if (const QString problem = saveFileWhole(name, book::csvOf(m_check)); !problem.isEmpty())
+    if (const QString problem = saveFileWhole(name, report::betsCsv(m_check)); !problem.isEmpty())
         messageBox(QStringLiteral("无法写入%1：%2").arg(name, problem), MbIconStop,
                    pool::errorCaption());
 }

@@ -5,7 +5,7 @@
 // zanvelo-cli bets.
 #pragma once
 
-#include "core/book/book.h"
+#include "core/book/check.h"
 
 #include <QWidget>
 

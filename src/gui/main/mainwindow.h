@@ -146,21 +146,22 @@ private:
 
     // Runs work on the worker thread as the one change of the pool under way
     // (the pool's buttons, its menu and the game menu wait meanwhile); done
-    // runs here with its outcome, unless the window is gone by then.
+    // runs here with its outcome (the watcher is the window's: it goes with it).
     void startPoolTask(std::function<pool::Outcome()> work,
                        std::function<void(const pool::Outcome&)> done);
     void setPoolActionsEnabled(bool enabled);
     // After a step of a change of the pool: when no other step follows, the
     // pool's actions are back and poolTaskFinished says so.
     void endPoolChangeIfIdle();
-    // A replacement of the whole pool by texts already read (fetched, or the
-    // built-in history): asks before one that would shrink it, then writes.
-    void finishReplacement(const pool::Outcome& outcome, std::function<pool::Outcome()> forced,
+    // After a replacement of the whole pool: one that would shrink it is
+    // asked, and its forced step (pool::Outcome::forced) runs when agreed;
+    // done gets the outcome (Unchanged when declined).
+    void finishReplacement(const pool::Outcome& outcome,
                            std::function<void(const pool::Outcome&)> done);
     void showFetched(const pool::Outcome& outcome);
     // An action's outcome in a box: its message as a success, or as an error.
     void tell(const pool::Outcome& outcome);
-    // tell, then the pool as it now stands (unless the window went meanwhile).
+    // tell, then the pool as it now stands.
     void tellAndShowPool(const pool::Outcome& outcome);
 
     MainWindowHooks m_hooks;

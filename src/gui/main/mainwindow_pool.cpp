@@ -4,7 +4,8 @@
 // shows its outcome; the long ones run on a worker thread.
 #include "gui/main/mainwindow.h"
 
-#include "core/book/book.h"
+#include "core/book/check.h"
+#include "core/report/bets.h"
 #include "gui/analysis/betswindow.h"
 
 #include "core/base/globals.h"
@@ -62,7 +63,8 @@ void MainWindow::tellDrawnBets(const QList<Text>& periods, const store::StoreTex
     m_shownPeriods = periods;
     if (!before)
         return;
-    const QStringList lines = book::drawNoticesAfter(site(), m_game, *before, periods, texts);
+    const QStringList lines =
+        report::drawNotices(book::newlyDrawn(site(), m_game, *before, periods, texts));
     if (lines.isEmpty())
         return;
     notice(lines.join(QLatin1Char('\n')), QStringLiteral("我的投注"));
@@ -113,10 +115,7 @@ void MainWindow::confirmEntry() {
         return; // the change under way ends first
     const pool::Outcome added =
         pool::addDraw(m_game, site(), gbk(m_periodBox->text()), gbk(m_numberBox->text()));
-    const QPointer<MainWindow> alive(this);
     tell(added);
-    if (!alive)
-        return; // closed while the box was open
     if (!added.ok()) {
         if (added.status == pool::Outcome::Failed)
             refreshPoolDisplay();
@@ -131,14 +130,11 @@ void MainWindow::confirmEntry() {
 void MainWindow::deleteLastEntry() {
     if (poolTaskRunning())
         return;
-    const QPointer<MainWindow> alive(this);
     if (messageBox(pool::deleteQuestion(), MbOkCancel | MbIconQuestion,
-                   pool::deleteQuestionCaption()) != AnswerOk ||
-        !alive)
+                   pool::deleteQuestionCaption()) != AnswerOk)
         return;
     tell(pool::removeLastDraw(site()));
-    if (alive)
-        refreshPoolDisplay();
+    refreshPoolDisplay();
 }
 
 void MainWindow::tell(const pool::Outcome& outcome) {
@@ -149,10 +145,8 @@ void MainWindow::tell(const pool::Outcome& outcome) {
 }
 
 void MainWindow::tellAndShowPool(const pool::Outcome& outcome) {
-    const QPointer<MainWindow> alive(this);
     tell(outcome);
-    if (alive)
-        showReplacedPool();
+    showReplacedPool();
 }
 
 // The long actions.
@@ -173,10 +167,8 @@ void MainWindow::startPoolTask(std::function<pool::Outcome()> work,
     connect(task, &QFutureWatcher<pool::Outcome>::finished, this, [this, task, done] {
         task->deleteLater();
         m_poolTask = nullptr;
-        const QPointer<MainWindow> alive(this);
         done(task->result());
-        if (alive)
-            endPoolChangeIfIdle();
+        endPoolChangeIfIdle();
     });
     task->setFuture(QtConcurrent::run(std::move(work)));
 }
@@ -189,32 +181,24 @@ void MainWindow::endPoolChangeIfIdle() {
 }
 
 void MainWindow::finishReplacement(const pool::Outcome& outcome,
-                                   std::function<pool::Outcome()> forced,
                                    std::function<void(const pool::Outcome&)> done) {
     if (outcome.status != pool::Outcome::WouldShrink) {
         done(outcome);
         return;
     }
-    const QPointer<MainWindow> alive(this);
-    const bool agreed =
-        messageBox(pool::shrinkQuestion(outcome.draws, outcome.poolDraws),
-                   MbOkCancel | MbIconQuestion, pool::deleteQuestionCaption()) == AnswerOk;
-    if (!alive)
-        return;
-    if (!agreed) {
+    if (messageBox(pool::shrinkQuestion(outcome.draws, outcome.poolDraws),
+                   MbOkCancel | MbIconQuestion, pool::deleteQuestionCaption()) != AnswerOk) {
         pool::Outcome kept = outcome;
         kept.status = pool::Outcome::Unchanged;
         done(kept);
         return;
     }
-    startPoolTask(std::move(forced), std::move(done));
+    startPoolTask(outcome.forced, std::move(done));
 }
 
 void MainWindow::fetchPastDraws() {
     if (!rulesOf(m_game).yearlyPages) {
-        // The service's yearly pages list seven digits a draw: the classic game.
-        const pool::PageFetch refused = pool::fetchPages(m_game, {}, 0, {});
-        messageBox(refused.outcome.message, MbIconInformation, pool::errorCaption());
+        messageBox(pool::fetchRefusal(), MbIconInformation, pool::errorCaption());
         return;
     }
     if (poolTaskRunning())
@@ -222,14 +206,13 @@ void MainWindow::fetchPastDraws() {
     setPoolActionsEnabled(false);
     m_poolList->clear();
     m_fetchCount = 0;
-    // The walk runs on the worker thread; each draw it reads comes back as a
-    // result of its future and is shown at once, the newest first. Its end
-    // starts the replacement.
+    // The fetch runs on the worker thread; each draw it reads comes back as a
+    // result of its future and is shown at once, the newest first.
     const Game game = m_game;
     const Text service = resultsService();
     const int year = yearOf(currentTime());
     const store::StoreSite target = site();
-    auto fetched = std::make_shared<pool::PageFetch>();
+    auto fetched = std::make_shared<pool::Outcome>();
     auto* rows = new QFutureWatcher<store::DrawRecord>(this);
     m_fetchRows = rows;
     connect(rows, &QFutureWatcher<store::DrawRecord>::resultsReadyAt, this,
@@ -243,40 +226,24 @@ void MainWindow::fetchPastDraws() {
                     m_poolList->addItem(pool::listRowText(draw.period, draw.digits, m_game));
                 }
             });
-    connect(rows, &QFutureWatcher<store::DrawRecord>::finished, this,
-            [this, rows, fetched, target] {
-                rows->deleteLater();
-                m_fetchRows = nullptr;
-                if (!fetched->outcome.ok()) {
-                    const QPointer<MainWindow> alive(this);
-                    showFetched(fetched->outcome);
-                    if (alive)
-                        endPoolChangeIfIdle();
-                    return;
-                }
-                const store::StoreTexts texts = fetched->texts;
-                startPoolTask(
-                    [target, texts] { return pool::replacePool(target, texts, false); },
-                    [this, target, texts](const pool::Outcome& replaced) {
-                        finishReplacement(
-                            replaced,
-                            [target, texts] { return pool::replacePool(target, texts, true); },
-                            [this](const pool::Outcome& o) { showFetched(o); });
-                    });
-            });
-    rows->setFuture(
-        QtConcurrent::run([fetched, game, service, year](QPromise<store::DrawRecord>& promise) {
-            *fetched =
-                pool::fetchPages(game, service, year, fetchAddress, [&](const pool::PageWalk& w) {
-                    promise.addResult(pool::drawJustRead(w));
-                });
+    connect(rows, &QFutureWatcher<store::DrawRecord>::finished, this, [this, rows, fetched] {
+        rows->deleteLater();
+        m_fetchRows = nullptr;
+        finishReplacement(*fetched, [this](const pool::Outcome& o) { showFetched(o); });
+        endPoolChangeIfIdle();
+    });
+    rows->setFuture(QtConcurrent::run(
+        [fetched, game, target, service, year](QPromise<store::DrawRecord>& promise) {
+            *fetched = pool::fetchPool(
+                game, target, service, year, fetchAddress,
+                [&](const pool::PageWalk& w) { promise.addResult(pool::drawJustRead(w)); }, false);
         }));
 }
 
 void MainWindow::showFetched(const pool::Outcome& outcome) {
     switch (outcome.status) {
     case pool::Outcome::Done:
-        messageBox(pool::fetchedMessage(outcome), MbIconInformation, pool::fetchDoneCaption());
+        messageBox(outcome.message, MbIconInformation, pool::fetchDoneCaption());
         return;
     case pool::Outcome::Unchanged: // declined: the pool as it stands, in place of the walk's draws
         showReplacedPool();
@@ -314,27 +281,16 @@ void MainWindow::updateToNewest() {
 void MainWindow::loadBuiltinHistory() {
     if (poolTaskRunning())
         return;
-    const int draws = int(pool::builtinDraws(m_game).size());
-    const store::PoolRead current = store::readPool(site());
-    const int poolDraws = textLength(current.texts[1]);
-    // Every replacement of a pool that holds draws is asked first.
-    const QString question =
-        draws < poolDraws
-            ? pool::shrinkQuestion(draws, poolDraws)
-            : QStringLiteral("用内置的%1期历史号码替换号库中现有的%2期号码吗？原号库会保存为备份，"
-                             "可以用“恢复上一个号库”找回。")
-                  .arg(draws)
-                  .arg(poolDraws);
-    const QPointer<MainWindow> alive(this);
-    if ((poolDraws > 0 || !current.ok()) && messageBox(question, MbOkCancel | MbIconQuestion,
-                                                       pool::deleteQuestionCaption()) != AnswerOk)
-        return;
-    if (!alive)
-        return;
     const Game game = m_game;
     const store::StoreSite target = site();
-    startPoolTask([game, target] { return pool::importBuiltin(game, target, true); },
-                  [this](const pool::Outcome& o) { tellAndShowPool(o); });
+    // The core's check: a history of fewer draws than the pool is asked first.
+    startPoolTask([game, target] { return pool::importBuiltin(game, target, false); },
+                  [this](const pool::Outcome& loaded) {
+                      finishReplacement(loaded, [this](const pool::Outcome& o) {
+                          if (o.status != pool::Outcome::Unchanged) // declined
+                              tellAndShowPool(o);
+                      });
+                  });
 }
 
 void MainWindow::offerBuiltinHistory() {
@@ -362,19 +318,17 @@ void MainWindow::restorePreviousPool() {
     if (poolTaskRunning())
         return;
     const store::StoreSite target = site();
-    auto shown = [this](const pool::Outcome& restored) {
-        if (restored.status == pool::Outcome::Unchanged)
-            return; // declined
-        if (restored.status == pool::Outcome::Refused) {
-            messageBox(restored.message, MbIconInformation, pool::errorCaption());
-            return;
-        }
-        tellAndShowPool(restored);
-    };
     startPoolTask([target] { return pool::restorePool(target, false); },
-                  [this, target, shown](const pool::Outcome& restored) {
-                      finishReplacement(
-                          restored, [target] { return pool::restorePool(target, true); }, shown);
+                  [this](const pool::Outcome& restored) {
+                      finishReplacement(restored, [this](const pool::Outcome& o) {
+                          if (o.status == pool::Outcome::Unchanged)
+                              return; // declined
+                          if (o.status == pool::Outcome::Refused) {
+                              messageBox(o.message, MbIconInformation, pool::errorCaption());
+                              return;
+                          }
+                          tellAndShowPool(o);
+                      });
                   });
 }
 

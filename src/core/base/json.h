@@ -11,7 +11,7 @@
 #include <cstddef>
 #include <utility>
 
-namespace zv::report {
+namespace zv {
 
 class Json {
 public:
@@ -45,4 +45,4 @@ private:
     QList<Json> m_items;
 };
 
-} // namespace zv::report
+} // namespace zv

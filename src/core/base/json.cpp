@@ -1,10 +1,10 @@
-#include "core/report/json.h"
+#include "core/base/json.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <algorithm>
 
-namespace zv::report {
+namespace zv {
 
 namespace {
 
@@ -94,4 +94,4 @@ void Json::write(QByteArray& out) const {
     }
 }
 
-} // namespace zv::report
+} // namespace zv

@@ -1,0 +1,62 @@
+// What the bets of the book won: each bet checked against its draw once
+// its period is in the pool, with the same prize rules as 对奖, and the book
+// totalled beside what chance gives for the same tickets.
+#pragma once
+
+#include "core/book/book.h"
+
+#include <QList>
+#include <QMap>
+
+namespace zv::book {
+
+// What a bet won, once its period is in the pool: each prize level's count
+// of combinations (once each), the fixed prizes times the multiplier, the
+// floating prizes counted.
+struct BetResult {
+    bool drawn = false;
+    QList<long long> prizes; // level 1 first
+    long long fixedWinnings = 0;
+    long long floating = 0;
+};
+BetResult resultOf(const Bet& bet, Game game, const Text& drawn);
+// The same with the bet's tickets as sets already.
+BetResult resultOf(const QList<slip::Sets>& tickets, int times, Game game, const Text& drawn);
+// The draws of the pool by period.
+QMap<Text, Text> drawsByPeriod(const store::StoreTexts& texts);
+
+// Every bet with its result, and the totals of the bets drawn.
+struct Totals {
+    int bets = 0;
+    long long stake = 0;
+    long long fixedWinnings = 0;
+    long long floating = 0;
+    long long amounts = 0;
+    long long net = 0;
+    double chanceFixedWinnings = 0;
+    long long pendingStake = 0;
+};
+struct Check {
+    Game game = Game::Classic;
+    Book book;
+    QList<BetResult> results; // by the book's bets
+    QList<long long> costs;   // by the book's bets
+    Totals totals;
+};
+Check checkBook(Book book, Game game, const store::StoreTexts& texts);
+
+// The cumulative net (winnings and amounts minus stake) over the drawn bets
+// in their order, and what chance gives for the same tickets.
+struct NetLine {
+    QList<double> net;
+    QList<double> chance;
+};
+NetLine netLine(const Check& check);
+
+// The bets of the periods the pool holds now (`after`, of its texts) that
+// were not among `before`, checked: what a change of the pool brought. An
+// empty check where there is no book, or it cannot be read.
+Check newlyDrawn(const store::StoreSite& site, Game game, const QList<Text>& before,
+                 const QList<Text>& after, const store::StoreTexts& texts);
+
+} // namespace zv::book

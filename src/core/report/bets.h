@@ -1,0 +1,26 @@
+// The book of bets as zanvelo-cli and the window show it (我的投注).
+#pragma once
+
+#include "core/book/check.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace zv::report {
+
+// A bet's result in words: 待开奖, 未中奖, or 中 五等奖 1 注，30 元 (and its
+// floating prizes, with the yuan recorded for them).
+QString betResultText(const book::Bet& bet, const book::BetResult& result, Game game);
+// bets list: a line a bet; bets check adds the totals beside chance.
+QString betsList(const book::Check& check);
+QString betsTotals(const book::Totals& totals);
+// bets list --json and bets check --json.
+QByteArray betsJson(const book::Check& check);
+// 导出 CSV: id,period,tickets,times,cost,result.
+QByteArray betsCsv(const book::Check& check);
+// What the drawn bets of a check won, a line each: 第26114期：投注 #3 中
+// 五等奖 1 注，30 元 (of book::newlyDrawn: what a change of the pool brought).
+QStringList drawNotices(const book::Check& check);
+
+} // namespace zv::report
