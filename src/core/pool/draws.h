@@ -29,8 +29,10 @@ QString fetchDoneCaption();          // 输入完成
 // holds fewer draws than the pool, and zanvelo-cli's refusal without --force.
 QString shrinkQuestion(int newDraws, int poolDraws);
 QString shrinkRefusal(const QString& command, int newDraws, int poolDraws);
-QString restoredMessage(int draws); // 已恢复上一个号库：共N期号码。原号库已保存为备份，可再次恢复。
-QString noBackupMessage(); // 没有可以恢复的号库备份。
+// 已恢复上一个号库：共N期号码。被替换的号库已保存为备份，可以再次恢复。
+QString restoredMessage(int draws);
+// 没有可以恢复的号库备份：只有导入、自动获取等替换整个号库的操作才会留下备份。
+QString noBackupMessage();
 // The update from the results sources: refused (why), up to date, done.
 QString updateRefusedMessage(const QString& why);
 QString upToDateMessage(const Text& newest);
@@ -40,7 +42,8 @@ QString builtinQuestion(int draws);
 QString builtinLoadedMessage(int draws);
 
 // An entry as typed into the period box and the number box (or given to
-// zanvelo-cli add). The classic game takes seven digits; the new game the six
+// zanvelo-cli add), in the form of the game's row: 排列3, 排列5 and the
+// classic game take as many digits as they have positions; the new game the six
 // front digits followed by the back number 0 to 14, 7 or 8 characters
 // (1234567 is 123456 and 7, 12345612 is 123456 and 12), kept as six digits
 // and the back number's character (0-9, A-E).

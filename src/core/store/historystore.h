@@ -1,6 +1,7 @@
-// HistoryStore: the number pool in eight enciphered files beside the program.
-// File 0 holds the period text ("#" and five characters per draw), files 1
-// to 7 the position texts (one digit per draw), all oldest draw first.
+// HistoryStore: a game's pool of draws in enciphered files, one for the
+// periods and one a position (eight for 七星彩, four for 排列3): file 0 holds
+// the period text ("#" and five digits a draw), the others the position
+// texts (one value a draw), all oldest draw first.
 #pragma once
 
 #include "core/base/files.h"
@@ -62,7 +63,7 @@ ReadLock lockForReading(const StoreSite& site, std::optional<FolderLock>& lock,
 // one game's pool in one folder under one key.
 //
 // Takes the folder's lock, finishes or drops an update that was cut off, and
-// reads the eight files as one snapshot. The files outside the mask (bit n for
+// reads the store files as one snapshot. The files outside the mask (bit n for
 // file n) are checked as well, but their texts are left empty.
 PoolRead readPool(const StoreSite& site, unsigned files = AllStoreFiles);
 inline constexpr unsigned PositionFiles = AllStoreFiles & ~1U;
@@ -103,7 +104,7 @@ void walkDraws(const StoreTexts& texts,
 // The period of each draw, oldest first, as walkDraws finds them.
 QList<Text> drawPeriods(const StoreTexts& texts);
 
-// What a check of the store found, file by file, and whether all eight agree:
+// What a check of the store found, file by file, and whether all of them agree:
 // each readable (or missing, an empty text) and holding the same number of draws.
 struct StoreCheck {
     std::array<StoreFileState, StoreFileCount> files;

@@ -9,7 +9,7 @@
 // old pool stands) or a complete one (the renames are finished: the new pool
 // stands).
 //
-// An update names the files it writes: the eight store files, the backup set
+// An update names the files it writes: the store files, the backup set
 // (N.dll.prev, the pool that the last replacement of the whole pool replaced)
 // and install.id. All of them land together or not at all.
 #pragma once
@@ -67,7 +67,8 @@ struct StoreSite {
 };
 
 // The store of a game's pool under an installation id: the classic pool in
-// the store folder, the new game's in its folder "new" inside it. storeSite
+// the store folder, each other game's in a folder of its own inside it
+// (new, pl3, pl5: the row's `folder`). storeSite
 // is a game's in storeDirectory under InstallationId, taken when it is asked
 // for: an action takes it once, at its start, and works on it to its end.
 QString gameFolder(Game game);
@@ -171,7 +172,7 @@ enum class UpdateKind {
     Repair,
 };
 
-// Reads the eight files at the site, lets change make the new
+// Reads the store files at the site, lets change make the new
 // texts from the old, and commits them all or nothing, under the folder's
 // lock. No events are pumped while the lock is held; the end of the program
 // waits for the update. Only the files in the mask (bit n for file n) are
