@@ -6,6 +6,7 @@
 
 #include "core/base/files.h"
 #include "core/base/globals.h"
+#include "core/base/number.h"
 #include "core/base/program.h"
 #include "core/game/game.h"
 #include "gui/base/gui.h"
@@ -53,6 +54,7 @@ public:
     }
     ~MainWindowFixture() {
         delete window.data();
+        zv::setCurrentTimeOverride({}); // a clock a test set goes with it
         zv::resetProgramEnd();
         zv::setProgramEndAction({});
         zv::setRunDirectory({});

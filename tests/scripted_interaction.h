@@ -27,7 +27,7 @@ public:
     ScriptedInteraction(const ScriptedInteraction&) = delete;
     ScriptedInteraction& operator=(const ScriptedInteraction&) = delete;
 
-    // The answer to the next box; unanswered boxes get their first button.
+    // The answer to the next box; unanswered boxes get their default button.
     void answerNext(int answer) { m_answers.push_back(answer); }
     // Runs while the next boxes are "open", before they are answered.
     void whileShown(std::function<void(const ShownMessage&)> action) {
@@ -94,7 +94,7 @@ inline int ScriptedInteraction::show(const QString& text, int flags, const QStri
 }
 
 inline int ScriptedInteraction::messageBox(const QString& text, int flags, const QString& caption) {
-    return show(text, flags, caption, firstButton(flags));
+    return show(text, flags, caption, defaultButton(flags));
 }
 
 inline void ScriptedInteraction::openUrl(const Text& url) {

@@ -6,6 +6,8 @@
 #include "scripted_interaction.h"
 #include "top_level.h"
 
+#include "core/base/number.h"
+#include "core/game/calendar.h"
 #include "gui/analysis/betswindow.h"
 
 #include <QLabel>
@@ -32,7 +34,8 @@ void BetsWindowTest::recommendedBetAndItsDraw() {
     QTest::mouseClick(fixture.get("按钮1"), Qt::LeftButton);
     QCOMPARE(fixture.get<QLineEdit>("推荐号码框")->text(), QStringLiteral("153"));
 
-    // 记入我的投注: for the period after the pool's newest (05016).
+    // 记入我的投注: for the period on sale (05017, the evening after 05016's draw).
+    setCurrentTimeOverride(calendar::parseMoment(QStringLiteral("2005-01-17 19:00")));
     script.messages.clear();
     QAction* record = nullptr;
     for (QAction* a : fixture.window->shortcutMenu()->actions())
@@ -50,7 +53,9 @@ void BetsWindowTest::recommendedBetAndItsDraw() {
     QCOMPARE(table->rowCount(), 1);
     QCOMPARE(table->item(0, 5)->text(), QStringLiteral("待开奖"));
 
-    // Its draw comes: a notice says what it won, and the window shows it.
+    // Its draw comes (that evening): a notice says what it won, and the
+    // window shows it.
+    setCurrentTimeOverride(calendar::parseMoment(QStringLiteral("2005-01-17 21:00")));
     script.messages.clear();
     fixture.get<QLineEdit>("编辑框2")->setText(QStringLiteral("05017"));
     fixture.get<QLineEdit>("编辑框1")->setText(QStringLiteral("153"));
@@ -67,13 +72,17 @@ void BetsWindowTest::recommendedBetAndItsDraw() {
     fixture.window->refreshPoolDisplay();
     QVERIFY(script.messages.isEmpty());
 
-    // A 复式 typed in the window, the same function as zanvelo-cli bets add.
+    // A 复式 typed in the window, the same function as zanvelo-cli bets add,
+    // for the period on sale as the window shows it when it opens again.
+    fixture.menuItem("投注", "我的投注")->trigger();
+    QCOMPARE(in<QLineEdit>(window, "投注期号")->text(), QStringLiteral("05018"));
     in<QLineEdit>(window, "投注号码")->setText(QStringLiteral("21/3/54"));
     in<QPushButton>(window, "添加投注")->click();
     QCOMPARE(table->rowCount(), 2);
     QCOMPARE(table->item(1, 2)->text(), QStringLiteral("12/3/45"));
     QVERIFY(runCli(pl3 + QStringList{"bets", "list"})
                 .out.contains(QStringLiteral("#2  第05018期  12/3/45  ×1  8 元  待开奖")));
+    QCOMPARE(in<QLineEdit>(window, "投注期号")->text(), QStringLiteral("05018"));
 
     // A picture of it, when one is asked for (to look at it under Wine).
     if (const QString shot = qEnvironmentVariable("ZV_SHOT_BETS"); !shot.isEmpty())

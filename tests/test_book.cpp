@@ -102,18 +102,27 @@ void BookTest::commandsAndTotals() {
         csv += QByteArray::number(26000 + i) + ",987\n";
     writeFile(dir.filePath("pool.csv"), csv);
     QCOMPARE(runCli(pl3 + QStringList{"import", dir.filePath("pool.csv")}).status, 0);
-    // For the period after the newest; a 复式 written back in order.
-    const CliRun added = runCli(pl3 + QStringList{"bets", "add", "21/3/54", "--times", "2"});
+    // For the period on sale (26031, drawn 2026-01-31 21:25); a 复式 written
+    // back in order.
+    const QStringList onSale{"--now", "2026-01-31 20:00"};
+    const CliRun added =
+        runCli(pl3 + onSale + QStringList{"bets", "add", "21/3/54", "--times", "2"});
     QCOMPARE(added.status, 0);
     QCOMPARE(added.out, QStringLiteral("已记入投注 #1：第26031期，4 注 × 2 倍，16 元\n"));
+    // A ticket of a drawn period, entered late: only with its period.
+    const CliRun late =
+        runCli(pl3 + onSale + QStringList{"bets", "add", "--period", "26030", "987"});
+    QCOMPARE(late.out, QStringLiteral("已记入投注 #2：第26030期（已开奖），1 注 × 1 倍，2 元\n"));
+    QCOMPARE(runCli(pl3 + QStringList{"bets", "remove", "2"}).status, 0);
     QCOMPARE(runCli(pl3 + QStringList{"bets", "add", "--period", "26032", "999"}).status, 0);
     QCOMPARE(runCli(pl3 + QStringList{"bets", "add", "--period", "26033", "111"}).status, 0);
-    QCOMPARE(runCli(pl3 + QStringList{"bets", "remove", "3"}).status, 0);
+    QCOMPARE(runCli(pl3 + QStringList{"bets", "remove", "4"}).status, 0);
     QCOMPARE(runCli(pl3 + QStringList{"bets", "list"}).out,
              QStringLiteral("#1  第26031期  12/3/45  ×2  16 元  待开奖\n"
-                            "#2  第26032期  999  ×1  2 元  待开奖\n"));
+                            "#3  第26032期  999  ×1  2 元  待开奖\n"));
     // The draw of 26031 brought by add: the line that tells what it won.
-    const CliRun drawn = runCli(pl3 + QStringList{"add", "26031", "135"});
+    const CliRun drawn =
+        runCli(pl3 + QStringList{"--now", "2026-01-31 21:30", "add", "26031", "135"});
     QCOMPARE(drawn.out,
              QStringLiteral("号码已成功添加！\n第26031期：投注 #1 中 直选 1 注，2080 元\n"));
     const QJsonObject check =
@@ -140,8 +149,9 @@ void BookTest::commandsAndTotals() {
     const QByteArray book = readFile(dir.filePath("pl3/bets.json"));
     for (const QStringList& bad :
          {QStringList{"bets", "add", "12"}, QStringList{"bets", "add", "--times", "100", "123"},
-          QStringList{"bets", "add", "--period", "2603", "123"}, QStringList{"bets", "add", "1//2"},
-          QStringList{"bets", "remove", "9"}}) {
+          QStringList{"bets", "add", "--period", "2603", "123"},
+          QStringList{"bets", "add", "--period", "26400", "123"},
+          QStringList{"bets", "add", "1//2"}, QStringList{"bets", "remove", "9"}}) {
         const CliRun r = runCli(pl3 + bad);
         QVERIFY2(r.status == 1 && r.out.isEmpty() && !r.err.isEmpty(), qPrintable(bad.join(' ')));
     }
@@ -192,7 +202,7 @@ void BookTest::unreadableBookRefused() {
     const QString path = dir.filePath("bets.json");
     writeFile(path, content);
     for (const QStringList& command :
-         {QStringList{"bets", "add", "--period", "26001", "1234567"},
+         {QStringList{"bets", "add", "--period", "20001", "1234567"},
           QStringList{"bets", "remove", "1"}, QStringList{"bets", "prize", "1", "5"},
           QStringList{"bets", "list"}, QStringList{"bets", "check"}}) {
         const CliRun r = runCli(QStringList{"--dir", dir.path()} + command);
@@ -213,7 +223,7 @@ void BookTest::concurrentAddsAllKept() {
     for (int i = 0; i < 8; ++i) {
         auto* p = new QProcess(this);
         p->start(QStringLiteral(ZV_BUILD_DIR "/zanvelo-cli"),
-                 {"--dir", dir.path(), "bets", "add", "--period", "26001",
+                 {"--dir", dir.path(), "bets", "add", "--period", "20001",
                   QStringLiteral("123456%1").arg(i)});
         running << p;
     }
@@ -240,7 +250,7 @@ void BookTest::committedBookReadAsNew() {
     // A change of the book cut off after its commit, before its rename: the
     // next read finds the new book, not the old one.
     QTemporaryDir dir;
-    QCOMPARE(runCli({"--dir", dir.path(), "bets", "add", "--period", "26001", "1234567"}).status,
+    QCOMPARE(runCli({"--dir", dir.path(), "bets", "add", "--period", "20001", "1234567"}).status,
              0);
     const store::StoreSite site =
         store::storeSiteOf(Game::Classic, dir.path(), store::establishInstallationId(dir.path()));
@@ -261,7 +271,7 @@ void BookTest::neverWritesAnUnreadableBook() {
     // A change that would leave a book its own reading refuses is refused
     // before anything is written.
     QTemporaryDir dir;
-    QCOMPARE(runCli({"--dir", dir.path(), "bets", "add", "--period", "26001", "1234567"}).status,
+    QCOMPARE(runCli({"--dir", dir.path(), "bets", "add", "--period", "20001", "1234567"}).status,
              0);
     const store::StoreSite site =
         store::storeSiteOf(Game::Classic, dir.path(), store::establishInstallationId(dir.path()));

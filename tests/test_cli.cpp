@@ -103,7 +103,7 @@ void CliTest::exportImportRoundTrip() {
     QCOMPARE(runCli(inDir(from, {"export", csv})).status, 0);
     QCOMPARE(zv::readFile(csv),
              QByteArray("period,digits\n15064,0000000\n15065,1752033\n15066,1234567\n"));
-    QCOMPARE(runCli(inDir(to, {"add", "99999", "9999999"})).status, 0);
+    QCOMPARE(runCli(inDir(to, {"add", "20099", "9999999"})).status, 0);
     const CliRun imported = runCli(inDir(to, {"import", csv}));
     QCOMPARE(imported.status, 0);
     QFile::remove(csv);
@@ -145,7 +145,7 @@ void CliTest::importChecksTheWholeFile() {
     QFETCH(QByteArray, csv);
     QFETCH(int, badLine);
     QTemporaryDir dir;
-    QCOMPARE(runCli(inDir(dir, {"add", "88888", "8888888"})).status, 0);
+    QCOMPARE(runCli(inDir(dir, {"add", "20099", "8888888"})).status, 0);
     const auto before = storeFiles(dir);
     const QString path = dir.filePath("in.csv.txt");
     QCOMPARE(zv::writeFile(path, csv), 1);
@@ -159,7 +159,7 @@ void CliTest::importChecksTheWholeFile() {
     } else {
         QCOMPARE(r.status, 0);
         QVERIFY(storeFiles(dir) != before);
-        QVERIFY(!runCli(inDir(dir, {"list"})).out.contains("88888"));
+        QVERIFY(!runCli(inDir(dir, {"list"})).out.contains("20099"));
     }
 }
 
@@ -278,26 +278,32 @@ void CliTest::exportChecksEveryWrite() {
 }
 
 void CliTest::concurrentAddsAllLand() {
-    // Two programs add draws at the same time: every add that reported
-    // success is in the pool afterwards, and the eight files agree.
+    // Two programs add the same period at the same time, round after round:
+    // one of them lands, the other is refused (that period is in the pool
+    // now) or gives up, and says so. The pool keeps every add that reported
+    // success, each period once and in order, and its eight files agree.
     const QString program = QStringLiteral(ZV_BUILD_DIR "/zanvelo-cli");
     QTemporaryDir dir;
     constexpr int Rounds = 15;
     QStringList added;
     QList<QProcess*> running;
     for (int round = 0; round < Rounds; ++round) {
+        const QString period = QString::number(15001 + round);
         for (int writer = 0; writer < 2; ++writer) {
             auto* p = new QProcess(this);
-            const QString period = QString::number(10000 * (writer + 1) + round);
-            p->setProperty("period", period);
-            p->start(program, inDir(dir, {"add", period, QString(7, QChar('0' + writer))}));
+            const QString number(7, QChar('0' + writer));
+            p->setProperty("row", QStringLiteral("第%1期  %2").arg(period, number));
+            // (--force: a round that landed nothing leaves its period out.)
+            p->start(program, inDir(dir, {"add", period, number, "--force"}));
             running << p;
         }
+        int landed = 0;
         for (QProcess* p : running) {
             QVERIFY(p->waitForFinished(30000));
-            if (p->exitStatus() == QProcess::NormalExit && p->exitCode() == 0)
-                added << p->property("period").toString();
-            else {
+            if (p->exitStatus() == QProcess::NormalExit && p->exitCode() == 0) {
+                added.prepend(p->property("row").toString());
+                ++landed;
+            } else {
                 const QByteArray said = p->readAllStandardError();
                 QVERIFY2(said.startsWith("zanvelo-cli: "),
                          qPrintable(QStringLiteral("a failure says so (%1, code %2): %3")
@@ -309,13 +315,11 @@ void CliTest::concurrentAddsAllLand() {
             }
             delete p;
         }
+        QVERIFY(landed <= 1);
         running.clear();
     }
-    QVERIFY(added.size() > Rounds); // most of them land
-    const CliRun list = runCli(inDir(dir, {"list"}));
-    for (const QString& period : added)
-        QVERIFY2(list.out.contains(QStringLiteral("第%1期").arg(period)), qPrintable(period));
-    QCOMPARE(list.out.count('\n'), added.size());
+    QVERIFY(added.size() > Rounds / 2); // most rounds land
+    QCOMPARE(runCli(inDir(dir, {"list"})).out, added.join('\n') + '\n');
     QCOMPARE(runCli(inDir(dir, {"check"})).status, 0);
 }
 
@@ -366,8 +370,7 @@ void CliTest::standardStreams() {
 void CliTest::help() {
     const CliRun r = runCli({"--help"});
     QCOMPARE(r.status, 0);
-    QVERIFY(
-        r.out.startsWith("Usage: zanvelo-cli [--dir DIR] [--game classic|new|pl3|pl5] COMMAND"));
+    QVERIFY(r.out.startsWith("Usage: zanvelo-cli [--dir DIR] [--game classic|new|pl3|pl5] [--now"));
     QVERIFY(r.err.isEmpty());
     for (const char* command : {"list", "add", "remove-last", "fetch", "export", "import",
                                 "restore", "recommend", "ticket", "check", "repair"})
@@ -396,7 +399,7 @@ void CliTest::badCommandLines_data() {
     QTest::newRow("import without a file")
         << QStringList{"import", "--force"}
         << "import takes a file name (or -) or --builtin, and --force";
-    QTest::newRow("list with arguments") << QStringList{"list", "x"} << "list takes no arguments";
+    QTest::newRow("list with arguments") << QStringList{"list", "x"} << "list takes only --dates";
 }
 
 void CliTest::badCommandLines() {

@@ -38,21 +38,25 @@ const QString Data = QStringLiteral(ZV_TEST_DATA);
 struct GameEntries {
     const char* game;
     const char* next;
+    const char* skipping; // one after the next: the next is left out
     const char* number;
     const char* ticket;
 };
 const GameEntries Games[] = {
-    {"classic", "04161", "1234567", "8558511"},
-    {"new", "20160", "12345612", "5600217"},
-    {"pl3", "05017", "123", "192"},
-    {"pl5", "05017", "12345", "92882"},
+    {"classic", "04161", "04162", "1234567", "8558511"},
+    {"new", "20160", "20161", "12345612", "5600217"},
+    {"pl3", "05017", "05018", "123", "192"},
+    {"pl5", "05017", "05018", "12345", "92882"},
 };
+// The clock of the commands that depend on it.
+const QStringList Now{"--now", "2026-12-13 20:59"};
 
 QList<GoldenCase> cases(const GameEntries& entries, const QString& refused) {
     const QString game = QString::fromLatin1(entries.game);
     const QString next = QString::fromLatin1(entries.next);
     const QString number = QString::fromLatin1(entries.number);
     const QString ticket = QString::fromLatin1(entries.ticket);
+    const QString skipping = QString::fromLatin1(entries.skipping);
     const QString shortCsv = Data + QStringLiteral("/golden-%1-short.csv").arg(game);
     const QString badCsv = Data + QStringLiteral("/golden-%1-bad.csv").arg(game);
     return {
@@ -80,6 +84,15 @@ QList<GoldenCase> cases(const GameEntries& entries, const QString& refused) {
         {"add", {"add", next, number}, false, true},
         {"add refused", {"add", next, "12"}, false, true},
         {"add old period", {"add", "04101", number}, false, true},
+        {"add leaving one out", Now + QStringList{"add", skipping, number}, false, true},
+        {"add leaving one out, forced", Now + QStringList{"add", skipping, number, "--force"},
+         false, true},
+        {"add a draw not held yet", Now + QStringList{"add", "26334", number}, false, true},
+        {"calendar", Now + QStringList{"calendar"}},
+        {"calendar json", Now + QStringList{"calendar", "--json", "--days", "3"}},
+        {"calendar of a period", {"calendar", "--period", next}},
+        {"calendar on an empty pool", Now + QStringList{"calendar", "--json"}, true},
+        {"list with dates", {"list", "--dates"}},
         {"remove-last", {"remove-last"}, false, true},
         {"import short refused", {"import", shortCsv}, false, true},
         {"import short forced", {"import", shortCsv, "--force"}, false, true},

@@ -2,10 +2,12 @@
 // a table of the pool it finds and its input, and the outcome it returns (its
 // status, its counts, its message) with the pool it leaves.
 #include "draw_pages.h"
+#include "folder_files.h"
 #include "store_site.h"
 
 #include "core/base/files.h"
 #include "core/base/globals.h"
+#include "core/game/calendar.h"
 #include "core/pool/actions.h"
 #include "core/pool/csv.h"
 #include "core/pool/draws.h"
@@ -31,6 +33,11 @@ QList<store::DrawRecord> draws(Game game, int n) {
     return list;
 }
 
+// The moment the tests take for now: 2026-12-13 20:59 in 北京时间.
+QDateTime testNow(const char* moment = "2026-12-13 20:59") {
+    return calendar::parseMoment(QString::fromLatin1(moment));
+}
+
 // The periods the game's pool holds, oldest first.
 QList<Text> periods(Game game) {
     return store::drawPeriods(store::readPool(testSite(game)).texts);
@@ -45,6 +52,8 @@ private slots:
     void cleanup();
     void add_data();
     void add();
+    void addFollowsTheCalendar_data();
+    void addFollowsTheCalendar();
     void removeLast();
     void replace_data();
     void replace();
@@ -120,7 +129,7 @@ void PoolActionsTest::add() {
     QFETCH(int, draws);
     fill(game, 2);
     const pool::Outcome o =
-        pool::addDraw(game, testSite(game), period.toLatin1(), number.toLatin1());
+        pool::addDraw(game, testSite(game), period.toLatin1(), number.toLatin1(), testNow());
     QCOMPARE(o.status, status);
     QCOMPARE(o.message, message);
     QCOMPARE(store::poolSize(testSite(game)), draws);
@@ -129,6 +138,83 @@ void PoolActionsTest::add() {
     // The other game's pool is never touched.
     const Game other = game == Game::New ? Game::Classic : Game::New;
     QCOMPARE(store::poolSize(testSite(other)), 0);
+}
+
+void PoolActionsTest::addFollowsTheCalendar_data() {
+    QTest::addColumn<Game>("game");
+    QTest::addColumn<QStringList>("pool"); // its periods
+    QTest::addColumn<QString>("period");
+    QTest::addColumn<QString>("now");
+    QTest::addColumn<Status>("status");
+    QTest::addColumn<int>("skipped");
+    QTest::addColumn<QString>("message"); // its start
+    const QStringList pool{"26100", "26102"};
+    const char* const before = "2026-12-13 20:59"; // 26333 drawn at 21:25
+    QTest::newRow("the next") << Game::Pl3 << pool << "26103" << before << Status::Done << 0
+                              << "号码已成功添加！";
+    QTest::newRow("one the pool holds") << Game::Pl3 << pool << "26102" << before << Status::Refused
+                                        << 0 << "第26102期已在号库中（号库最新一期为第26102期）";
+    QTest::newRow("one older than the newest")
+        << Game::Pl3 << pool << "26101" << before << Status::Refused << 0
+        << "第26101期早于号库最新一期（第26102期）";
+    QTest::newRow("two left out") << Game::Pl3 << pool << "26105" << before << Status::WouldSkip
+                                  << 2 << "号库最新一期为第26102期，到第26105期之间还缺少2期。";
+    QTest::newRow("not drawn yet that evening")
+        << Game::Pl3 << pool << "26333" << before << Status::Refused << 0
+        << "第26333期还没有开奖（12月13日（周日） 21:25 开奖）";
+    QTest::newRow("drawn once 21:25 passed")
+        << Game::Pl3 << pool << "26333"
+        << "2026-12-13 21:26" << Status::WouldSkip << 230
+        << "号库最新一期为第26102期，到第26333期之间还缺少230期。";
+    QTest::newRow("beyond the year's draws") << Game::Pl3 << pool << "26400" << before
+                                             << Status::Refused << 0 << "第26400期不是排列3的期号";
+    QTest::newRow("period 000") << Game::Pl3 << pool << "26000" << before << Status::Refused << 0
+                                << "第26000期不是排列3的期号";
+    QTest::newRow("next year") << Game::Pl3 << pool << "27001" << before << Status::Refused << 0
+                               << "第27001期还没有开奖";
+    // Across the turn of a year: 2025 ended with 25351.
+    QTest::newRow("across a year")
+        << Game::Pl5 << QStringList{"25349", "25350"} << "26002" << before << Status::WouldSkip << 2
+        << "号库最新一期为第25350期，到第26002期之间还缺少2期。";
+    QTest::newRow("the classic game's end")
+        << Game::Classic << QStringList{"20098", "20099"} << "20100" << before << Status::Refused
+        << 0 << "第20100期不是七星彩（2004–2020 旧规则）的期号";
+    // 七星彩 on Tuesday, Friday and Sunday: 26096 was 2026-08-21, a Friday.
+    QTest::newRow("new game, the Sunday after")
+        << Game::New << QStringList{"26095", "26096"} << "26097" << before << Status::Done << 0
+        << "号码已成功添加！";
+}
+
+void PoolActionsTest::addFollowsTheCalendar() {
+    // Whatever is refused leaves the pool byte for byte as it was; a draw
+    // left out is added only when forced.
+    QFETCH(Game, game);
+    QFETCH(QStringList, pool);
+    QFETCH(QString, period);
+    QFETCH(QString, now);
+    QFETCH(Status, status);
+    QFETCH(int, skipped);
+    QFETCH(QString, message);
+    QList<store::DrawRecord> stored;
+    for (const QString& p : pool)
+        stored.append({p.toLatin1(), QByteArray("1234567").left(rulesOf(game).positions)});
+    QCOMPARE(store::appendDraws(testSite(game), stored), store::UpdateResult::Written);
+    const auto before = filesIn(testSite(game).dir);
+    const QByteArray number = stored.first().digits;
+    const pool::Outcome o = pool::addDraw(game, testSite(game), period.toLatin1(), number,
+                                          testNow(now.toLatin1().constData()));
+    QCOMPARE(o.status, status);
+    QCOMPARE(o.skipped, skipped);
+    QVERIFY2(o.message.startsWith(message), qPrintable(o.message));
+    if (status == Status::Done) {
+        QCOMPARE(periods(game).last(), period.toLatin1());
+        return;
+    }
+    QCOMPARE(filesIn(testSite(game).dir), before);
+    if (status == Status::WouldSkip) {
+        QCOMPARE(o.forced().status, Status::Done);
+        QCOMPARE(periods(game).last(), period.toLatin1());
+    }
 }
 
 void PoolActionsTest::removeLast() {

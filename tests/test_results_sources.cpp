@@ -103,13 +103,11 @@ void ResultsSourcesTest::builtinHistory() {
     // 04133 as the official history has it (another site has 1430482).
     QVERIFY(
         runCli({"--dir", dir.path(), "list"}).out.contains(QStringLiteral("第04133期  1340482\n")));
-    // A replacement like any other: the pool it replaces is the backup set,
-    // and a smaller pool needs --force.
-    QCOMPARE(runCli({"--dir", dir.path(), "add", "20100", "1234567"}).status, 0);
-    QCOMPARE(runCli({"--dir", dir.path(), "import", "--builtin"}).status, 1);
-    QCOMPARE(runCli({"--dir", dir.path(), "import", "--builtin", "--force"}).status, 0);
+    // A replacement like any other: the pool it replaces is the backup set.
+    QCOMPARE(runCli({"--dir", dir.path(), "remove-last"}).status, 0);
+    QCOMPARE(runCli({"--dir", dir.path(), "import", "--builtin"}).status, 0);
     setRunDirectory(dir.path());
-    QCOMPARE(store::backupSet(testSite()).draws, 2497);
+    QCOMPARE(store::backupSet(testSite()).draws, 2495);
     setRunDirectory({});
 }
 

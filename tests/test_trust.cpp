@@ -88,7 +88,8 @@ void TrustTest::specialFilesRefused_data() {
         << QList<QStringList>{{"list"}, {"check"}, {"recommend"}, {"add", "15041", "1234567"}};
     QTest::newRow("a FIFO for bets.json")
         << int(SpecialNode::Fifo) << "bets.json"
-        << QList<QStringList>{{"bets", "list"}, {"bets", "add", "1234567"}, {"check"}};
+        << QList<QStringList>{
+               {"bets", "list"}, {"bets", "add", "--period", "15041", "1234567"}, {"check"}};
     QTest::newRow("a link to a device for bets.json")
         << int(SpecialNode::LinkToDevice) << "bets.json" << QList<QStringList>{{"bets", "check"}};
     QTest::newRow("a FIFO for pool.journal") << int(SpecialNode::Fifo) << "pool.journal"
@@ -156,7 +157,7 @@ void TrustTest::damagedPoolRefusedAndRepaired() {
                                        {"omission"},
                                        {"add", "15041", "1234567"},
                                        {"remove-last"},
-                                       {"bets", "add", "1234567"}}) {
+                                       {"bets", "list"}}) {
         const Run r = runProgram(dir.path(), command);
         QVERIFY2(r.status == 1 && r.out.isEmpty(), qPrintable(command.join(' ')));
         QVERIFY2(QString::fromUtf8(r.err).contains(file) &&
@@ -236,12 +237,12 @@ void TrustTest::sizesBeyondReasonRefused() {
     QCOMPARE(readFile(dir.filePath("pl3/bets.json")), book);
     QCOMPARE(bets({"bets", "prize", "1", "10000000000"}).status, 0);
 
-    // A period after 99999 has no five digits: no bet is stored for "100000",
-    // which would make the book unreadable.
-    QCOMPARE(bets({"add", "99999", "123"}).status, 0);
-    const Run last = bets({"bets", "add", "456"});
+    // No draw nor bet of a period the game does not have: 99999 would once
+    // have made a bet for "100000", which the book could not read back.
+    QCOMPARE(bets({"add", "99999", "123"}).status, 1);
+    const Run last = bets({"bets", "add", "--period", "99999", "456"});
     QCOMPARE(last.status, 1);
-    QVERIFY2(QString::fromUtf8(last.err).contains(QStringLiteral("第99999期之后")),
+    QVERIFY2(QString::fromUtf8(last.err).contains(QStringLiteral("第99999期不是排列3的期号")),
              last.err.constData());
     QCOMPARE(bets({"bets", "list"}).status, 0);
 }

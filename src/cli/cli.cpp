@@ -3,6 +3,8 @@
 #include "cli/command.h"
 #include "core/base/files.h"
 #include "core/base/globals.h"
+#include "core/base/number.h"
+#include "core/game/calendar.h"
 #include "core/store/historystore.h"
 
 #include <QCommandLineParser>
@@ -13,7 +15,8 @@ namespace zv::cli {
 namespace {
 
 const char* const Usage =
-    R"(Usage: zanvelo-cli [--dir DIR] [--game classic|new|pl3|pl5] COMMAND [ARGUMENTS]
+    R"(Usage: zanvelo-cli [--dir DIR] [--game classic|new|pl3|pl5] [--now "YYYY-MM-DD HH:MM"]
+                   COMMAND [ARGUMENTS]
 
 Works on the number pool of Zanvelo, the same store and key as the desktop
 program. --game picks the game: classic (the default: 七星彩 until period
@@ -23,7 +26,9 @@ digits) or pl5 (排列5, five digits); each has a pool of its own, the others'
 in the folders "new", "pl3" and "pl5" of the store folder. --dir DIR picks the
 store folder. By default it is the program's own
 folder for a portable copy, and the user's data folder (~/.local/share/zanvelo)
-for an installed one; `check` says which one is in use.
+for an installed one; `check` says which one is in use. --now stands for the
+clock (北京时间) in the commands that depend on it, as the environment
+variable ZANVELO_NOW does.
 Output is UTF-8; the exit status is 0 on success. A pool file that is there
 but cannot be read, or is no pool file of this installation, makes every
 command stop with status 1 and a message naming it; a missing file is empty.
@@ -31,10 +36,21 @@ When another program holds the pool for more than 5 s, commands give up
 with status 1 and change nothing.
 
 Commands:
-  list                    the stored draws, newest first
-  add PERIOD NUMBER       adds a draw as the newest (5-digit period, 7 digits;
+  list [--dates]          the stored draws, newest first (with the day of each)
+  add PERIOD NUMBER [--force]
+                          adds a draw as the newest (5-digit period, 7 digits;
                           new game: 6 front digits and the back number; pl3
-                          and pl5: 3 and 5 digits)
+                          and pl5: 3 and 5 digits); refused for a period the
+                          pool holds, one older than its newest or one not
+                          drawn yet; one that leaves draws of the calendar
+                          out after the newest only with --force
+  calendar [--days N] [--json]
+                          the period on sale with its day, sales close and
+                          draw time, the next N draws (7), the pool's newest
+                          and how many draws it lacks; status 1 for a game
+                          that has ended
+  calendar --period P [--json]
+                          the day of a period
   remove-last             removes the newest draw
   fetch [--service URL] [--force]
                           rebuilds the pool from the results service
@@ -92,8 +108,8 @@ Commands:
                           复式 F 注，缩水后 M 注，投入 C 元, then the tickets
                           (not with --count; --out writes them to FILE)
   bets add [--period P] [--times M] [--note TEXT] [--from FILE] TICKET...
-                          records a bet (我的投注) for the period after the
-                          pool's newest (or P): its tickets, numbers or SETS
+                          records a bet (我的投注) for the period on sale (or
+                          P; one drawn already is marked 已开奖): its tickets, numbers or SETS
                           as slip takes them (--from: a file of slip --out,
                           - for standard input), 倍数 M from 1 to 99
   bets list [--json]      every bet with its cost and result (待开奖 until its
@@ -129,6 +145,7 @@ const Command Commands[] = {
     {"update", updateCommand},
     {"slip", slipCommand},
     {"bets", betsCommand},
+    {"calendar", calendarCommand},
 };
 
 } // namespace
@@ -139,10 +156,11 @@ int runCli(const QStringList& arguments, QTextStream& out, QTextStream& err) {
     parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
     const QCommandLineOption dirOption(QStringLiteral("dir"), QString(), QStringLiteral("DIR"));
     const QCommandLineOption gameOption(QStringLiteral("game"), QString(), QStringLiteral("GAME"));
+    const QCommandLineOption nowOption(QStringLiteral("now"), QString(), QStringLiteral("TIME"));
     const QCommandLineOption helpOption(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     const QCommandLineOption versionOption(
         QStringList{QStringLiteral("v"), QStringLiteral("version")});
-    parser.addOptions({dirOption, gameOption, helpOption, versionOption});
+    parser.addOptions({dirOption, gameOption, nowOption, helpOption, versionOption});
     if (!parser.parse(QStringList{QStringLiteral("zanvelo-cli")} + arguments)) {
         const QStringList unknown = parser.unknownOptionNames();
         if (!unknown.isEmpty())
@@ -150,7 +168,7 @@ int runCli(const QStringList& arguments, QTextStream& out, QTextStream& err) {
                 err, QStringLiteral("unknown option ") +
                          (unknown.first().size() > 1 ? QStringLiteral("--") : QStringLiteral("-")) +
                          unknown.first());
-        return fail(err, QStringLiteral("--dir needs a folder and --game a game"), 2);
+        return fail(err, QStringLiteral("--dir needs a folder, --game a game and --now a time"), 2);
     }
     if (parser.isSet(helpOption)) {
         out << Usage;
@@ -169,12 +187,22 @@ int runCli(const QStringList& arguments, QTextStream& out, QTextStream& err) {
     QStringList args = parser.positionalArguments();
     if (args.isEmpty())
         return usage(err, QStringLiteral("no command given"));
+    // The clock: --now, else ZANVELO_NOW, else the system's (北京时间).
+    const bool nowGiven = parser.isSet(nowOption);
+    const QString nowText =
+        nowGiven ? parser.value(nowOption) : qEnvironmentVariable("ZANVELO_NOW");
+    if ((nowGiven || !nowText.isEmpty()) && !calendar::setClock(nowText))
+        return usage(
+            err,
+            QStringLiteral("%1 takes a time in 北京时间 as \"YYYY-MM-DD HH:MM\", "
+                           "not \"%2\"")
+                .arg(nowGiven ? QStringLiteral("--now") : QStringLiteral("ZANVELO_NOW"), nowText));
     setRunDirectory(dir);
     store::initProgram();
     const QString name = args.takeFirst();
     for (const Command& command : Commands) {
         if (name == QLatin1String(command.name)) {
-            Context context{*game, store::storeSite(*game), out, err};
+            Context context{*game, store::storeSite(*game), out, err, calendar::beijingNow()};
             return command.run(context, args);
         }
     }

@@ -10,6 +10,7 @@
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
+#include <QDateTime>
 #include <QStringList>
 #include <QTextStream>
 #include <optional>
@@ -28,6 +29,7 @@ struct Context {
     store::StoreSite site; // the game's pool in the store folder
     QTextStream& out;
     QTextStream& err;
+    QDateTime now; // the clock of the commands that depend on it (--now), 北京时间
 
     // "zanvelo-cli: " and the message on standard error; the status.
     int fail(const QString& message, int status = 1);
@@ -87,6 +89,7 @@ int checkCommand(Context&, const QStringList&);
 int repairCommand(Context&, const QStringList&);
 int slipCommand(Context&, const QStringList&);
 int betsCommand(Context&, const QStringList&);
+int calendarCommand(Context&, const QStringList&);
 // The pool's periods before a change, where there is a book of bets to
 // tell of; after the change (its status), the lines that tell what the bets
 // of the periods it brought won (book::newlyDrawn, report::drawNotices).

@@ -81,14 +81,16 @@ int addBet(Context& c, const QStringList& args) {
         return c.fail(QStringLiteral("倍数“%1”不正确：倍数为1至%2。")
                           .arg(parser.value(times))
                           .arg(MaxBetTimes));
-    const book::AddedBet added = book::addBet(
-        c.site, c.game, typed, parser.value(period).toLatin1(), multiplier, parser.value(note));
+    const book::AddedBet added =
+        book::addBet(c.site, c.game, typed, parser.value(period).toLatin1(), multiplier,
+                     parser.value(note), c.now);
     if (!added.change.ok())
         return c.fail(added.change.message);
     const book::Bet& bet = added.bet;
-    c.out << QStringLiteral("已记入投注 #%1：第%2期，%3 注 × %4 倍，%5 元\n")
+    c.out << QStringLiteral("已记入投注 #%1：第%2期%3，%4 注 × %5 倍，%6 元\n")
                  .arg(bet.id)
-                 .arg(QString::fromLatin1(bet.period))
+                 .arg(QString::fromLatin1(bet.period),
+                      added.drawn ? QStringLiteral("（已开奖）") : QString())
                  .arg(book::combinations(bet, c.game))
                  .arg(bet.times)
                  .arg(book::costOf(bet, c.game));

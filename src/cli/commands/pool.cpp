@@ -37,21 +37,38 @@ int reportReplacement(Context& c, const QString& command, const pool::Outcome& o
 } // namespace
 
 int listCommand(Context& c, const QStringList& args) {
-    if (!args.isEmpty())
-        return c.usage(QStringLiteral("list takes no arguments"));
+    QCommandLineParser parser;
+    const QCommandLineOption dates(QStringLiteral("dates"));
     int status = 0;
+    if (!c.parseOptions(QStringLiteral("list"), args, {dates}, parser, QStringLiteral("--dates"),
+                        &status))
+        return status;
     const auto texts = c.readPool(&status);
     if (!texts)
         return status;
-    pool::buildPoolRows(*texts, c.game, [&](const QString& row) { c.out << row << '\n'; });
+    if (!parser.isSet(dates)) {
+        pool::buildPoolRows(*texts, c.game, [&](const QString& row) { c.out << row << '\n'; });
+        return 0;
+    }
+    const calendar::Calendar calendar = store::calendarOf(c.site);
+    store::walkDraws(*texts, [&](const Text& period, const Text& digits) {
+        c.out << pool::listRowText(period, digits, c.game) << "  "
+              << calendar::dayText(calendar.dayOf(period.toInt())) << '\n';
+    });
     return 0;
 }
 
-int addCommand(Context& c, const QStringList& args) {
+int addCommand(Context& c, const QStringList& arguments) {
+    // (Read by hand: a number such as -234567 is the player's, not an option.)
+    QStringList args = arguments;
+    const bool force = args.removeAll(QStringLiteral("--force")) > 0;
     if (args.size() != 2)
-        return c.usage(QStringLiteral("add takes a period and the number"));
+        return c.usage(QStringLiteral("add takes a period and the number, and --force"));
     const auto before = periodsBeforeChange(c);
-    const pool::Outcome added = pool::addDraw(c.game, c.site, gbk(args[0]), gbk(args[1]));
+    const pool::Outcome added =
+        pool::addDraw(c.game, c.site, gbk(args[0]), gbk(args[1]), c.now, force);
+    if (added.status == pool::Outcome::WouldSkip)
+        return c.fail(added.message + QStringLiteral("号库未作任何改动（--force 仍然添加）。"));
     return tellBetNotices(c, before, c.report(added, added.message));
 }
 

@@ -59,7 +59,9 @@ int messageBox(const QString& text, int flags, const QString& caption) {
     return interaction().messageBox(text, flags, caption);
 }
 
-int firstButton(int flags) {
+int defaultButton(int flags) {
+    if (flags & MbDefaultSecond)
+        return dismissAnswer(flags);
     switch (flags & 0x0F) {
     case MbYesNo:
         return AnswerYes;

@@ -19,6 +19,7 @@ enum MessageFlags : int {
     MbIconStop = 16,
     MbIconQuestion = 32,
     MbIconInformation = 64,
+    MbDefaultSecond = 256, // the second button is the default (否, 取消)
 };
 
 // Button codes returned by messageBox.
@@ -82,8 +83,9 @@ void setDefaultInteraction(Interaction* interaction);
 int messageBox(const QString& text, int flags, const QString& caption);
 // A question that does not block (Interaction::offer).
 void offer(const QString& text, const QString& caption, std::function<void()> accepted);
-// The first button of a box with these flags.
-int firstButton(int flags);
+// The default button of a box with these flags: the first, or the second
+// with MbDefaultSecond.
+int defaultButton(int flags);
 // The answer when a box is dismissed without choosing (Esc or the close box).
 int dismissAnswer(int flags);
 

@@ -370,7 +370,7 @@ long long costOf(const Bet& bet, Game game) {
 }
 
 AddedBet addBet(const store::StoreSite& site, Game game, const QStringList& tickets,
-                const Text& period, int times, const QString& note) {
+                const Text& period, int times, const QString& note, const QDateTime& now) {
     AddedBet added;
     auto refuse = [&](const QString& why) {
         added.change.status = BookChange::Refused;
@@ -398,27 +398,25 @@ AddedBet addBet(const store::StoreSite& site, Game game, const QStringList& tick
     bet.times = times;
     bet.note = note;
     bet.entered = QDateTime::currentDateTime().toString(Qt::ISODate);
+    const calendar::Calendar calendar = store::calendarOf(site);
     if (!period.isEmpty()) {
         if (!isPeriodText(period))
             return refuse(
                 QStringLiteral("期号“%1”不正确：期号为5位数字。").arg(QString::fromLatin1(period)));
+        const calendar::Draw day = calendar.dayOf(period.toInt());
+        if (!day.valid())
+            return refuse(
+                QStringLiteral("第%1期不是%2的期号。")
+                    .arg(QString::fromLatin1(period), QString::fromUtf8(rulesOf(game).menuName)));
         bet.period = period;
+        added.drawn = calendar.drawTimeOf(day.date) <= now;
     } else {
-        // The pool's newest period and one.
-        const store::PoolRead read = store::readPool(site);
-        if (!read.ok()) {
-            added.change.status = BookChange::Failed;
-            added.change.message = store::readErrorMessage(read);
-            return added;
-        }
-        const QList<Text> periods = store::drawPeriods(read.texts);
-        if (periods.isEmpty())
-            return refuse(QStringLiteral("号库中还没有号码：请给出投注的期号。"));
-        const int next = periods.last().toInt() + 1;
-        if (next > 99999)
-            return refuse(QStringLiteral("第%1期之后没有5位的期号：请给出投注的期号。")
-                              .arg(QString::fromLatin1(periods.last())));
-        bet.period = QByteArray::number(next).rightJustified(5, '0');
+        // The draw on sale now.
+        const calendar::Draw sale = calendar.onSale(now);
+        if (!sale.valid())
+            return refuse(QStringLiteral("%1已停止销售：请给出投注的期号。")
+                              .arg(QString::fromUtf8(rulesOf(game).menuName)));
+        bet.period = sale.periodText();
     }
     added.change = changeBook(site, game, [&](Book& b) {
         bet.id = b.nextId++;

@@ -81,15 +81,17 @@ BookChange changeBook(const store::StoreSite& site, Game game,
                       const std::function<QString(Book&)>& change);
 
 // A bet added as the player gives it: the tickets as typed (numbers or
-// SETS), the period (empty: the one after the pool's newest), the multiplier
-// and a note. The bet as stored (its id) or the refusal; nothing is stored
-// when anything is wrong.
+// SETS), the period (empty: the one on sale at `now`; a period already drawn
+// only when given, as a ticket bought before and entered late), the
+// multiplier and a note. The bet as stored (its id) or the refusal; nothing
+// is stored when anything is wrong.
 struct AddedBet {
     BookChange change;
     Bet bet;
+    bool drawn = false; // its period was drawn at `now` (已开奖)
 };
 AddedBet addBet(const store::StoreSite& site, Game game, const QStringList& tickets,
-                const Text& period, int times, const QString& note);
+                const Text& period, int times, const QString& note, const QDateTime& now);
 // The tickets of a file of them (slip --out), one a line, blank lines
 // passed over; nullopt when it holds more than MaxTicketLines.
 std::optional<QStringList> ticketsOfFile(const QByteArray& bytes);

@@ -6,12 +6,17 @@ namespace {
 
 // clang-format off
 #define ZV_RANKS {"未中奖", "一等奖", "二等奖", "三等奖", "四等奖", "五等奖", "六等奖"}
+// Tuesday, Friday and Sunday; every day. 排列3 and 排列5 are one drawing.
+#define ZV_TUE_FRI_SUN (1 << 1 | 1 << 4 | 1 << 6)
+#define ZV_DAILY 0x7F
+#define ZV_QXC_DAYS ":/history/dates/qxc-dates.csv"
+#define ZV_PL_DAYS ":/history/dates/pl-dates.csv"
 const GameRules Rows[] = {
     {Game::Classic, "classic", "七星彩（2004–2020 旧规则）", "", nullptr,
      7, {10, 10, 10, 10, 10, 10, 10}, false, "", 0, FirstNewGamePeriod - 1,
      "period,digits", ":/history/qxc-2004-2020.csv", true,
      PrizeRule::LongestRun, {0, 0, 0, 1800, 300, 20, 5}, ZV_RANKS, 6, "04", "qxc",
-     JsonNaming::None, nullptr, "旧规则：按连续相同的位数对奖。"},
+     JsonNaming::None, nullptr, "旧规则：按连续相同的位数对奖。", ZV_TUE_FRI_SUN, ZV_QXC_DAYS},
     {Game::New, "new", "七星彩（2020 起 新规则）", " (新规则)", nullptr,
      7, {10, 10, 10, 10, 10, 10, 15}, true, "new", FirstNewGamePeriod, 99999,
      "period,front,back", ":/history/qxc-2020-now.csv", false,
@@ -19,23 +24,27 @@ const GameRules Rows[] = {
      JsonNaming::Analyses,
      "期数或号码输入不正确：新规则请输入5位期号，号码为6位前区号码紧接后区号码0至14"
      "（123456+12输入12345612）。请检查后重试！",
-     "新规则：前区逐位对奖，不必连续；后区单独对奖。"},
+     "新规则：前区逐位对奖，不必连续；后区单独对奖。", ZV_TUE_FRI_SUN, ZV_QXC_DAYS},
     {Game::Pl3, "pl3", "排列3", " (排列3)", "请按顺序输入往期号（3位数字）：",
      3, {10, 10, 10}, false, "pl3", 1, 99999,
      "period,digits", ":/history/pl3-2004-now.csv", false,
      PrizeRule::Straight, {0, 1040, 346, 173, 0, 0, 0},
      {"未中奖", "直选", "组选3", "组选6", "", "", ""}, 1, "35", "pls", JsonNaming::All,
      "期数或号码输入不正确：排列3请输入5位期号和3位号码。请检查后重试！",
-     "直选：号码与开奖号码逐位相同；组选：数字相同，顺序不限。"},
+     "直选：号码与开奖号码逐位相同；组选：数字相同，顺序不限。", ZV_DAILY, ZV_PL_DAYS},
     {Game::Pl5, "pl5", "排列5", " (排列5)", "请按顺序输入往期号（5位数字）：",
      5, {10, 10, 10, 10, 10}, false, "pl5", 1, 99999,
      "period,digits", ":/history/pl5-2004-now.csv", false,
      PrizeRule::Straight, {0, 100000, 0, 0, 0, 0, 0},
      {"未中奖", "直选", "", "", "", "", ""}, 1, "350133", "plw", JsonNaming::All,
      "期数或号码输入不正确：排列5请输入5位期号和5位号码。请检查后重试！",
-     "直选：号码与开奖号码逐位相同。"},
+     "直选：号码与开奖号码逐位相同。", ZV_DAILY, ZV_PL_DAYS},
 };
 #undef ZV_RANKS
+#undef ZV_TUE_FRI_SUN
+#undef ZV_DAILY
+#undef ZV_QXC_DAYS
+#undef ZV_PL_DAYS
 // clang-format on
 
 } // namespace

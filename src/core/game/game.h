@@ -85,6 +85,10 @@ struct GameRules {
     const char* entryError;
     // The rule of the prizes in one line, as 对奖 says it (UTF-8).
     const char* prizeNote;
+    // The weekdays it is drawn on (bit 0 Monday to bit 6 Sunday), and the
+    // resource of the known day of each period (period,date lines).
+    int drawDays;
+    const char* dayTable;
 };
 
 // The row of a game; every game, in the order of the menu.

@@ -68,17 +68,71 @@ std::function<Outcome()> writingPool(const store::StoreSite& site, const store::
     return [site, texts, done] { return written(store::writeStoreTexts(site, texts), done); };
 }
 
+// The days the sources gave that fit the calendar: a draw day of the game, in
+// its period's year, after the day of the period before and within a fortnight
+// of the day the calendar gives it. A source's slip keeps the estimate.
+QMap<int, QDate> plausibleDays(const calendar::Calendar& calendar,
+                               const QList<store::DrawRecord>& added,
+                               const QMap<int, QDate>& given) {
+    QMap<int, QDate> days;
+    QDate previous;
+    for (const store::DrawRecord& draw : added) {
+        const int period = draw.period.toInt();
+        const calendar::Draw expected = calendar.dayOf(period);
+        if (!previous.isValid())
+            previous = calendar.dayOf(period - 1).date;
+        const QDate day = given.value(period);
+        const bool fits = day.isValid() && expected.valid() && calendar.isDrawDay(day) &&
+                          day.year() == expected.date.year() &&
+                          (!previous.isValid() || day > previous) &&
+                          std::abs(day.daysTo(expected.date)) <= 15;
+        if (fits)
+            days.insert(period, day);
+        previous = fits ? day : expected.date;
+    }
+    return days;
+}
+
 QString importedMessage(int draws) {
     return QStringLiteral("imported %1 draws").arg(draws);
 }
 
 } // namespace
 
-Outcome addDraw(Game game, const store::StoreSite& site, const Text& period, const Text& number) {
+Outcome addDraw(Game game, const store::StoreSite& site, const Text& period, const Text& number,
+                const QDateTime& now, bool force) {
     const Entry entry = parseEntry(period, number, game);
     if (!entry.error.isEmpty())
         return outcome(Outcome::Refused, entry.error);
-    return written(store::appendDraw(site, entry.draw), addedMessage());
+    const calendar::Calendar calendar = store::calendarOf(site);
+    const int p = period.toInt();
+    const calendar::Draw day = calendar.dayOf(p);
+    if (!day.valid())
+        return outcome(Outcome::Refused, notAPeriodMessage(period, game));
+    if (calendar.drawTimeOf(day.date) > now)
+        return outcome(Outcome::Refused, notHeldMessage(day, calendar.drawTimeOf(day.date)));
+    int skipped = 0;
+    const store::UpdateResult result =
+        store::appendDraw(site, entry.draw, [&](const store::StoreTexts& old) -> QString {
+            const QList<Text> periods = store::drawPeriods(old);
+            if (periods.isEmpty())
+                return {};
+            const Text& newest = periods.last();
+            if (periods.contains(period))
+                return alreadyStoredMessage(period, newest);
+            if (p < newest.toInt())
+                return olderMessage(period, newest);
+            skipped = force ? 0 : calendar.between(newest.toInt(), p);
+            return skipped > 0 ? gapMessage(period, newest, skipped) : QString();
+        });
+    if (result.status == store::UpdateResult::Declined) {
+        Outcome o = outcome(skipped > 0 ? Outcome::WouldSkip : Outcome::Refused, result.reason);
+        o.skipped = skipped;
+        if (skipped > 0)
+            o.forced = [=] { return addDraw(game, site, period, number, now, true); };
+        return o;
+    }
+    return written(result, addedMessage());
 }
 
 Outcome removeLastDraw(const store::StoreSite& site) {
@@ -145,8 +199,10 @@ Outcome updatePool(Game game, const store::StoreSite& site,
     } else if (plan.added.isEmpty()) {
         o = outcome(Outcome::Unchanged, upToDateMessage(plan.newest));
     } else {
-        o = written(store::appendDraws(site, plan.added),
-                    updatedMessage(int(plan.added.size()), plan.newest));
+        o = written(
+            store::appendDraws(site, plan.added,
+                               plausibleDays(store::calendarOf(site), plan.added, plan.days)),
+            updatedMessage(int(plan.added.size()), plan.newest));
         if (o.ok())
             o.added = plan.added;
     }

@@ -26,6 +26,8 @@ struct Outcome {
         Refused,     // the input was refused: nothing was stored
         WouldShrink, // a replacement would leave fewer draws than the pool
                      // holds, and was not forced: nothing was stored
+        WouldSkip,   // an added draw would leave draws of the calendar out
+                     // between the pool's newest and it, and was not forced
         Failed,      // the store could not be read or written: nothing changed
     };
     Status status = Done;
@@ -34,15 +36,22 @@ struct Outcome {
     int poolDraws = 0;              // the draws the pool held (a replacement)
     QList<store::DrawRecord> added; // an update's new draws, oldest first
     QStringList notes;              // an update's remarks on its sources
-    // WouldShrink: the same replacement, allowed to shrink the pool (the
-    // window runs it when the player agrees; nothing is read again).
+    // WouldShrink, WouldSkip: the same action, allowed to shrink the pool or
+    // to leave draws out (the window runs it when the player agrees; nothing
+    // is read again).
     std::function<Outcome()> forced;
+    int skipped = 0; // WouldSkip: the draws of the calendar left out
     bool ok() const { return status == Done || status == Unchanged; }
 };
 
 // Adds a draw typed as a period and a number (the game's entry form) as the
-// newest one.
-Outcome addDraw(Game game, const store::StoreSite& site, const Text& period, const Text& number);
+// newest one. Refused, with the pool's newest period named: a period that is
+// none of the game's, one the pool holds, one older than its newest, one
+// whose draw is not held yet at `now`. One that leaves draws of the calendar
+// out after the newest is WouldSkip (the count in `skipped`) unless forced.
+// The checks see the pool under the lock of the add.
+Outcome addDraw(Game game, const store::StoreSite& site, const Text& period, const Text& number,
+                const QDateTime& now, bool force = false);
 // Drops the newest draw.
 Outcome removeLastDraw(const store::StoreSite& site);
 

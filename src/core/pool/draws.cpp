@@ -116,6 +116,34 @@ QString numberErrorMessage(NumberProblem problem, Game game) {
     return form ? QString::fromUtf8(form) : entryErrorMessage();
 }
 
+QString notAPeriodMessage(const Text& period, Game game) {
+    return QStringLiteral("第%1期不是%2的期号。号库未作任何改动。")
+        .arg(QString::fromLatin1(period), QString::fromUtf8(rulesOf(game).menuName));
+}
+
+QString alreadyStoredMessage(const Text& period, const Text& newest) {
+    return QStringLiteral("第%1期已在号库中（号库最新一期为第%2期）。号库未作任何改动。")
+        .arg(QString::fromLatin1(period), QString::fromLatin1(newest));
+}
+
+QString olderMessage(const Text& period, const Text& newest) {
+    return QStringLiteral("第%1期早于号库最新一期（第%2期）：开奖号码只能按顺序添加在最新一期之后。"
+                          "号库未作任何改动。")
+        .arg(QString::fromLatin1(period), QString::fromLatin1(newest));
+}
+
+QString notHeldMessage(const calendar::Draw& draw, const QDateTime& drawTime) {
+    return QStringLiteral("第%1期还没有开奖（%2 %3 开奖）。号库未作任何改动。")
+        .arg(QString::fromLatin1(draw.periodText()), calendar::shortDayText(draw),
+             drawTime.toString(QStringLiteral("HH:mm")));
+}
+
+QString gapMessage(const Text& period, const Text& newest, int skipped) {
+    return QStringLiteral("号库最新一期为第%1期，到第%2期之间还缺少%3期。")
+        .arg(QString::fromLatin1(newest), QString::fromLatin1(period))
+        .arg(skipped);
+}
+
 QString poolSizeCaption(int size) {
     return QStringLiteral("号库数量：%1").arg(size);
 }

@@ -55,6 +55,15 @@ Entry parseEntry(const Text& period, const Text& number, Game game);
 // The message of a number refused for that problem (Shape for a bad period).
 QString numberErrorMessage(NumberProblem problem, Game game);
 
+// The refusals of an add: a period that is none of the game's, one the pool
+// holds, one older than its newest, one whose draw is not held yet; and the
+// draws of the calendar an add would leave out (the front end adds how to go on).
+QString notAPeriodMessage(const Text& period, Game game);
+QString alreadyStoredMessage(const Text& period, const Text& newest);
+QString olderMessage(const Text& period, const Text& newest);
+QString notHeldMessage(const calendar::Draw& draw, const QDateTime& drawTime);
+QString gapMessage(const Text& period, const Text& newest, int skipped);
+
 // "号库数量：" and the pool size; "号库数量：无法读取" for a pool that cannot be read.
 QString poolSizeCaption(int size);
 QString unreadablePoolCaption();

@@ -7,6 +7,7 @@
 #include "core/engine/omission.h"
 #include "core/engine/recommendation.h"
 #include "core/engine/ticket.h"
+#include "core/game/calendar.h"
 #include "core/game/game.h"
 #include "core/slip/slip.h"
 
@@ -43,5 +44,11 @@ QByteArray slipJson(const slip::Slip& s, long long full, long long count, bool t
 // backtest --slip: the slip's tickets over the past draws, beside chance.
 QString slipBacktestText(const slip::SlipBacktest& b);
 QByteArray slipBacktestJson(const slip::SlipBacktest& b);
+// calendar: the draw on sale, the next ones, the pool's newest and what it
+// lacks; calendar --period: the day of one period.
+QString calendarText(Game game, const calendar::Outlook& outlook);
+QByteArray calendarJson(Game game, const QDateTime& now, const calendar::Outlook& outlook);
+QString periodDayText(Game game, const calendar::Draw& draw);
+QByteArray periodDayJson(Game game, const calendar::Draw& draw);
 
 } // namespace zv::report

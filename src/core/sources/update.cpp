@@ -28,7 +28,8 @@ QString fieldText(const QJsonValue& value) {
 }
 
 // Reads one draw; on a problem, the answer gets it and false comes back.
-bool addDraw(SourceAnswer& answer, Game game, const Text& period, const QList<Text>& numbers) {
+bool addDraw(SourceAnswer& answer, Game game, const Text& period, const QList<Text>& numbers,
+             const QString& when) {
     if (!isPeriodText(period)) {
         answer.problem =
             QStringLiteral("期号“%1”不是五位数字").arg(QString::fromUtf8(period.left(20)));
@@ -40,7 +41,8 @@ bool addDraw(SourceAnswer& answer, Game game, const Text& period, const QList<Te
         answer.problem = problem;
         return false;
     }
-    answer.draws.append({period, *codes});
+    // "2026-08-21", or "2026-06-23 21:25:00": the day comes first.
+    answer.draws.append({period, *codes, QDate::fromString(when.left(10), Qt::ISODate)});
     return true;
 }
 
@@ -155,7 +157,8 @@ SourceAnswer parseOfficialPage(const Bytes& body, Game game) {
         const QJsonObject draw = item.toObject();
         const Text period = fieldText(draw.value(QStringLiteral("lotteryDrawNum"))).toUtf8();
         const Text result = fieldText(draw.value(QStringLiteral("lotteryDrawResult"))).toUtf8();
-        if (!addDraw(answer, game, period, result.simplified().split(' ')))
+        if (!addDraw(answer, game, period, result.simplified().split(' '),
+                     fieldText(draw.value(QStringLiteral("lotteryDrawTime")))))
             return answer;
     }
     return answer;
@@ -173,7 +176,8 @@ SourceAnswer parseFiveHundredList(const Bytes& body, Game game) {
             rows = true;
             const Text period = xml.attributes().value(QStringLiteral("expect")).toUtf8();
             const Text code = xml.attributes().value(QStringLiteral("opencode")).toUtf8();
-            if (!addDraw(answer, game, period, code.split(',')))
+            if (!addDraw(answer, game, period, code.split(','),
+                         xml.attributes().value(QStringLiteral("opentime")).toString()))
                 return answer;
         }
     }
@@ -253,6 +257,7 @@ UpdatePlan planUpdate(const store::StoreTexts& pool, Game game,
 
     // Each source's draws of the game, newer than the pool's newest.
     std::map<int, std::pair<Text, Text>> merged; // period -> (codes, first source's name)
+    QMap<int, QDate> days;                       // the first source's day that has one
     QStringList failures;
     int answered = 0;
     for (const auto& [source, base] : sources) {
@@ -272,6 +277,8 @@ UpdatePlan planUpdate(const store::StoreTexts& pool, Game game,
                 continue;
             const auto [at, fresh] =
                 merged.try_emplace(period, draw.codes, sourceName(source).toUtf8());
+            if (draw.date.isValid() && !days.contains(period))
+                days.insert(period, draw.date);
             if (!fresh && at->second.first != draw.codes) {
                 plan.refusal = QStringLiteral("第%1期在%2和%3不一致（%4与%5）")
                                    .arg(QString::fromUtf8(draw.period),
@@ -311,6 +318,8 @@ UpdatePlan planUpdate(const store::StoreTexts& pool, Game game,
         }
         previous = period;
         plan.added.append({QByteArray::number(period).rightJustified(5, '0'), value.first});
+        if (days.contains(period))
+            plan.days.insert(period, days.value(period));
     }
     if (!plan.added.isEmpty())
         plan.newest = plan.added.last().period;

@@ -19,7 +19,9 @@
 #include "core/game/game.h"
 #include "core/store/historystore.h"
 
+#include <QDate>
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -39,11 +41,14 @@ QString sourceName(Source source);
 Text officialPageAddress(const Text& base, Game game, int pageSize, int pageNo);
 Text fiveHundredAddress(const Text& base, Game game);
 
-// A draw as a source lists it, its values as the store keeps them.
+// A draw as a source lists it, its values as the store keeps them, and the
+// day the source gives for it (invalid where it gives none).
 struct SourceDraw {
     Text period;
     Text codes;
-    bool operator==(const SourceDraw&) const = default;
+    QDate date;
+    // The same draw: the same period and values (the day is told beside it).
+    bool operator==(const SourceDraw& o) const { return period == o.period && codes == o.codes; }
 };
 // What a source's answer held: its draws, newest first, or what is wrong
 // with it (not the documented form, an error code, a draw that is not one).
@@ -70,6 +75,7 @@ std::optional<QList<std::pair<Source, Text>>> sourcesFor(const QString& which, c
 // source that failed, or why it refuses (then nothing is stored).
 struct UpdatePlan {
     QList<store::DrawRecord> added;
+    QMap<int, QDate> days; // the days the sources gave for them
     QStringList notes;
     QString refusal;
     Text newest; // the pool's newest period after the update

@@ -2,6 +2,7 @@
 
 #include "core/base/files.h"
 #include "core/base/globals.h"
+#include "core/base/limits.h"
 #include "core/base/number.h"
 #include "core/base/program.h"
 #include "core/store/cipher.h"
@@ -177,17 +178,56 @@ StoreTexts withLastDrawRemoved(StoreTexts texts) {
     return texts;
 }
 
-UpdateResult appendDraw(const StoreSite& site, const DrawRecord& draw) {
-    return updateStore(site,
-                       [&](const StoreTexts& texts) { return withDrawAppended(texts, draw); });
+UpdateResult appendDraw(const StoreSite& site, const DrawRecord& draw, const ChangeCheck& check) {
+    return updateStore(
+        site, [&](const StoreTexts& texts) { return withDrawAppended(texts, draw); }, AllStoreFiles,
+        UpdateKind::Change, check);
 }
 
-UpdateResult appendDraws(const StoreSite& site, const QList<DrawRecord>& draws) {
-    return updateStore(site, [&](StoreTexts texts) {
-        for (const DrawRecord& draw : draws)
-            appendDrawTo(texts, draw);
-        return texts;
-    });
+namespace {
+
+QMap<int, QDate> daysIn(const StoreSite& site) {
+    const FileContent content =
+        readFileContent(site.path(DaysFile), MaxPoolDraws * qint64(sizeof "99999,2099-12-31\n"));
+    return content.status == FileContent::Read ? calendar::parseDays(content.bytes)
+                                               : QMap<int, QDate>();
+}
+
+} // namespace
+
+UpdateResult appendDraws(const StoreSite& site, const QList<DrawRecord>& draws,
+                         const QMap<int, QDate>& days) {
+    // The days join those kept (read under the same lock), a day reported
+    // anew taking the place of the one before.
+    std::function<StoreWrites()> keepDays;
+    if (!days.isEmpty())
+        keepDays = [&] {
+            QMap<int, QDate> kept = daysIn(site);
+            kept.insert(days);
+            return StoreWrites{{DaysFile, calendar::daysTable(kept)}};
+        };
+    return updateStore(
+        site,
+        [&](StoreTexts texts) {
+            for (const DrawRecord& draw : draws)
+                appendDrawTo(texts, draw);
+            return texts;
+        },
+        AllStoreFiles, UpdateKind::Change, {}, keepDays);
+}
+
+QMap<int, QDate> reportedDays(const StoreSite& site) {
+    if (!site.valid() || !QFileInfo(site.dir).isDir())
+        return {};
+    std::optional<FolderLock> lock;
+    SettleFailure failure;
+    if (lockForReading(site, lock, &failure) != ReadLock::Held)
+        return {};
+    return daysIn(site);
+}
+
+calendar::Calendar calendarOf(const StoreSite& site) {
+    return calendar::Calendar(site.game, reportedDays(site));
 }
 
 UpdateResult removeLastDraw(const StoreSite& site) {

@@ -6,6 +6,7 @@
 
 #include "core/base/files.h"
 #include "core/base/text.h"
+#include "core/game/calendar.h"
 #include "core/store/journal.h"
 
 #include <QList>
@@ -83,8 +84,16 @@ UpdateResult writeStoreTexts(const StoreSite& site, const StoreTexts& texts);
 int deleteStoreFile(const StoreSite& site, int file);
 
 // Appends the draw as the newest; the draws, oldest first, in one update.
-UpdateResult appendDraw(const StoreSite& site, const DrawRecord& draw);
-UpdateResult appendDraws(const StoreSite& site, const QList<DrawRecord>& draws);
+// `check` may refuse it (Declined), seeing the texts under the lock.
+UpdateResult appendDraw(const StoreSite& site, const DrawRecord& draw,
+                        const ChangeCheck& check = {});
+// With the days the sources reported for them, kept in DaysFile.
+UpdateResult appendDraws(const StoreSite& site, const QList<DrawRecord>& draws,
+                         const QMap<int, QDate>& days = {});
+// The days the sources reported (DaysFile), and the game's calendar with
+// them; none where the file is missing or cannot be read.
+QMap<int, QDate> reportedDays(const StoreSite& site);
+calendar::Calendar calendarOf(const StoreSite& site);
 // Drops the newest draw.
 UpdateResult removeLastDraw(const StoreSite& site);
 

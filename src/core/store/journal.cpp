@@ -45,7 +45,7 @@ QString StoreSite::journalPath() const {
 }
 
 QStringList StoreSite::journaledNames() const {
-    QStringList names{BetsFile};
+    QStringList names{BetsFile, DaysFile};
     for (int file = 0; file < files; ++file)
         names << fileName(file) << backupName(file);
     if (keepsId)
@@ -408,7 +408,8 @@ void prepareGameFolder(const StoreSite& site) {
 }
 
 UpdateResult updateStore(const StoreSite& site, const StoreChange& change, unsigned files,
-                         UpdateKind kind) {
+                         UpdateKind kind, const ChangeCheck& check,
+                         const std::function<StoreWrites()>& also) {
     ProgramEndGuard guard; // the end of the program waits for the files
     if (!site.valid())
         return UpdateResult::Unwritten;
@@ -417,6 +418,9 @@ UpdateResult updateStore(const StoreSite& site, const StoreChange& change, unsig
         StoreTexts old;
         for (int file = 0; file < site.files; ++file)
             old[size_t(file)] = states[size_t(file)].text;
+        if (check)
+            if (const QString refusal = check(old); !refusal.isEmpty())
+                return UpdateResult(UpdateResult::Declined, {}, refusal);
         const StoreTexts texts = change(old);
         // Nothing is written that a read would refuse.
         for (int file = 0; file < site.files; ++file) {
@@ -443,6 +447,8 @@ UpdateResult updateStore(const StoreSite& site, const StoreChange& change, unsig
             if (inMask(files, file))
                 writes[site.fileName(file)] = encryptData(texts[size_t(file)], site.key);
         }
+        if (also)
+            writes.merge(also());
         addInstallationId(site, writes);
         return commitStoreWrites(site, writes);
     });

@@ -37,6 +37,9 @@ inline const QString InstallationIdFile = QStringLiteral("install.id");
 // The book of bets (我的投注) of a game, beside its pool, changed through the
 // same journal.
 inline const QString BetsFile = QStringLiteral("bets.json");
+// The days the sources reported for the draws an update brought (period,date
+// lines), beside the pool, written in the same commit as the draws.
+inline const QString DaysFile = QStringLiteral("days.csv");
 
 // Where one store operation works and with which key: taken from the program
 // globals once, at the operation's start, and used to its end.
@@ -148,6 +151,8 @@ struct UpdateResult {
         Unfinished, // committed, but a rename or removal failed twice
         Invalid,    // the new texts would not be read back (no records of the
                     // game, or more than the pool's cap): nothing was changed
+        Declined,   // the change found the pool as it stands refuses it
+                    // (the reason says why): nothing was changed
     };
     Status status = Written;
     QString file;   // the file it is about, where there is one
@@ -178,13 +183,23 @@ enum class UpdateKind {
 // waits for the update. Only the files in the mask (bit n for file n) are
 // written. A store folder without install.id gets one in the same commit.
 using StoreChange = std::function<StoreTexts(const StoreTexts&)>;
+// What a change may refuse, looking at the texts as they stand under the
+// lock: the reason, or empty to go on.
+using ChangeCheck = std::function<QString(const StoreTexts&)>;
 inline constexpr unsigned AllStoreFiles = 0xFF;
 // Whether file n is in the mask.
 inline bool inMask(unsigned files, int file) {
     return (files >> file) & 1U;
 }
+// Commits the new contents of the named files all or nothing. The caller holds
+// the folder's exclusive lock.
+using StoreWrites = std::map<QString, Bytes>;
+// `check` may refuse the change (Declined) before anything is written; `also`
+// gives more files for the same commit (read under the same lock).
 UpdateResult updateStore(const StoreSite& site, const StoreChange& change,
-                         unsigned files = AllStoreFiles, UpdateKind kind = UpdateKind::Change);
+                         unsigned files = AllStoreFiles, UpdateKind kind = UpdateKind::Change,
+                         const ChangeCheck& check = {},
+                         const std::function<StoreWrites()>& also = {});
 
 // Puts the backup set in the place of the pool and the pool in the place of
 // the backup set, in one update (so a restore can itself be restored). Store
@@ -207,9 +222,6 @@ bool keepCopy(const QString& path, const Bytes& content);
 // not there yet (the store folder's install.id first).
 void prepareGameFolder(const StoreSite& site);
 
-// Commits the new contents of the named files all or nothing. The caller holds
-// the folder's exclusive lock.
-using StoreWrites = std::map<QString, Bytes>;
 UpdateResult commitStoreWrites(const StoreSite& site, const StoreWrites& writes);
 
 } // namespace zv::store

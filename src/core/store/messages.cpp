@@ -37,6 +37,8 @@ QString updateErrorMessage(const UpdateResult& result) {
     case UpdateResult::Unfinished:
         return QStringLiteral("号库更新未能全部完成") + detail(result.file, result.reason) +
                QStringLiteral("：新号库已经提交，下次打开号库时会自动完成。");
+    case UpdateResult::Declined:
+        return result.reason;
     case UpdateResult::Invalid:
         return QStringLiteral("号码未保存") + detail(result.file, result.reason) +
                QStringLiteral("：号库未作任何改动。");

@@ -110,6 +110,13 @@ BetsWindow::BetsWindow(Game game, QWidget* parent) : QWidget(parent), m_game(gam
     resize(720, 620);
     centreOnScreen(this, outerSizeOf(size()));
     refresh();
+    showPeriodOnSale();
+}
+
+void BetsWindow::showPeriodOnSale() {
+    const calendar::Draw sale =
+        store::calendarOf(store::storeSite(m_game)).onSale(calendar::beijingNow());
+    m_period->setText(sale.valid() ? QString::fromLatin1(sale.periodText()) : QString());
 }
 
 void BetsWindow::setCurrentNumbers(const QString& recommended, const QString& random) {
@@ -127,12 +134,16 @@ void BetsWindow::refresh() {
         return;
     }
     m_check = book::checkBook(read.book, m_game, pool.texts);
+    const calendar::Calendar calendar = store::calendarOf(site);
     const QList<book::Bet>& bets = m_check.book.bets;
     m_table->setRowCount(int(bets.size()));
     for (int i = 0; i < bets.size(); ++i) {
         const book::Bet& bet = bets[i];
         setCell(m_table, i, 0, QStringLiteral("#%1").arg(bet.id));
-        setCell(m_table, i, 1, QString::fromLatin1(bet.period));
+        const calendar::Draw day = calendar.dayOf(bet.period.toInt());
+        setCell(m_table, i, 1,
+                QString::fromLatin1(bet.period) +
+                    (day.valid() ? QStringLiteral(" ") + calendar::shortDayText(day) : QString()));
         setCell(m_table, i, 2, bet.tickets.join(QLatin1Char(' ')));
         setCell(m_table, i, 3, QString::number(bet.times));
         setCell(m_table, i, 4, QStringLiteral("%1 元").arg(m_check.costs[i]));
@@ -165,13 +176,15 @@ void BetsWindow::tell(const book::BookChange& change) {
     if (!change.ok())
         messageBox(change.message, MbIconStop, pool::errorCaption());
     refresh();
+    if (change.ok())
+        showPeriodOnSale();
 }
 
 void BetsWindow::addTyped() {
-    const book::AddedBet added =
-        book::addBet(store::storeSite(m_game), m_game,
-                     m_tickets->text().split(QLatin1Char(' '), Qt::SkipEmptyParts),
-                     m_period->text().trimmed().toLatin1(), m_times->value(), {});
+    const book::AddedBet added = book::addBet(
+        store::storeSite(m_game), m_game,
+        m_tickets->text().split(QLatin1Char(' '), Qt::SkipEmptyParts),
+        m_period->text().trimmed().toLatin1(), m_times->value(), {}, calendar::beijingNow());
     if (added.change.ok())
         m_tickets->clear();
     tell(added.change);
@@ -196,7 +209,8 @@ void BetsWindow::addFromFile() {
         return;
     }
     tell(book::addBet(store::storeSite(m_game), m_game, *tickets,
-                      m_period->text().trimmed().toLatin1(), m_times->value(), {})
+                      m_period->text().trimmed().toLatin1(), m_times->value(), {},
+                      calendar::beijingNow())
              .change);
 }
 

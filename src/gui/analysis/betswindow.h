@@ -26,6 +26,8 @@ public:
     void setCurrentNumbers(const QString& recommended, const QString& random);
     // Reads the book and the pool anew and shows them.
     void refresh();
+    // The 期号 box: the period on sale now.
+    void showPeriodOnSale();
 
 private slots:
     void addTyped();

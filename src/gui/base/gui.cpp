@@ -60,7 +60,7 @@ void RealInteraction::offer(const QString& text, const QString& caption,
 }
 
 QMessageBox::Icon iconOf(int flags) {
-    switch (flags & 0xF0) {
+    switch (flags & 0xF0) { // (the icon bits)
     case MbIconStop:
         return QMessageBox::Critical;
     case MbIconQuestion:
@@ -98,7 +98,8 @@ int RealInteraction::messageBox(const QString& text, int flags, const QString& c
     }
     for (const Choice& c : choices)
         box.addButton(c.button);
-    box.setDefaultButton(choices.front().button);
+    box.setDefaultButton((flags & MbDefaultSecond) && choices.size() > 1 ? choices[1].button
+                                                                         : choices.front().button);
     const QMessageBox::StandardButton pressed = QMessageBox::StandardButton(box.exec());
     for (const Choice& c : choices)
         if (c.button == pressed)

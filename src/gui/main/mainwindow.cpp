@@ -435,8 +435,10 @@ void MainWindow::openSlipWindow() {
 
 void MainWindow::openBetsWindow() {
     openSide(m_betsWindow, m_game);
-    if (m_betsWindow)
+    if (m_betsWindow) {
         m_betsWindow->setCurrentNumbers(m_recommendedBox->text(), m_randomBox->text());
+        m_betsWindow->showPeriodOnSale();
+    }
 }
 
 void MainWindow::recordRecommendedBet() {
@@ -446,7 +448,8 @@ void MainWindow::recordRecommendedBet() {
                    MbIconInformation, QStringLiteral("我的投注"));
         return;
     }
-    const book::AddedBet added = book::addBet(site(), m_game, {number}, {}, 1, {});
+    const book::AddedBet added =
+        book::addBet(site(), m_game, {number}, {}, 1, {}, calendar::beijingNow());
     if (!added.change.ok()) {
         messageBox(added.change.message, MbIconStop, pool::errorCaption());
         return;

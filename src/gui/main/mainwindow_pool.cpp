@@ -113,8 +113,16 @@ void MainWindow::showReplacedPool() {
 void MainWindow::confirmEntry() {
     if (poolTaskRunning())
         return; // the change under way ends first
-    const pool::Outcome added =
-        pool::addDraw(m_game, site(), gbk(m_periodBox->text()), gbk(m_numberBox->text()));
+    pool::Outcome added = pool::addDraw(m_game, site(), gbk(m_periodBox->text()),
+                                        gbk(m_numberBox->text()), calendar::beijingNow());
+    if (added.status == pool::Outcome::WouldSkip) {
+        // Draws left out are asked first, 否 the default.
+        if (messageBox(added.message + QStringLiteral("仍要添加吗？"),
+                       MbYesNo | MbIconQuestion | MbDefaultSecond,
+                       pool::deleteQuestionCaption()) != AnswerYes)
+            return;
+        added = added.forced();
+    }
     tell(added);
     if (!added.ok()) {
         if (added.status == pool::Outcome::Failed)

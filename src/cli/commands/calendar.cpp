@@ -1,0 +1,48 @@
+// The calendar of the game: zanvelo-cli calendar.
+#include "cli/command.h"
+
+#include "core/report/reports.h"
+
+namespace zv::cli {
+
+int calendarCommand(Context& c, const QStringList& args) {
+    QCommandLineParser parser;
+    const QCommandLineOption days(QStringLiteral("days"), QString(), QStringLiteral("N"),
+                                  QStringLiteral("7"));
+    const QCommandLineOption period(QStringLiteral("period"), QString(), QStringLiteral("P"));
+    const QCommandLineOption json(QStringLiteral("json"));
+    int status = 0;
+    if (!c.parseOptions(QStringLiteral("calendar"), args, {days, period, json}, parser,
+                        QStringLiteral("--days N, --period P and --json"), &status))
+        return status;
+    const calendar::Calendar calendar = store::calendarOf(c.site);
+    if (parser.isSet(period)) {
+        const Text p = parser.value(period).toLatin1();
+        const calendar::Draw draw = isPeriodText(p) ? calendar.dayOf(p.toInt()) : calendar::Draw{};
+        if (!draw.valid())
+            return c.fail(
+                QStringLiteral("第%1期不是%2的期号")
+                    .arg(parser.value(period), QString::fromUtf8(rulesOf(c.game).menuName)));
+        if (parser.isSet(json))
+            c.out << QString::fromUtf8(report::periodDayJson(c.game, draw)) << '\n';
+        else
+            c.out << report::periodDayText(c.game, draw);
+        return 0;
+    }
+    bool number = false;
+    const int n = parser.value(days).toInt(&number);
+    if (!number || n < 1 || n > 366)
+        return c.usage(QStringLiteral("--days takes a number of draws from 1 to 366"));
+    const auto texts = c.readPool(&status, 1U);
+    if (!texts)
+        return status;
+    const store::DrawRecord newest = store::lastDraw(*texts);
+    const calendar::Outlook outlook = calendar::outlook(calendar, newest.period.toInt(), c.now, n);
+    if (parser.isSet(json))
+        c.out << QString::fromUtf8(report::calendarJson(c.game, c.now, outlook)) << '\n';
+    else
+        c.out << report::calendarText(c.game, outlook);
+    return outlook.ended ? 1 : 0;
+}
+
+} // namespace zv::cli

@@ -1,0 +1,379 @@
+#include "core/game/calendar.h"
+
+#include "core/base/number.h"
+
+#include <QFile>
+#include <QHash>
+#include <QTimeZone>
+#include <mutex>
+
+namespace zv::calendar {
+
+namespace {
+
+QDate day(int y, int m, int d) {
+    return QDate(y, m, d);
+}
+
+// The stops the tables of the past show (排列3 and 排列5 are drawn daily, so
+// their dates show every stop; 七星彩 skips the same days): the Spring
+// Festival of each year, 1 to 7 October 2019, and the long stop of 2020.
+Schedule makeSchedule() {
+    Schedule s;
+    s.times = {{day(2004, 1, 1), QTime(20, 0), QTime(20, 30)},
+               {day(2023, 1, 1), QTime(21, 0), QTime(21, 25)}};
+    s.stops = {
+        {day(2005, 2, 9), day(2005, 2, 15)},  {day(2006, 1, 28), day(2006, 2, 4)},
+        {day(2007, 2, 17), day(2007, 2, 24)}, {day(2008, 2, 6), day(2008, 2, 12)},
+        {day(2009, 1, 25), day(2009, 1, 31)}, {day(2010, 2, 13), day(2010, 2, 19)},
+        {day(2011, 2, 2), day(2011, 2, 8)},   {day(2012, 1, 22), day(2012, 1, 28)},
+        {day(2013, 2, 9), day(2013, 2, 15)},  {day(2014, 1, 30), day(2014, 2, 6)},
+        {day(2015, 2, 18), day(2015, 2, 24)}, {day(2016, 2, 7), day(2016, 2, 13)},
+        {day(2017, 1, 27), day(2017, 2, 2)},  {day(2018, 2, 15), day(2018, 2, 21)},
+        {day(2019, 2, 4), day(2019, 2, 10)},  {day(2019, 10, 1), day(2019, 10, 7)},
+        {day(2020, 1, 22), day(2020, 3, 11)}, {day(2021, 2, 9), day(2021, 2, 18)},
+        {day(2022, 1, 29), day(2022, 2, 7)},  {day(2023, 1, 19), day(2023, 1, 28)},
+        {day(2024, 2, 8), day(2024, 2, 17)},  {day(2025, 1, 27), day(2025, 2, 5)},
+        {day(2026, 2, 14), day(2026, 2, 23)},
+    };
+    s.octoberStopsFrom = 2020;
+    s.knownUntil = 2026;
+    // 正月初一 of the years to come.
+    s.lunarNewYears = {day(2027, 2, 6),  day(2028, 1, 26), day(2029, 2, 13), day(2030, 2, 3),
+                       day(2031, 1, 23), day(2032, 2, 11), day(2033, 1, 31), day(2034, 2, 19),
+                       day(2035, 2, 8),  day(2036, 1, 28), day(2037, 2, 15), day(2038, 2, 4)};
+    // Since 2021 ten days: three before 正月初一 and six after (2021, 2022,
+    // 2023, 2026), or two before and seven after (2024, 2025).
+    s.beforeNewYear = 3;
+    s.afterNewYear = 6;
+    return s;
+}
+
+int yearOfPeriod(int period) {
+    return 2000 + period / 1000;
+}
+
+// The period before the first of a year (YY000).
+int periodBase(int year) {
+    return (year - 2000) * 1000;
+}
+
+// The built-in table of a game's days, read once.
+const QMap<int, QDate>& builtInDays(Game game) {
+    static std::mutex mutex;
+    static QHash<QString, QMap<int, QDate>> tables;
+    const QString resource = QString::fromLatin1(rulesOf(game).dayTable);
+    const std::lock_guard<std::mutex> lock(mutex);
+    auto it = tables.find(resource);
+    if (it == tables.end()) {
+        QFile file(resource);
+        it = tables.insert(resource, file.open(QIODevice::ReadOnly) ? parseDays(file.readAll())
+                                                                    : QMap<int, QDate>());
+    }
+    return *it;
+}
+
+// The foreseen Spring Festival stop of a year after the known ones: its days,
+// or an invalid stop when the year is beyond the table.
+Stop foreseenStop(const Schedule& s, int year) {
+    for (const QDate& newYear : s.lunarNewYears)
+        if (newYear.year() == year)
+            return {newYear.addDays(-s.beforeNewYear), newYear.addDays(s.afterNewYear)};
+    return {};
+}
+
+} // namespace
+
+const Schedule& lotterySchedule() {
+    static const Schedule schedule = makeSchedule();
+    return schedule;
+}
+
+QTimeZone beijingZone() {
+    return QTimeZone(8 * 3600);
+}
+
+QDateTime inBeijing(const QDateTime& moment) {
+    return moment.toTimeZone(beijingZone());
+}
+
+QDateTime beijingNow() {
+    return inBeijing(currentTime());
+}
+
+QDateTime parseMoment(const QString& text) {
+    const QDateTime local =
+        QDateTime::fromString(text.trimmed(), QStringLiteral("yyyy-MM-dd HH:mm"));
+    if (!local.isValid())
+        return {};
+    return QDateTime(local.date(), local.time(), beijingZone());
+}
+
+bool setClock(const QString& text) {
+    const QDateTime moment = parseMoment(text);
+    if (moment.isValid())
+        setCurrentTimeOverride(moment);
+    return moment.isValid();
+}
+
+QString momentText(const QDateTime& moment) {
+    return inBeijing(moment).toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+}
+
+Text Draw::periodText() const {
+    return QByteArray::number(period).rightJustified(5, '0');
+}
+
+QMap<int, QDate> parseDays(const QByteArray& table) {
+    QMap<int, QDate> days;
+    for (const QByteArray& line : table.split('\n')) {
+        const QList<QByteArray> fields = line.trimmed().split(',');
+        if (fields.size() != 2 || !isPeriodText(fields[0]))
+            continue;
+        const QDate date = QDate::fromString(QString::fromLatin1(fields[1]), Qt::ISODate);
+        if (date.isValid())
+            days.insert(fields[0].toInt(), date);
+    }
+    return days;
+}
+
+QByteArray daysTable(const QMap<int, QDate>& days) {
+    QByteArray table = "period,date\n";
+    for (auto it = days.cbegin(); it != days.cend(); ++it)
+        table += QByteArray::number(it.key()).rightJustified(5, '0') + ',' +
+                 it.value().toString(Qt::ISODate).toLatin1() + '\n';
+    return table;
+}
+
+QString weekdayName(const QDate& date) {
+    static const char* const names[] = {"周一", "周二", "周三", "周四", "周五", "周六", "周日"};
+    return QString::fromUtf8(names[date.dayOfWeek() - 1]);
+}
+
+QString shortDayText(const Draw& draw) {
+    return (draw.estimated ? QStringLiteral("约") : QString()) + QStringLiteral("%1月%2日（%3）")
+                                                                     .arg(draw.date.month())
+                                                                     .arg(draw.date.day())
+                                                                     .arg(weekdayName(draw.date));
+}
+
+QString dayText(const Draw& draw) {
+    return (draw.estimated ? QStringLiteral("约") : QString()) + draw.date.toString(Qt::ISODate) +
+           QStringLiteral("（%1）").arg(weekdayName(draw.date));
+}
+
+Outlook outlook(const Calendar& calendar, int newest, const QDateTime& now, int days) {
+    Outlook o;
+    o.ended = calendar.ended(now);
+    o.newest = newest > 0 ? calendar.dayOf(newest) : Draw{};
+    o.behind = calendar.behind(newest, now);
+    if (o.ended)
+        return o;
+    o.onSale = calendar.onSale(now);
+    if (o.onSale.valid()) {
+        o.close = calendar.closeOf(o.onSale.date);
+        o.draw = calendar.drawTimeOf(o.onSale.date);
+    }
+    o.next = calendar.nextDraws(now, days);
+    return o;
+}
+
+Calendar::Calendar(Game game, const QMap<int, QDate>& reported, Known known)
+    : m_game(game), m_schedule(lotterySchedule()),
+      m_known(known == Known::Table ? builtInDays(game) : QMap<int, QDate>()) {
+    for (auto it = reported.cbegin(); it != reported.cend(); ++it)
+        m_known.insert(it.key(), it.value());
+}
+
+bool Calendar::isDrawDay(const QDate& date, bool* estimated) const {
+    if (estimated)
+        *estimated = false;
+    if (!date.isValid() || !(rulesOf(m_game).drawDays & (1 << (date.dayOfWeek() - 1))))
+        return false;
+    for (const Stop& stop : m_schedule.stops)
+        if (date >= stop.first && date <= stop.last)
+            return false;
+    if (date.year() >= m_schedule.octoberStopsFrom && date.month() == 10 && date.day() <= 4)
+        return false;
+    if (date.year() <= m_schedule.knownUntil)
+        return true;
+    // A day of the foreseen stop, or on its edge (it has run one day later),
+    // is a guess; so is every day of a year beyond the table.
+    const Stop foreseen = foreseenStop(m_schedule, date.year());
+    if (!foreseen.first.isValid()) {
+        if (estimated)
+            *estimated = true;
+        return true;
+    }
+    if (estimated)
+        *estimated = date >= foreseen.first && date <= foreseen.last.addDays(1);
+    return !(date >= foreseen.first && date <= foreseen.last);
+}
+
+QDateTime Calendar::closeOf(const QDate& date) const {
+    QTime close = m_schedule.times.first().close;
+    for (const DrawTimes& t : m_schedule.times)
+        if (date >= t.from)
+            close = t.close;
+    return QDateTime(date, close, beijingZone());
+}
+
+QDateTime Calendar::drawTimeOf(const QDate& date) const {
+    QTime draw = m_schedule.times.first().draw;
+    for (const DrawTimes& t : m_schedule.times)
+        if (date >= t.from)
+            draw = t.draw;
+    return QDateTime(date, draw, beijingZone());
+}
+
+std::optional<Draw> Calendar::knownAtOrBefore(int period) const {
+    auto it = m_known.upperBound(period);
+    if (it == m_known.cbegin())
+        return std::nullopt;
+    --it;
+    if (yearOfPeriod(it.key()) != yearOfPeriod(period))
+        return std::nullopt;
+    return Draw{it.key(), it.value(), false};
+}
+
+Draw Calendar::dayOf(int period) const {
+    const int year = yearOfPeriod(period);
+    if (period % 1000 == 0 || !periodBelongsTo(m_game, period))
+        return {};
+    if (const auto it = m_known.constFind(period); it != m_known.cend())
+        return {period, *it, false};
+    // From the nearest known day before it in its year, or from 1 January.
+    const std::optional<Draw> anchor = knownAtOrBefore(period);
+    QDate date = anchor ? anchor->date : QDate(year, 1, 1).addDays(-1);
+    int left = period - (anchor ? anchor->period : periodBase(year));
+    bool estimated = false;
+    while (left > 0) {
+        date = date.addDays(1);
+        if (date.year() != year)
+            return {}; // beyond the draws of its year
+        bool guessed = false;
+        if (isDrawDay(date, &guessed))
+            --left;
+        estimated = estimated || guessed;
+    }
+    return {period, date, estimated};
+}
+
+Draw Calendar::drawOn(const QDate& date) const {
+    bool estimated = false;
+    if (!isDrawDay(date, &estimated))
+        return {};
+    const int year = date.year();
+    // The known day nearest before or at it in its year.
+    int period = periodBase(year);
+    QDate from = QDate(year, 1, 1).addDays(-1);
+    for (auto it = m_known.upperBound(periodBase(year + 1)); it != m_known.cbegin();) {
+        --it;
+        if (yearOfPeriod(it.key()) != year)
+            break;
+        if (it.value() <= date) {
+            period = it.key();
+            from = it.value();
+            if (from == date)
+                return periodBelongsTo(m_game, period) ? Draw{period, date, false} : Draw{};
+            break;
+        }
+    }
+    bool guessed = false;
+    for (QDate d = from.addDays(1); d <= date; d = d.addDays(1)) {
+        bool step = false;
+        if (isDrawDay(d, &step))
+            ++period;
+        guessed = guessed || step;
+    }
+    return periodBelongsTo(m_game, period) ? Draw{period, date, guessed} : Draw{};
+}
+
+Draw Calendar::onSale(const QDateTime& moment) const {
+    const QDateTime now = inBeijing(moment);
+    for (QDate d = now.date(); d <= now.date().addDays(400); d = d.addDays(1)) {
+        if (!isDrawDay(d) || (d == now.date() && now >= closeOf(d)))
+            continue;
+        return drawOn(d); // invalid past the game's last period
+    }
+    return {};
+}
+
+QList<Draw> Calendar::nextDraws(const QDateTime& moment, int n) const {
+    QList<Draw> draws;
+    Draw draw = onSale(moment);
+    while (draw.valid() && draws.size() < n) {
+        draws << draw;
+        draw = after(draw.period);
+    }
+    return draws;
+}
+
+Draw Calendar::lastHeld(const QDateTime& moment) const {
+    const QDateTime now = inBeijing(moment);
+    const GameRules& rules = rulesOf(m_game);
+    for (QDate d = now.date(); d >= now.date().addDays(-800); d = d.addDays(-1)) {
+        if (!isDrawDay(d) || drawTimeOf(d) > now)
+            continue;
+        const Draw held = drawOn(d);
+        if (held.valid())
+            return held;
+        // A day beyond the game's periods: its last one, when that is held.
+        const Draw last = dayOf(rules.lastPeriod);
+        return last.valid() && drawTimeOf(last.date) <= now ? last : Draw{};
+    }
+    return {};
+}
+
+Draw Calendar::lastOfYear(int year) const {
+    for (QDate d(year, 12, 31); d.year() == year; d = d.addDays(-1))
+        if (isDrawDay(d))
+            return drawOn(d);
+    return {};
+}
+
+Draw Calendar::after(int period) const {
+    const Draw next = dayOf(period + 1);
+    if (next.valid())
+        return next;
+    return dayOf((period / 1000 + 1) * 1000 + 1);
+}
+
+int Calendar::between(int older, int newer) const {
+    if (newer <= older)
+        return 0;
+    const int first = yearOfPeriod(older);
+    const int last = yearOfPeriod(newer);
+    if (first == last)
+        return newer - older - 1;
+    int count = std::max(0, lastOfYear(first).period - older);
+    for (int year = first + 1; year < last; ++year)
+        count += lastOfYear(year).period % 1000;
+    return count + newer % 1000 - 1;
+}
+
+int Calendar::behind(int newest, const QDateTime& moment) const {
+    const Draw held = lastHeld(moment);
+    if (!held.valid())
+        return 0;
+    if (newest <= 0) {
+        // An empty pool lacks every draw from the game's first known one.
+        auto first = m_known.cbegin();
+        while (first != m_known.cend() && !periodBelongsTo(m_game, first.key()))
+            ++first;
+        if (first == m_known.cend())
+            return 0;
+        return held.period < first.key() ? 0 : between(first.key(), held.period) + 2;
+    }
+    return held.period <= newest ? 0 : between(newest, held.period) + 1;
+}
+
+bool Calendar::ended(const QDateTime& moment) const {
+    const GameRules& rules = rulesOf(m_game);
+    if (rules.lastPeriod >= 99999)
+        return false;
+    const Draw last = dayOf(rules.lastPeriod);
+    return last.valid() && drawTimeOf(last.date) <= inBeijing(moment);
+}
+
+} // namespace zv::calendar
