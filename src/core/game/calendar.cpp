@@ -82,6 +82,15 @@ Stop foreseenStop(const Schedule& s, int year) {
     return {};
 }
 
+// Whether a known day shows the foreseen stop of its year as past: the days
+// after it follow from it, not from a guess.
+bool stopSettledBy(const Schedule& s, const QDate& known) {
+    if (!known.isValid() || known.year() <= s.knownUntil)
+        return false;
+    const Stop foreseen = foreseenStop(s, known.year());
+    return foreseen.first.isValid() && known >= foreseen.first;
+}
+
 } // namespace
 
 const Schedule& lotterySchedule() {
@@ -256,7 +265,7 @@ Draw Calendar::dayOf(int period) const {
             --left;
         estimated = estimated || guessed;
     }
-    return {period, date, estimated};
+    return {period, date, estimated && !(anchor && stopSettledBy(m_schedule, anchor->date))};
 }
 
 Draw Calendar::drawOn(const QDate& date) const {
@@ -286,6 +295,7 @@ Draw Calendar::drawOn(const QDate& date) const {
             ++period;
         guessed = guessed || step;
     }
+    guessed = guessed && !stopSettledBy(m_schedule, from);
     return periodBelongsTo(m_game, period) ? Draw{period, date, guessed} : Draw{};
 }
 

@@ -1,0 +1,225 @@
+// The calendar: the day of every known period of the four games against the
+// tables of the past; the schedule alone against the same tables (it must
+// give every day but the few the tables show as exceptions); and a table of
+// moments: before and after the close on a draw day, a day without a draw,
+// 1 to 4 October, the turn of a year, the next Spring Festival (estimated),
+// the end of the classic game, and a machine in another time zone.
+#include "core/game/calendar.h"
+
+#include <QFile>
+#include <QTest>
+#include <QTimeZone>
+
+using namespace zv;
+using calendar::Calendar;
+
+Q_DECLARE_METATYPE(zv::Game)
+
+namespace {
+
+QMap<int, QDate> table(const char* file) {
+    QFile f(QStringLiteral(ZV_HISTORY "/dates/") + QLatin1String(file));
+    return f.open(QIODevice::ReadOnly) ? calendar::parseDays(f.readAll()) : QMap<int, QDate>();
+}
+
+QDateTime at(const char* moment) {
+    return calendar::parseMoment(QString::fromLatin1(moment));
+}
+
+QDate date(const char* text) {
+    return QDate::fromString(QString::fromLatin1(text), Qt::ISODate);
+}
+
+} // namespace
+
+class CalendarTest : public QObject {
+    Q_OBJECT
+private slots:
+    void knownDaysOfEveryGame_data();
+    void knownDaysOfEveryGame();
+    void scheduleGivesThePast_data();
+    void scheduleGivesThePast();
+    void daysTheTablesLack_data();
+    void daysTheTablesLack();
+    void moments_data();
+    void moments();
+    void drawsBetween();
+    void reportedDaysReplaceTheEstimate();
+};
+
+void CalendarTest::knownDaysOfEveryGame_data() {
+    QTest::addColumn<Game>("game");
+    QTest::addColumn<QString>("file");
+    QTest::newRow("classic") << Game::Classic << "qxc-dates.csv";
+    QTest::newRow("new") << Game::New << "qxc-dates.csv";
+    QTest::newRow("pl3") << Game::Pl3 << "pl-dates.csv";
+    QTest::newRow("pl5") << Game::Pl5 << "pl-dates.csv";
+}
+
+void CalendarTest::knownDaysOfEveryGame() {
+    QFETCH(Game, game);
+    QFETCH(QString, file);
+    const QMap<int, QDate> days = table(file.toLatin1().constData());
+    QVERIFY(days.size() > 3000);
+    const Calendar calendar(game);
+    int checked = 0;
+    for (auto it = days.cbegin(); it != days.cend(); ++it) {
+        if (!periodBelongsTo(game, it.key()))
+            continue;
+        const calendar::Draw day = calendar.dayOf(it.key());
+        QCOMPARE(day.date, it.value());
+        QVERIFY(!day.estimated);
+        QCOMPARE(calendar.drawOn(it.value()).period == it.key() || it.key() % 1000 != 0, true);
+        ++checked;
+    }
+    QVERIFY(checked > 800);
+}
+
+void CalendarTest::scheduleGivesThePast_data() {
+    knownDaysOfEveryGame_data();
+}
+
+void CalendarTest::scheduleGivesThePast() {
+    // The schedule alone (the draw days, the stops, 1 to 4 October), counted
+    // from each 1 January, gives every day of the tables from 2005 on; the
+    // exceptions are three pairs of periods drawn on one day in the early
+    // records (05022/05023, 05031/05032, 07169/07170), where it gives the
+    // day before for the first of each pair.
+    QFETCH(Game, game);
+    QFETCH(QString, file);
+    const QMap<int, QDate> days = table(file.toLatin1().constData());
+    const Calendar rules(game, {}, Calendar::Known::RulesOnly);
+    const QMap<int, QDate> exceptions = file.startsWith("pl")
+                                            ? QMap<int, QDate>{{5022, date("2005-01-22")},
+                                                               {5031, date("2005-01-31")},
+                                                               {7169, date("2007-06-26")}}
+                                            : QMap<int, QDate>{};
+    for (auto it = days.cbegin(); it != days.cend(); ++it) {
+        if (!periodBelongsTo(game, it.key()) || it.key() < 5000)
+            continue;
+        const QDate expected = exceptions.value(it.key(), it.value());
+        QVERIFY2(rules.dayOf(it.key()).date == expected,
+                 qPrintable(QStringLiteral("%1: %2, the schedule gives %3")
+                                .arg(it.key())
+                                .arg(it.value().toString(Qt::ISODate),
+                                     rules.dayOf(it.key()).date.toString(Qt::ISODate))));
+    }
+}
+
+void CalendarTest::daysTheTablesLack_data() {
+    // 排列3 and 排列5 periods the table lacks, from their neighbours: the
+    // day between, and after 26224 day by day but 1 to 4 October.
+    QTest::addColumn<int>("period");
+    QTest::addColumn<QString>("day");
+    QTest::newRow("26198") << 26198 << "2026-07-27";
+    QTest::newRow("26207") << 26207 << "2026-08-05";
+    QTest::newRow("26208") << 26208 << "2026-08-06";
+    QTest::newRow("26225") << 26225 << "2026-08-23";
+    QTest::newRow("26263") << 26263 << "2026-09-30";
+    QTest::newRow("26264") << 26264 << "2026-10-05";
+    QTest::newRow("26266, the built-in history's newest") << 26266 << "2026-10-07";
+}
+
+void CalendarTest::daysTheTablesLack() {
+    QFETCH(int, period);
+    QFETCH(QString, day);
+    for (const Game game : {Game::Pl3, Game::Pl5}) {
+        const calendar::Draw d = Calendar(game).dayOf(period);
+        QCOMPARE(d.date, date(day.toLatin1().constData()));
+        QVERIFY(!d.estimated);
+    }
+}
+
+void CalendarTest::moments_data() {
+    QTest::addColumn<Game>("game");
+    QTest::addColumn<QDateTime>("moment");
+    QTest::addColumn<int>("onSale"); // 0: nothing on sale (the game has ended)
+    QTest::addColumn<QString>("day");
+    QTest::addColumn<bool>("estimated");
+    QTest::addColumn<int>("held"); // the newest draw held
+    QTest::newRow("a draw day, before the close")
+        << Game::Pl3 << at("2026-12-13 20:59") << 26333 << "2026-12-13" << false << 26332;
+    QTest::newRow("at the close") << Game::Pl3 << at("2026-12-13 21:00") << 26334 << "2026-12-14"
+                                  << false << 26332;
+    QTest::newRow("after the draw")
+        << Game::Pl3 << at("2026-12-13 21:25") << 26334 << "2026-12-14" << false << 26333;
+    QTest::newRow("before 2023: close at 20:00")
+        << Game::Pl5 << at("2022-06-01 20:00") << 22143 << "2022-06-02" << false << 22141;
+    QTest::newRow("七星彩 on a Monday")
+        << Game::New << at("2026-12-14 10:00") << 26144 << "2026-12-15" << false << 26143;
+    QTest::newRow("1 to 4 October")
+        << Game::Pl3 << at("2026-10-02 12:00") << 26264 << "2026-10-05" << false << 26263;
+    QTest::newRow("the turn of a year")
+        << Game::Pl3 << at("2026-12-31 21:30") << 27001 << "2027-01-01" << false << 26351;
+    // 正月初一 2027 is 6 February: no draws from the 3rd to the 12th (foreseen).
+    QTest::newRow("the next Spring Festival")
+        << Game::Pl3 << at("2027-02-02 21:30") << 27034 << "2027-02-13" << true << 27033;
+    QTest::newRow("the classic game has ended")
+        << Game::Classic << at("2026-12-13 20:59") << 0 << "" << false << 20099;
+    // 12:59 in UTC and 07:59 at UTC-5 are 20:59 in 北京时间.
+    QTest::newRow("a machine in UTC")
+        << Game::Pl3 << QDateTime(date("2026-12-13"), QTime(12, 59), QTimeZone::utc()) << 26333
+        << "2026-12-13" << false << 26332;
+    QTest::newRow("a machine at UTC-5")
+        << Game::Pl3 << QDateTime(date("2026-12-13"), QTime(7, 59), QTimeZone(-5 * 3600)) << 26333
+        << "2026-12-13" << false << 26332;
+}
+
+void CalendarTest::moments() {
+    QFETCH(Game, game);
+    QFETCH(QDateTime, moment);
+    QFETCH(int, onSale);
+    QFETCH(QString, day);
+    QFETCH(bool, estimated);
+    QFETCH(int, held);
+    const Calendar calendar(game);
+    const calendar::Draw sale = calendar.onSale(moment);
+    QCOMPARE(sale.period, onSale);
+    QCOMPARE(sale.date, date(day.toLatin1().constData()));
+    QCOMPARE(sale.estimated, estimated);
+    QCOMPARE(calendar.ended(moment), onSale == 0);
+    QCOMPARE(calendar.lastHeld(moment).period, held);
+    if (onSale != 0) {
+        const QList<calendar::Draw> next = calendar.nextDraws(moment, 3);
+        QCOMPARE(next.size(), 3);
+        QCOMPARE(next.first().period, onSale);
+        QCOMPARE(calendar.between(next.first().period, next.last().period), 1);
+    }
+}
+
+void CalendarTest::drawsBetween() {
+    const Calendar pl3(Game::Pl3);
+    // The built-in history's newest, 26266, on 2026-12-13 before 21:25: 66
+    // draws lacking (10-08 to 12-12); once 26333 is drawn, 67.
+    QCOMPARE(pl3.behind(26266, at("2026-12-13 20:59")), 66);
+    QCOMPARE(pl3.behind(26266, at("2026-12-13 21:25")), 67);
+    QCOMPARE(pl3.behind(26333, at("2026-12-13 21:25")), 0);
+    QCOMPARE(pl3.between(26266, 26267), 0);
+    QCOMPARE(pl3.between(25350, 26002), 2); // 2025 ended with 25351
+    QCOMPARE(pl3.between(26002, 25350), 0);
+    QCOMPARE(pl3.dayOf(26352).valid(), false); // 2026 has 351 draws
+    QCOMPARE(pl3.after(26351).period, 27001);
+    // 七星彩: 26096 on Friday 2026-08-21; the next on the Sunday.
+    const Calendar qxc(Game::New);
+    QCOMPARE(qxc.after(26096).date, date("2026-08-23"));
+    QCOMPARE(qxc.dayOf(20100).date, date("2020-10-13"));
+    QVERIFY(!Calendar(Game::Classic).dayOf(20100).valid());
+}
+
+void CalendarTest::reportedDaysReplaceTheEstimate() {
+    // A day a source reported takes the place of the estimate, and the days
+    // after it follow from it.
+    const Calendar foreseen(Game::Pl3);
+    QVERIFY(foreseen.dayOf(27040).estimated);
+    QCOMPARE(foreseen.dayOf(27040).date, date("2027-02-19"));
+    // The stop was a day shorter than foreseen: 27034 on the 12th.
+    const Calendar reported(Game::Pl3, {{27034, date("2027-02-12")}});
+    QCOMPARE(reported.dayOf(27034).date, date("2027-02-12"));
+    QVERIFY(!reported.dayOf(27034).estimated);
+    QCOMPARE(reported.dayOf(27040).date, date("2027-02-18"));
+    QVERIFY(!reported.dayOf(27040).estimated);
+    QVERIFY(!reported.dayOf(27010).estimated); // before the stop: from 1 January
+}
+
+QTEST_GUILESS_MAIN(CalendarTest)
+#include "test_calendar.moc"
