@@ -18,6 +18,7 @@ public:
     struct Draw {
         QByteArray period;
         QList<QByteArray> numbers;
+        QByteArray day = {}; // the day both sources give (a fixed one where empty)
     };
 
     // Every draw of the history files of both games of 七星彩 (or of the
@@ -135,7 +136,8 @@ private:
             const Draw& d = draws[i];
             list += QByteArray(list.isEmpty() ? "" : ", ") + "{\"lotteryDrawNum\": \"" + d.period +
                     "\", \"lotteryDrawResult\": \"" + d.numbers.join(' ') +
-                    "\", \"lotteryDrawTime\": \"2026-08-21\", \"poolBalanceAfterdraw\": \"0\"}";
+                    "\", \"lotteryDrawTime\": \"" + (d.day.isEmpty() ? "2026-08-21" : d.day) +
+                    "\", \"poolBalanceAfterdraw\": \"0\"}";
         }
         const QByteArray body =
             "{\"success\": \"true\", \"errorCode\": \"0\", \"errorMessage\": \"处理成功\", "
@@ -155,7 +157,7 @@ private:
         QByteArray body = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<xml>\n";
         for (const Draw& d : m_fiveHundred.value_or(m_draws))
             body += "<row expect=\"" + d.period + "\" opencode=\"" + d.numbers.join(',') +
-                    "\" opentime=\"2026-06-23 21:25:00\"/>\n";
+                    "\" opentime=\"" + (d.day.isEmpty() ? "2026-06-23" : d.day) + " 21:25:00\"/>\n";
         res.set_content((body + "</xml>\n").toStdString(), "text/xml");
     }
 

@@ -107,7 +107,7 @@ private:
 void MainWindowTest::controlsMatchLayout_data() {
     QTest::addColumn<int>("row");
     const auto rows = layoutRows();
-    QCOMPARE(rows.size(), 97);
+    QCOMPARE(rows.size(), 99);
     for (int i = 0; i < rows.size(); ++i)
         QTest::newRow(rows[i].name.toUtf8()) << i;
 }
@@ -131,7 +131,10 @@ void MainWindowTest::controlsMatchLayout() {
     QString text = w->property("text").toString();
     if (auto* box = qobject_cast<QGroupBox*>(w))
         text = box->title();
-    if (r.name == "号库显示" || r.name == "上期号码")
+    if (r.name == "下期")
+        // The calendar as the game stands: the classic game has ended.
+        QCOMPARE(text, QString("七星彩（2004–2020 旧规则）已于第20099期停止，没有下期"));
+    else if (r.name == "号库显示" || r.name == "上期号码")
         // Empty as laid out; the creation handler shows the (empty) pool.
         QCOMPARE(text, r.name == "号库显示" ? QString("号库数量：0") : QString("上期号码(期)："));
     else if (r.text.startsWith('"'))
@@ -233,9 +236,11 @@ void MainWindowTest::menus() {
     for (QAction* other : games.mid(1))
         QVERIFY(other->isCheckable() && !other->isChecked());
     QCOMPARE(actionTexts(bar->actions()[4]->menu()),
-             (QStringList{"更新到最新一期", "载入内置历史号码", "-", "恢复上一个号库"}));
-    QCOMPARE(actionTexts(m_fixture->window->shortcutMenu()),
-             (QStringList{"软件升级", "Korvane科技官网", "-", "帮助", "关于", "-", "记入我的投注"}));
+             (QStringList{"更新到最新一期", "载入内置历史号码", "-", "恢复上一个号库", "-",
+                          "启动时自动更新开奖号码!"}));
+    QCOMPARE(
+        actionTexts(m_fixture->window->shortcutMenu()),
+        (QStringList{"软件升级", "Korvane科技官网", "-", "帮助", "关于", "-", "记入我的投注"}));
 
     // The site items open the maker's site through the one seam.
     ScriptedInteraction script;
@@ -345,9 +350,9 @@ void MainWindowTest::menuActions() {
 void MainWindowTest::captionAndSize() {
     ui::MainWindow* w = m_fixture->window;
     QCOMPARE(w->windowTitle(), QString("Zanvelo v3.2"));
-    QCOMPARE(w->outerSize(), QSize(648, 328));
-    QCOMPARE(w->clientArea()->size(), QSize(642, 283));
-    QCOMPARE(w->height(), 283 + w->menuBar()->height());
+    QCOMPARE(w->outerSize(), QSize(648, 350));
+    QCOMPARE(w->clientArea()->size(), QSize(642, 305));
+    QCOMPARE(w->height(), 305 + w->menuBar()->height());
     QCOMPARE(w->minimumSize(), w->maximumSize()); // fixed border
     QVERIFY(!(w->windowFlags() & Qt::WindowMaximizeButtonHint));
     QVERIFY(w->windowFlags() & Qt::WindowMinimizeButtonHint);
@@ -482,7 +487,7 @@ void MainWindowTest::toggleWidths() {
     QVERIFY(client.contains(m_fixture->get("分组框2")->geometry()));
 
     QTest::mouseClick(toggle, Qt::LeftButton);
-    QCOMPARE(w->outerSize(), QSize(808, 328));
+    QCOMPARE(w->outerSize(), QSize(808, 350));
     QCOMPARE(toggle->text(), QString("收回高级功能"));
     QVERIFY(w->clientArea()->rect().contains(list->geometry()));
     QVERIFY(w->clientArea()->rect().contains(m_fixture->get("按钮4")->geometry()));
@@ -490,7 +495,7 @@ void MainWindowTest::toggleWidths() {
     QVERIFY(m_fixture->get("号28")->isHidden());
 
     QTest::mouseClick(toggle, Qt::LeftButton);
-    QCOMPARE(w->outerSize(), QSize(648, 328));
+    QCOMPARE(w->outerSize(), QSize(648, 350));
     QCOMPARE(w->clientArea()->width(), 642);
     QCOMPARE(toggle->text(), QString("展开高级功能"));
     for (int i = 8; i <= 14; ++i)

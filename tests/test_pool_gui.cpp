@@ -173,7 +173,8 @@ void PoolGuiTest::goodEntry() {
     QCOMPARE(script.messages[0].text, QStringLiteral("号码已成功添加！"));
     QCOMPARE(script.messages[0].caption, QStringLiteral("成功："));
     QCOMPARE(script.messages[0].flags, 64);
-    QCOMPARE(m_window->get<QLineEdit>("编辑框2")->text(), QString());
+    // The next period to enter is there already; the focus waits in its box.
+    QCOMPARE(m_window->get<QLineEdit>("编辑框2")->text(), QStringLiteral("15067"));
     QCOMPARE(m_window->get<QLineEdit>("编辑框1")->text(), QString());
     QCOMPARE(QApplication::focusWidget(), m_window->get("编辑框2"));
     QCOMPARE(label("号库显示")->text(), QStringLiteral("号库数量：1"));

@@ -5,6 +5,7 @@
 #include "cli_run.h"
 #include "folder_files.h"
 #include "main_window_fixture.h"
+#include "refusing_port.h"
 #include "results_sources.h"
 #include "scripted_interaction.h"
 #include "store_site.h"
@@ -64,6 +65,9 @@ private slots:
     void dailyGames();
     void updateInTheWindow();
     void builtinOfferedOnceAtAnEmptyStart();
+    void updateAtStart_data();
+    void updateAtStart();
+    void daysTheSourcesGiveAreKept();
 
 private:
     // A folder with the built-in history of a game cut at a period.
@@ -426,6 +430,92 @@ void ResultsSourcesTest::builtinOfferedOnceAtAnEmptyStart() {
              QStringLiteral("新号库只有884期号码，少于号库中现有的885期。替换后原号库会保存为备份，"
                             "可以用“恢复上一个号库”找回。确定要替换吗？"));
     QCOMPARE(store::poolSize(testSite(Game::New)), 885);
+}
+
+void ResultsSourcesTest::updateAtStart_data() {
+    QTest::addColumn<QString>("setting"); // on, off
+    QTest::addColumn<bool>("reachable");
+    QTest::addColumn<int>("draws"); // after it
+    QTest::addColumn<QString>("line");
+    QTest::newRow("on") << "on" << true << 884
+                        << QStringLiteral("下期 第26098期 8月25日（周二）21:00 截止 21:25 开奖");
+    QTest::newRow("off") << "off" << true << 880
+                         << QStringLiteral("下期 第26098期 8月25日（周二）21:00 截止 21:25 开奖"
+                                           "　号库缺少最近 5 期");
+    QTest::newRow("offline") << "on" << false << 880
+                             << QStringLiteral("下期 第26098期 8月25日（周二）21:00 截止 21:25 "
+                                               "开奖　无法连接，号库未更新");
+}
+
+void ResultsSourcesTest::updateAtStart() {
+    // A pool that lacks draws at start is updated in the background, with no
+    // box: the window stays usable, and the calendar line tells what came of
+    // it. The setting turns it off; offline, the line says so.
+    QFETCH(QString, setting);
+    QFETCH(bool, reachable);
+    QFETCH(int, draws);
+    QFETCH(QString, line);
+    ResultsSources sources(allDraws());
+    const RefusingPort refusing;
+    MainWindowFixture fixture;
+    const pool::CsvImport cut = pool::importCsv(pool::builtinHistory(Game::New), Game::New);
+    QCOMPARE(store::writeStoreTexts(testSite(Game::New), pool::textsOfDraws(cut.draws.mid(0, 880))),
+             store::UpdateResult::Written);
+    // Sunday 2026-08-23, 22:00: 26097 was drawn this evening; 26092 to 26097 lack.
+    setCurrentTimeOverride(calendar::parseMoment(QStringLiteral("2026-08-23 22:00")));
+    QVERIFY(fixture.window->chooseGame(Game::New));
+    QAction* item = fixture.menuItem("号库", "启动时自动更新开奖号码");
+    QVERIFY(item && item->isChecked());
+    item->setChecked(setting == "on");
+    QCOMPARE(ui::MainWindow::updatesAtStart(), setting == "on");
+    overrideResultsSources(reachable ? sources.base() : refusing.url());
+    ScriptedInteraction script;
+    QSignalSpy finished(fixture.window.data(), &ui::MainWindow::poolTaskFinished);
+    fixture.window->updateAtStart();
+    if (setting == "on")
+        QVERIFY(finished.wait(30'000));
+    QVERIFY(script.messages.isEmpty()); // never a box
+    QCOMPARE(store::poolSize(testSite(Game::New)), draws);
+    QCOMPARE(sources.officialRequests + sources.fiveHundredRequests == 0,
+             setting == "off" || !reachable);
+    // The sources' history ends with 26096: the update brings four draws, and
+    // the line counts from there.
+    QString shown = fixture.get<QLabel>("下期")->text();
+    if (setting == "on" && reachable) {
+        QCOMPARE(shown, line + QStringLiteral("　号库缺少最近 1 期"));
+        QVERIFY(fixture.get("立即更新")->isVisible());
+    } else {
+        QCOMPARE(shown, line);
+        QCOMPARE(fixture.get("立即更新")->toolTip(),
+                 QStringLiteral("号库缺少最近 5 期：更新到最新一期"));
+    }
+    overrideResultsSources({});
+    QSettings().remove(QStringLiteral("updateAtStart"));
+}
+
+void ResultsSourcesTest::daysTheSourcesGiveAreKept() {
+    // The built-in 排列3 history ends with 26266 (2026-10-07); the sources
+    // give the draws after it with their days. A day that fits the calendar
+    // takes the place of its estimate (26267 a day late, the others follow
+    // from it); one that does not (26269 in June) is left out.
+    using Draw = ResultsSources::Draw;
+    QList<Draw> draws{{"26270", {"4", "5", "6"}, "2026-10-12"},
+                      {"26269", {"3", "4", "5"}, "2026-06-23"},
+                      {"26268", {"2", "3", "4"}, "2026-10-10"},
+                      {"26267", {"1", "2", "3"}, "2026-10-09"}};
+    draws += ResultsSources::history(HistoryFolder, {"/pl3-2004-now.csv"});
+    ResultsSources sources(draws, "35", "pls");
+    QTemporaryDir dir;
+    const QStringList pl3{"--dir", dir.path(), "--game", "pl3", "--now", "2026-10-13 09:00"};
+    QCOMPARE(runCli(pl3 + QStringList{"import", "--builtin"}).status, 0);
+    QCOMPARE(runCli(pl3 + QStringList{"update", "--base", sources.base()}).status, 0);
+    QCOMPARE(
+        runCli(pl3 + QStringList{"list", "--dates"}).out.split('\n').mid(0, 5),
+        (QStringList{"第26270期  456  2026-10-12（周一）", "第26269期  345  2026-10-11（周日）",
+                     "第26268期  234  2026-10-10（周六）", "第26267期  123  2026-10-09（周五）",
+                     "第26266期  121  2026-10-07（周三）"}));
+    QCOMPARE(readFile(dir.filePath("pl3/days.csv")),
+             QByteArray("period,date\n26267,2026-10-09\n26268,2026-10-10\n26270,2026-10-12\n"));
 }
 
 QTEST_MAIN(ResultsSourcesTest)

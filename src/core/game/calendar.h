@@ -84,6 +84,8 @@ public:
     Draw dayOf(int period) const;
     // The period drawn on a day; invalid when the game has no draw that day.
     Draw drawOn(const QDate& date) const;
+    // Whether the day of a period is known (the table, or reported by a source).
+    bool knows(int period) const { return m_known.contains(period); }
     // Whether the game draws on that day (a draw day, no stop); `estimated`
     // set when that rests on a foreseen stop.
     bool isDrawDay(const QDate& date, bool* estimated = nullptr) const;

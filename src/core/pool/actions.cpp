@@ -68,9 +68,10 @@ std::function<Outcome()> writingPool(const store::StoreSite& site, const store::
     return [site, texts, done] { return written(store::writeStoreTexts(site, texts), done); };
 }
 
-// The days the sources gave that fit the calendar: a draw day of the game, in
-// its period's year, after the day of the period before and within a fortnight
-// of the day the calendar gives it. A source's slip keeps the estimate.
+// The days the sources gave where the calendar has only an estimate, when they
+// fit it: a draw day of the game, in its period's year, after the day of the
+// period before and within a fortnight of the day the calendar gives it. A
+// source's slip keeps the estimate; a day of the tables is not replaced.
 QMap<int, QDate> plausibleDays(const calendar::Calendar& calendar,
                                const QList<store::DrawRecord>& added,
                                const QMap<int, QDate>& given) {
@@ -82,8 +83,8 @@ QMap<int, QDate> plausibleDays(const calendar::Calendar& calendar,
         if (!previous.isValid())
             previous = calendar.dayOf(period - 1).date;
         const QDate day = given.value(period);
-        const bool fits = day.isValid() && expected.valid() && calendar.isDrawDay(day) &&
-                          day.year() == expected.date.year() &&
+        const bool fits = day.isValid() && expected.valid() && !calendar.knows(period) &&
+                          calendar.isDrawDay(day) && day.year() == expected.date.year() &&
                           (!previous.isValid() || day > previous) &&
                           std::abs(day.daysTo(expected.date)) <= 15;
         if (fits)

@@ -33,6 +33,8 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QSettings>
+#include <QTimer>
 
 namespace zv::ui {
 
@@ -99,6 +101,12 @@ void MainWindow::bindControls(const QList<QWidget*>& built) {
             break;
         case RowLabel:
             m_rowLabels[size_t(index)] = static_cast<QLabel*>(w);
+            break;
+        case CalendarLine:
+            m_calendarLine = static_cast<QLabel*>(w);
+            break;
+        case UpdateNowButton:
+            m_updateNowButton = static_cast<QPushButton*>(w);
             break;
         case EntryLabel:
             m_entryLabel = static_cast<QLabel*>(w);
@@ -199,6 +207,12 @@ void MainWindow::buildMenus() {
     item(m_poolMenu, "载入内置历史号码", &MainWindow::loadBuiltinHistory);
     m_poolMenu->addSeparator();
     item(m_poolMenu, "恢复上一个号库", &MainWindow::restorePreviousPool);
+    m_poolMenu->addSeparator();
+    m_updateAtStartItem = m_poolMenu->addAction(QStringLiteral("启动时自动更新开奖号码"));
+    m_updateAtStartItem->setCheckable(true);
+    m_updateAtStartItem->setChecked(updatesAtStart());
+    connect(m_updateAtStartItem, &QAction::toggled, this,
+            [](bool on) { QSettings().setValue(QStringLiteral("updateAtStart"), on); });
 
     QMenu* bets = bar->addMenu(QStringLiteral("投注"));
     bets->setObjectName(QStringLiteral("投注"));
@@ -221,6 +235,11 @@ void MainWindow::bindEvents() {
     connect(m_deleteButton, &QPushButton::clicked, this, &MainWindow::deleteLastEntry);
     connect(m_panelButton, &QPushButton::clicked, this, &MainWindow::togglePanel);
     connect(m_fetchButton, &QPushButton::clicked, this, &MainWindow::fetchPastDraws);
+    connect(m_updateNowButton, &QPushButton::clicked, this, &MainWindow::updateToNewest);
+    // The line follows the clock: sales close, draws are held.
+    auto* clock = new QTimer(this);
+    connect(clock, &QTimer::timeout, this, &MainWindow::showCalendarLine);
+    clock->start(30'000);
     auto onLeftPress = [this](TransparentLabel* label, void (*handler)()) {
         connect(label, &TransparentLabel::pressed, this, [handler](Qt::MouseButton button, QPoint) {
             if (button == Qt::LeftButton)

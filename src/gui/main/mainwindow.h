@@ -47,7 +47,7 @@ class MainWindow : public QMainWindow {
 public:
     // The window as laid out, before the creation handler sets its size. Outer
     // sizes include the frame and the menu bar (gui/widgets/framedwindow.h).
-    static constexpr QSize LaidOutSize{808, 328};
+    static constexpr QSize LaidOutSize{808, 350};
     // The outer widths: narrow, and wide with the pool list.
     static constexpr int NarrowWidth = 648;
     static constexpr int WideWidth = 808;
@@ -88,6 +88,14 @@ public:
     void offerBuiltinHistory();
     // Whether a change of the pool runs on the worker thread now.
     bool poolTaskRunning() const { return m_poolTask || m_fetchRows; }
+    // At start, when the pool lacks draws of the calendar and the setting
+    // (号库 → 启动时自动更新开奖号码) is on: the update, in the background,
+    // without a box; what came of it is said on the calendar line.
+    void updateAtStart();
+    // The setting, kept with the chosen game (on unless turned off).
+    static bool updatesAtStart();
+    // The calendar line (下期) as the clock and the pool stand now.
+    void showCalendarLine();
 
 signals:
     // A change of the pool that ran on the worker thread has ended and been shown.
@@ -118,7 +126,7 @@ public slots:
     // 投注 → 我的投注.
     void openBetsWindow();
     // 记入我的投注 (the right-click menu): the number just recommended as a
-    // bet for the period after the pool's newest.
+    // bet for the period on sale.
     void recordRecommendedBet();
 
 protected:
@@ -198,6 +206,14 @@ private:
     std::array<QLineEdit*, PositionCount> m_selectedCells{};  // 推荐号1-7 (精选推荐)
     std::array<QLineEdit*, PositionCount> m_dimensionCells{}; // 推荐号8-14 (三维推荐)
     std::array<QLabel*, PositionCount> m_rowLabels{}; // 标签1, 标签4-9 (第一位：...)
+
+    QLabel* m_calendarLine = nullptr;         // 下期
+    QPushButton* m_updateNowButton = nullptr; // 立即更新
+    QAction* m_updateAtStartItem = nullptr;   // 号库 → 启动时自动更新开奖号码
+    // The pool's newest period as last shown (0: empty), and what the update
+    // at start came to when it could not run (the line says it).
+    int m_newest = 0;
+    QString m_updateNote;
 
     QFutureWatcher<pool::Outcome>* m_poolTask = nullptr;
     // A fetch's rows as the worker reads them (the watcher of the walk).

@@ -35,6 +35,8 @@ enum MainWindowSlot : int {
     TierCell,
     SelectedCell,
     DimensionCell,
+    CalendarLine,
+    UpdateNowButton,
 };
 
 extern const char* const CreditLine;

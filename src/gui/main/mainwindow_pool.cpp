@@ -12,6 +12,7 @@
 #include "core/base/interaction.h"
 #include "core/base/net.h"
 #include "core/base/number.h"
+#include "core/game/calendar.h"
 #include "core/pool/actions.h"
 #include "core/pool/draws.h"
 #include "core/store/messages.h"
@@ -55,6 +56,70 @@ void MainWindow::showPoolDisplay(const store::PoolRead& read) {
             QString::fromLatin1(last.digits.isEmpty() ? Text() : numberText(last.digits, m_game)));
     if (read.ok())
         tellDrawnBets(store::drawPeriods(read.texts), read.texts);
+    m_newest = read.ok() ? last.period.toInt() : 0;
+    // The period box holds the next period to enter, unless the player typed one.
+    if (m_newest > 0 && m_periodBox->text().isEmpty()) {
+        const calendar::Draw next = store::calendarOf(site()).after(m_newest);
+        if (next.valid()) {
+            const QSignalBlocker quiet(m_periodBox); // the focus stays where it is
+            m_periodBox->setText(QString::fromLatin1(next.periodText()));
+        }
+    }
+    showCalendarLine();
+}
+
+void MainWindow::showCalendarLine() {
+    const calendar::Calendar calendar = store::calendarOf(site());
+    const calendar::Outlook o = calendar::outlook(calendar, m_newest, calendar::beijingNow(), 1);
+    QString line;
+    if (o.ended)
+        line = QStringLiteral("%1已于第%2期停止，没有下期")
+                   .arg(QString::fromUtf8(rulesOf(m_game).menuName))
+                   .arg(rulesOf(m_game).lastPeriod, 5, 10, QLatin1Char('0'));
+    else if (o.onSale.valid())
+        line = QStringLiteral("下期 第%1期 %2%3 截止 %4 开奖")
+                   .arg(QString::fromLatin1(o.onSale.periodText()),
+                        calendar::shortDayText(o.onSale), o.close.toString(QStringLiteral("HH:mm")),
+                        o.draw.toString(QStringLiteral("HH:mm")));
+    const bool lacking = o.behind > 0 && m_newest > 0 && !o.ended;
+    const QString missing = QStringLiteral("号库缺少最近 %1 期").arg(o.behind);
+    // What the update at start came to, when it could not run, in the place
+    // of the count (which the button's tip keeps).
+    if (lacking)
+        line += QStringLiteral("　") + (m_updateNote.isEmpty() ? missing : m_updateNote);
+    m_calendarLine->setText(line);
+    m_updateNowButton->setVisible(lacking);
+    m_updateNowButton->setToolTip(lacking ? missing + QStringLiteral("：更新到最新一期")
+                                          : QString());
+}
+
+bool MainWindow::updatesAtStart() {
+    return QSettings().value(QStringLiteral("updateAtStart"), true).toBool();
+}
+
+void MainWindow::updateAtStart() {
+    if (!updatesAtStart() || poolTaskRunning() || m_newest <= 0)
+        return;
+    const calendar::Calendar calendar = store::calendarOf(site());
+    if (calendar.behind(m_newest, calendar::beijingNow()) <= 0)
+        return;
+    const Game game = m_game;
+    const store::StoreSite target = site();
+    const auto sources = *pool::sourcesFor(QStringLiteral("all"), resultsSourcesBase());
+    m_updateNote.clear();
+    startPoolTask(
+        [game, target, sources] {
+            return pool::updatePool(game, target, sources,
+                                    [](const Text& address) { return fetchAnswer(address); });
+        },
+        [this](const pool::Outcome& updated) {
+            // Quiet: the line says what came of it; no box at all.
+            m_updateNote = updated.ok() ? QString()
+                           : updated.message.contains(QStringLiteral("无法连接"))
+                               ? QStringLiteral("无法连接，号库未更新")
+                               : QStringLiteral("号库未更新");
+            showReplacedPool();
+        });
 }
 
 void MainWindow::tellDrawnBets(const QList<Text>& periods, const store::StoreTexts& texts) {
@@ -161,6 +226,7 @@ void MainWindow::tellAndShowPool(const pool::Outcome& outcome) {
 
 void MainWindow::setPoolActionsEnabled(bool enabled) {
     m_fetchButton->setEnabled(enabled);
+    m_updateNowButton->setEnabled(enabled);
     for (QAction* action : m_poolMenu->actions())
         action->setEnabled(enabled);
     for (QAction* action : m_gameMenu->actions())
@@ -273,6 +339,7 @@ void MainWindow::updateToNewest() {
                                     [](const Text& address) { return fetchAnswer(address); });
         },
         [this](const pool::Outcome& updated) {
+            m_updateNote.clear();
             if (!updated.ok()) {
                 tellAndShowPool(updated);
                 return;

@@ -6,6 +6,7 @@
 #include "core/base/number.h"
 #include "core/base/program.h"
 #include "core/base/system.h"
+#include "core/game/calendar.h"
 #include "core/help/links.h"
 #include "core/store/historystore.h"
 #include "gui/base/gui.h"
@@ -46,12 +47,16 @@ void runStartup() {
     Q_UNUSED(arguments);
     setSkinStyle(1);
     store::initProgram();
+    // ZANVELO_NOW stands for the clock (北京时间), for tests and demonstrations.
+    if (const QString now = qEnvironmentVariable("ZANVELO_NOW"); !now.isEmpty())
+        calendar::setClock(now);
     ui::showShowcaseWindow();
     auto* window = new ui::MainWindow(ui::savedGame(), {setUpMainWindow, endProgram});
     window->show();
     setUpMainWindow(window);
     window->reportUnreadablePool();
     window->offerBuiltinHistory();
+    window->updateAtStart();
     help::requestProductPage();
     // The version file is read on the worker thread; the window is usable
     // meanwhile, and the check runs when it has come (or failed).
@@ -66,7 +71,7 @@ void runStartup() {
 }
 
 void setUpMainWindow(ui::MainWindow* window) {
-    window->setOuterSize({ui::MainWindow::NarrowWidth, 328});
+    window->setOuterSize({ui::MainWindow::NarrowWidth, ui::MainWindow::LaidOutSize.height()});
     setSkinStyle(1);
     window->showGame(); // the caption, and the rest as the game has it
     window->refreshPoolDisplay();
