@@ -163,8 +163,9 @@ void AnalysisWindowsTest::trendChart() {
 
     // Newest draw at the bottom, and the view scrolled there.
     QCOMPARE(model->rowCount(), 60);
-    QCOMPARE(cell(model, 0, 0), QStringLiteral("20001"));
-    QCOMPARE(cell(model, 59, 0), QStringLiteral("20060"));
+    // Each period with the day of its draw: 20001 on Friday 3 January 2020.
+    QCOMPARE(cell(model, 0, 0), QStringLiteral("20001 01-03"));
+    QVERIFY(cell(model, 59, 0).startsWith(QStringLiteral("20060 ")));
     QVERIFY(view->verticalScrollBar()->maximum() > 0);
     QTRY_COMPARE(view->verticalScrollBar()->value(), view->verticalScrollBar()->maximum());
 

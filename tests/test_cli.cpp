@@ -27,6 +27,7 @@ private slots:
     void addListRemove();
     void addRefusesMalformedDraws_data();
     void addRefusesMalformedDraws();
+    void addFollowsTheCalendar();
     void exportImportRoundTrip();
     void importChecksTheWholeFile_data();
     void importChecksTheWholeFile();
@@ -92,6 +93,46 @@ void CliTest::addRefusesMalformedDraws() {
     QCOMPARE(r.err, QStringLiteral("zanvelo-cli: ") + message + '\n');
     QCOMPARE(r.out, QString());
     QVERIFY(storeFiles(dir).isEmpty());
+}
+
+void CliTest::addFollowsTheCalendar() {
+    // Each refusal names the pool's newest period, says so on standard error
+    // with status 1, and leaves the pool byte for byte as it was; a draw that
+    // leaves draws out goes in with --force.
+    QTemporaryDir dir;
+    const QStringList pl3{"--dir", dir.path(), "--game", "pl3", "--now", "2026-12-13 20:59"};
+    for (const char* period : {"26330", "26331"})
+        QCOMPARE(runCli(pl3 + QStringList{"add", period, "123"}).status, 0);
+    const auto before = filesIn(dir.filePath("pl3"));
+    const QList<std::pair<QString, QString>> refused{
+        {"26331", "第26331期已在号库中（号库最新一期为第26331期）。号库未作任何改动。"},
+        {"26329", "第26329期早于号库最新一期（第26331期）：开奖号码只能按顺序添加在最新一期之后。"
+                  "号库未作任何改动。"},
+        {"26333", "第26333期还没有开奖（12月13日（周日） 21:25 开奖）。号库未作任何改动。"},
+        {"26400", "第26400期不是排列3的期号。号库未作任何改动。"},
+        {"26333 --force", "第26333期还没有开奖（12月13日（周日） 21:25 开奖）。号库未作任何改动。"},
+    };
+    for (const auto& [given, message] : refused) {
+        const CliRun r = runCli(pl3 + QStringList{"add"} + given.split(' ') + QStringList{"123"});
+        QCOMPARE(r.status, 1);
+        QCOMPARE(r.out, QString());
+        QCOMPARE(r.err, QStringLiteral("zanvelo-cli: ") + message + '\n');
+        QCOMPARE(filesIn(dir.filePath("pl3")), before);
+    }
+    // 26332 is left out: refused, then added with --force.
+    const CliRun gap = runCli(QStringList{"--dir", dir.path(), "--game", "pl3", "--now",
+                                          "2026-12-13 21:30", "add", "26333", "123"});
+    QCOMPARE(gap.status, 1);
+    QCOMPARE(gap.err, QStringLiteral("zanvelo-cli: 号库最新一期为第26331期，到第26333期之间还缺少"
+                                     "1期。号库未作任何改动（--force 仍然添加）。\n"));
+    QCOMPARE(filesIn(dir.filePath("pl3")), before);
+    QCOMPARE(runCli(QStringList{"--dir", dir.path(), "--game", "pl3", "--now", "2026-12-13 21:30",
+                                "add", "26333", "123", "--force"})
+                 .status,
+             0);
+    QVERIFY(runCli({"--dir", dir.path(), "--game", "pl3", "list"}).out.startsWith("第26333期"));
+    // A clock that is no time is a command line not understood.
+    QCOMPARE(runCli({"--dir", dir.path(), "--now", "2026-12-13", "list"}).status, 2);
 }
 
 void CliTest::exportImportRoundTrip() {

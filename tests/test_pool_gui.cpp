@@ -58,6 +58,7 @@ private slots:
     void refusedEntries_data();
     void refusedEntries();
     void goodEntry();
+    void entriesFollowTheCalendar();
     void enterAddsLikeTheButton();
     void failedSaveIsReported();
     void deleteCancelAndOk();
@@ -182,6 +183,39 @@ void PoolGuiTest::goodEntry() {
     QCOMPARE(store::readStoreText(testSite(), 0), Text("#15066"));
     QCOMPARE(readFile(testSite().filePath(3)), store::encryptData("3", testSite().key));
     QCOMPARE(m_window->get<QListWidget>("列表框1")->count(), 0); // the list waits for a widening
+}
+
+void PoolGuiTest::entriesFollowTheCalendar() {
+    // 确认输入 refuses a period the pool holds and asks before it leaves draws
+    // out, 否 the default; whatever is refused or declined leaves the pool
+    // byte for byte as it was.
+    for (const char* period : {"15001", "15002"})
+        QCOMPARE(store::appendDraw(testSite(), {period, "1234567"}), store::UpdateResult::Written);
+    m_window->window->refreshPoolDisplay();
+    QCOMPARE(m_window->get<QLineEdit>("编辑框2")->text(), QStringLiteral("15003"));
+    const auto before = filesIn(m_dir->path());
+    ScriptedInteraction script;
+    type("15002", "7654321");
+    QTest::mouseClick(m_window->get("按钮2"), Qt::LeftButton);
+    QCOMPARE(script.messages.size(), 1);
+    QCOMPARE(script.messages[0].text,
+             QStringLiteral("第15002期已在号库中（号库最新一期为第15002期）。号库未作任何改动。"));
+    QCOMPARE(script.messages[0].flags, 16);
+    // Two draws left out: asked, and not answered (否, the default).
+    type("15005", "7654321");
+    QTest::mouseClick(m_window->get("按钮2"), Qt::LeftButton);
+    QCOMPARE(script.messages.size(), 2);
+    QCOMPARE(script.messages[1].text,
+             QStringLiteral("号库最新一期为第15002期，到第15005期之间还缺少2期。仍要添加吗？"));
+    QCOMPARE(script.messages[1].flags, MbYesNo | MbIconQuestion | MbDefaultSecond);
+    QCOMPARE(filesIn(m_dir->path()), before);
+    QCOMPARE(m_window->get<QLineEdit>("编辑框2")->text(), QStringLiteral("15005")); // kept
+    // Yes: it is added.
+    script.answerNext(AnswerYes);
+    QTest::mouseClick(m_window->get("按钮2"), Qt::LeftButton);
+    QCOMPARE(script.messages.last().text, QStringLiteral("号码已成功添加！"));
+    QCOMPARE(store::readStoreText(testSite(), 0), Text("#15001#15002#15005"));
+    QCOMPARE(m_window->get<QLineEdit>("编辑框2")->text(), QStringLiteral("15006"));
 }
 
 void PoolGuiTest::enterAddsLikeTheButton() {

@@ -1,5 +1,6 @@
 #include "gui/analysis/backtestwindow.h"
 
+#include "core/game/calendar.h"
 #include "core/game/prizes.h"
 #include "core/store/historystore.h"
 #include "core/store/messages.h"
@@ -133,9 +134,23 @@ BacktestWindow::BacktestWindow(Game game, QWidget* parent) : QWidget(parent) {
 
     // The store is read once, here; the replay runs on a thread of its own
     // and the window takes its figures when it is done.
-    const store::PoolRead read = store::readPool(store::storeSite(game), store::PositionFiles);
+    const store::PoolRead read = store::readPool(store::storeSite(game));
     const store::StoreTexts texts = read.texts;
     const int n = textLength(texts[1]);
+    // The draws replayed, from the 31st to the newest, with their days.
+    const QList<Text> periods = store::drawPeriods(texts);
+    if (periods.size() > engine::MinimumBacktestPool - 1) {
+        const calendar::Calendar calendar = store::calendarOf(store::storeSite(game));
+        auto named = [&](const Text& period) {
+            const calendar::Draw day = calendar.dayOf(period.toInt());
+            return QStringLiteral("第%1期").arg(QString::fromLatin1(period)) +
+                   (day.valid() ? QStringLiteral("（%1%2）")
+                                      .arg(day.estimated ? QStringLiteral("约") : QString(),
+                                           day.date.toString(Qt::ISODate))
+                                : QString());
+        };
+        m_span = QStringLiteral("，%1至%2").arg(named(periods[30]), named(periods.last()));
+    }
     const bool enough = n >= engine::MinimumBacktestPool;
     for (QWidget* w : {static_cast<QWidget*>(legend), static_cast<QWidget*>(m_hits),
                        static_cast<QWidget*>(m_prizes), m_chart, static_cast<QWidget*>(m_sentence)})
@@ -182,9 +197,11 @@ void BacktestWindow::showProgress() {
 void BacktestWindow::showBacktest(const engine::Backtest& b) {
     m_progressTimer->stop();
     m_progress->hide();
-    m_summary->setText(QStringLiteral("号库数量：%1  回测期数：%2（每一期都只用它之前的号码推荐）")
-                           .arg(b.poolSize)
-                           .arg(b.tickets));
+    m_summary->setText(
+        QStringLiteral("号库数量：%1  回测期数：%2%3（每一期都只用它之前的号码推荐）")
+            .arg(b.poolSize)
+            .arg(b.tickets)
+            .arg(m_span));
     const int ranks = rulesOf(b.game).straightRanks;
     for (int p = 0; p < rulesOf(b.game).positions; ++p) {
         const engine::PositionFigures& f = b.positions[size_t(p)];

@@ -49,6 +49,8 @@ private:
     std::atomic<bool> m_stop{false};
     std::atomic<int> m_done{0};
     bool m_finished = false;
+    // The draws replayed, first to last, with their days (empty for a short pool).
+    QString m_span;
 };
 
 } // namespace zv::ui

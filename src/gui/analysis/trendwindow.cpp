@@ -1,5 +1,6 @@
 #include "gui/analysis/trendwindow.h"
 
+#include "core/game/calendar.h"
 #include "core/game/game.h"
 #include "core/pool/draws.h"
 #include "core/store/historystore.h"
@@ -22,7 +23,7 @@ namespace zv::ui {
 
 namespace {
 
-constexpr int PeriodWidth = 64;
+constexpr int PeriodWidth = 100; // the period and its day
 constexpr int DigitWidth = 34;
 constexpr int RowHeight = 24;
 const QColor BallColour(0xd0, 0x21, 0x2b);
@@ -31,11 +32,18 @@ const QColor OmissionColour(0x9a, 0x9a, 0x9a);
 
 const char* const FooterNames[4] = {"出现次数", "平均遗漏", "最大遗漏", "当前遗漏"};
 
-// The stored periods, oldest first, one per draw of the pool.
-QStringList periodsOf(const store::StoreTexts& texts) {
+// The stored periods, oldest first, one per draw of the pool, each with the
+// month and day of its draw (约 before an estimated one).
+QStringList periodsOf(const store::StoreTexts& texts, const calendar::Calendar& calendar) {
     QStringList periods;
-    for (const Text& period : store::drawPeriods(texts))
-        periods.append(fromGbk(period));
+    for (const Text& period : store::drawPeriods(texts)) {
+        const calendar::Draw day = calendar.dayOf(period.toInt());
+        periods.append(fromGbk(period) +
+                       (day.valid() ? QStringLiteral(" %1%2").arg(
+                                          day.estimated ? QStringLiteral("约") : QString(),
+                                          day.date.toString(QStringLiteral("MM-dd")))
+                                    : QString()));
+    }
     return periods;
 }
 
@@ -178,7 +186,7 @@ TrendWindow::TrendWindow(Game game, QWidget* parent) : QWidget(parent), m_game(g
     // The store is read once, here; the window changes nothing.
     const store::PoolRead read = store::readPool(store::storeSite(m_game));
     m_texts = read.texts;
-    m_periods = periodsOf(m_texts);
+    m_periods = periodsOf(m_texts, store::calendarOf(store::storeSite(m_game)));
     m_omission = engine::omissionTable(m_texts, m_game);
     int values = 0;
     for (int p = 1; p <= rulesOf(m_game).positions; ++p)

@@ -149,10 +149,20 @@ void MainWindow::reportUnreadablePool() {
 
 void MainWindow::fillPoolList() {
     m_poolList->clear();
-    QStringList rows;
-    pool::buildPoolRows(store::readPool(site()).texts, m_game,
-                        [&](const QString& row) { rows.append(row); });
-    m_poolList->addItems(rows);
+    // Each row with the day of its draw: beside the number where the row has
+    // room for it (a number of five digits at most), in its tip always.
+    const calendar::Calendar calendar = store::calendarOf(site());
+    const bool room = rulesOf(m_game).positions <= 5;
+    store::walkDraws(store::readPool(site()).texts, [&](const Text& period, const Text& digits) {
+        const calendar::Draw day = calendar.dayOf(period.toInt());
+        QString row = pool::listRowText(period, digits, m_game);
+        if (room && day.valid())
+            row += QStringLiteral("  ") + (day.estimated ? QStringLiteral("约") : QString()) +
+                   day.date.toString(QStringLiteral("MM-dd"));
+        auto* item = new QListWidgetItem(row, m_poolList);
+        if (day.valid())
+            item->setToolTip(calendar::dayText(day));
+    });
 }
 
 void MainWindow::togglePanel() {
