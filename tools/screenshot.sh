@@ -5,7 +5,8 @@
 # SHOT_BACKTEST=FILE.png also take the windows that 统计分析's two items open,
 # and SHOT_BETS=FILE.png the 我的投注 window.
 # SHOT_GAME=new|pl3|pl5 starts it in that game (the store folder's pool of
-# that game), as a user who chose it from 彩种.
+# that game), as a user who chose it from 彩种. ZANVELO_NOW="YYYY-MM-DD HH:MM"
+# sets its clock; SHOT_NO_UPDATE=1 turns the update at start off.
 # Needs a built program (./run or ./test builds it), Xvfb, xdotool and
 # ImageMagick's import.
 set -euo pipefail
@@ -21,7 +22,8 @@ cp "$program" "$work/"
 # The settings of a user of its own: the game chosen.
 export XDG_CONFIG_HOME=$work/config
 mkdir -p "$XDG_CONFIG_HOME/Korvane"
-printf '[General]\ngame=%s\n' "${SHOT_GAME:-classic}" >"$XDG_CONFIG_HOME/Korvane/Zanvelo.conf"
+printf '[General]\ngame=%s\nupdateAtStart=%s\n' "${SHOT_GAME:-classic}" \
+  "$([ -n "${SHOT_NO_UPDATE:-}" ] && echo false || echo true)" >"$XDG_CONFIG_HOME/Korvane/Zanvelo.conf"
 display=:$((100 + RANDOM % 400))
 Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp -noreset >/dev/null 2>&1 & xvfb=$!
 sleep 1
@@ -36,7 +38,7 @@ window=$(timeout 60 xdotool search --sync --name '^Zanvelo v3\.2( \(.*\))?$' | h
 sleep 1.5
 if [ -n "${SHOT_RECOMMEND:-}" ]; then
   # 按钮1 lies at (449 + 33, 8 + 16) below the menu bar, 118 x 32.
-  bar=$(( $(xwininfo -id "$window" | awk '/Height:/{print $2}') - 283 ))
+  bar=$(( $(xwininfo -id "$window" | awk '/Height:/{print $2}') - 305 ))
   xdotool mousemove --window "$window" $((449 + 33 + 59)) $((bar + 8 + 16 + 16)) click 1
   sleep 1
 fi

@@ -84,7 +84,7 @@ run_program_once() { # folder: the showcase, Esc, the main window, Esc, and the 
   if [ -n "${SHOT:-}" ] && [ -z "${shot_taken:-}" ]; then
     if [ -n "${SHOT_GAME:-}" ]; then
       # 推荐号码 (按钮1) at (449 + 33, 8 + 16) below the menu bar, 118 x 32.
-      local bar=$(( $(xwininfo -id "$main" | awk '/Height:/{print $2}') - 283 ))
+      local bar=$(( $(xwininfo -id "$main" | awk '/Height:/{print $2}') - 305 ))
       xdotool mousemove --window "$main" $((449 + 33 + 59)) $((bar + 8 + 16 + 16)) click 1
       sleep 2
     fi

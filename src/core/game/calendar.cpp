@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QHash>
 #include <QTimeZone>
+#include <cstring>
 #include <mutex>
 
 namespace zv::calendar {
@@ -134,14 +135,34 @@ Text Draw::periodText() const {
 }
 
 QMap<int, QDate> parseDays(const QByteArray& table) {
+    // "26224,2026-08-22": read in place, a line at a time (the built-in tables
+    // are read at every start of a command that needs the calendar).
     QMap<int, QDate> days;
-    for (const QByteArray& line : table.split('\n')) {
-        const QList<QByteArray> fields = line.trimmed().split(',');
-        if (fields.size() != 2 || !isPeriodText(fields[0]))
-            continue;
-        const QDate date = QDate::fromString(QString::fromLatin1(fields[1]), Qt::ISODate);
-        if (date.isValid())
-            days.insert(fields[0].toInt(), date);
+    const char* at = table.constData();
+    const char* const end = at + table.size();
+    auto number = [](const char* p, int n) {
+        int value = 0;
+        for (int i = 0; i < n; ++i) {
+            if (p[i] < '0' || p[i] > '9')
+                return -1;
+            value = value * 10 + (p[i] - '0');
+        }
+        return value;
+    };
+    while (at < end) {
+        const char* next = static_cast<const char*>(std::memchr(at, '\n', size_t(end - at)));
+        const char* lineEnd = next ? next : end;
+        qsizetype length = lineEnd - at;
+        while (length > 0 && (at[length - 1] == '\r' || at[length - 1] == ' '))
+            --length;
+        // PPPPP,YYYY-MM-DD
+        if (length == 16 && at[5] == ',' && at[10] == '-' && at[13] == '-') {
+            const int period = number(at, 5);
+            const QDate date(number(at + 6, 4), number(at + 11, 2), number(at + 14, 2));
+            if (period >= 0 && date.isValid())
+                days.insert(period, date);
+        }
+        at = lineEnd + 1;
     }
     return days;
 }
