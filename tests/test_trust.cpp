@@ -43,6 +43,8 @@ Run runProgram(const QString& dir, const QStringList& args, const QString& outpu
     run.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     run.out = p.readAllStandardOutput();
     run.err = p.readAllStandardError();
+    // (Under Windows the streams end their lines with CR LF.)
+    run.out.replace("\r\n", "\n");
     run.err.replace("\r\n", "\n");
     return run;
 }

@@ -2,6 +2,7 @@
 
 #include "core/base/files.h"
 #include "core/game/prizes.h"
+#include "core/slip/plays.h"
 
 #include <QStringList>
 #include <algorithm>
@@ -18,6 +19,18 @@ constexpr unsigned OddDigits = 0b1010101010; // 1, 3, 5, 7, 9
 constexpr unsigned BigDigits = 0b1111100000; // 5 to 9
 constexpr unsigned EvenDigits = DigitValues & ~OddDigits;
 constexpr unsigned SmallDigits = DigitValues & ~BigDigits;
+// The digits of each remainder modulo 3 (012路).
+constexpr std::array<unsigned, 3> ResidueDigits{0b1001001001, 0b0010010010, 0b0100100100};
+
+// Whether the digits seen hold two that differ by one (连号).
+bool hasConsecutive(unsigned seen) {
+    return (seen & (seen >> 1)) != 0;
+}
+
+// The digits next to those seen.
+unsigned neighbours(unsigned seen) {
+    return ((seen << 1) | (seen >> 1)) & DigitValues;
+}
 
 // The values from low to high, as a mask of digits.
 unsigned digitsBetween(int low, int high) {
@@ -37,6 +50,11 @@ struct Plan {
     long long backSize = 1;
     Range sum{0, INT_MAX}, span{0, INT_MAX}, odd{0, INT_MAX}, big{0, INT_MAX}, repeat{0, INT_MAX};
     int maxSame = INT_MAX;
+    std::optional<Dan> dan;
+    unsigned shapes = 0;
+    std::optional<Road> road;
+    std::optional<bool> consec;
+    unsigned sumTails = 0;
     std::array<int, 7> newest{}; // -1 where the pool has none
     // By the smallest and the largest digit so far: the last digits that keep
     // the span in its range.
@@ -53,7 +71,8 @@ Plan planOf(const Slip& slip) {
     plan.positions = rules.positions;
     plan.front = frontPositions(slip.game);
     for (int p = 0; p < plan.positions && p < slip.sets.size(); ++p)
-        plan.sets[size_t(p)] = slip.sets[p] & allValues(slip.game, p + 1);
+        plan.sets[size_t(p)] =
+            slip.sets[p] & allValues(slip.game, p + 1) & (p < plan.front ? ~slip.filters.kill : ~0u);
     for (int p = plan.front; p < plan.positions; ++p)
         plan.backSize *= std::popcount(plan.sets[size_t(p)]);
     const Filters& f = slip.filters;
@@ -63,6 +82,11 @@ Plan planOf(const Slip& slip) {
     plan.big = f.big.value_or(plan.big);
     plan.repeat = f.repeat.value_or(plan.repeat);
     plan.maxSame = f.maxSame.value_or(plan.maxSame);
+    plan.dan = f.dan;
+    plan.shapes = f.shapes;
+    plan.road = f.road;
+    plan.consec = f.consec;
+    plan.sumTails = f.sumTails & DigitValues;
     for (int p = 0; p < plan.positions; ++p) {
         const int v = p < slip.newest.size() ? valueOfCode(slip.newest[p]) : -1;
         plan.newest[size_t(p)] = v;
@@ -85,7 +109,51 @@ struct Walk {
     int repeat = 0;
     std::array<int, 10> times{}; // how often each digit stands
     unsigned full = 0;           // the digits that stand maxSame times already
+    unsigned seen = 0;           // the digits that stand
+    std::array<int, 3> road{};   // the digits of each remainder modulo 3
 };
+
+// The last digits that keep the filters of 胆码, 形态, 012路, 连号 and 和尾.
+unsigned lastDigitsOfTheRest(const Plan& plan, const Walk& w) {
+    unsigned digits = DigitValues;
+    if (plan.sumTails) {
+        // Bit v where (sum + v) ends in a tail: the tails turned by the sum's last digit.
+        const int s = w.sum % 10;
+        digits &= ((plan.sumTails >> s) | (plan.sumTails << (10 - s))) & DigitValues;
+    }
+    if (plan.dan) {
+        const int have = std::popcount(w.seen & plan.dan->digits);
+        digits &= have >= plan.dan->least       ? DigitValues
+                  : have + 1 == plan.dan->least ? plan.dan->digits & ~w.seen
+                                                : 0;
+    }
+    if (plan.shapes) {
+        // Three digits: one different digit is 豹子, two 组三, three 组六.
+        auto shapeOf = [](int distinct) {
+            return distinct == 1 ? TripleShape : distinct == 2 ? Group3Shape : Group6Shape;
+        };
+        const int distinct = std::popcount(w.seen);
+        digits &= ((plan.shapes & shapeOf(distinct)) ? w.seen : 0) |
+                  ((plan.shapes & shapeOf(distinct + 1)) ? DigitValues & ~w.seen : 0);
+    }
+    if (plan.road) {
+        unsigned residues = 0;
+        int missing = 0;
+        for (int r = 0; r < 3; ++r) {
+            const int need = (*plan.road)[size_t(r)] - w.road[size_t(r)];
+            missing += need;
+            if (need == 1)
+                residues |= ResidueDigits[size_t(r)];
+        }
+        digits &= missing == 1 ? residues : 0;
+    }
+    if (plan.consec) {
+        const bool already = hasConsecutive(w.seen);
+        digits &= *plan.consec ? (already ? DigitValues : neighbours(w.seen))
+                               : (already ? 0 : DigitValues & ~neighbours(w.seen));
+    }
+    return digits;
+}
 
 // The digits of the last front position that complete the walk within every filter.
 unsigned lastDigits(const Plan& plan, const Walk& w, int p) {
@@ -103,7 +171,7 @@ unsigned lastDigits(const Plan& plan, const Walk& w, int p) {
     const unsigned same = newest >= 0 ? 1u << newest : 0;
     digits &= (within(w.repeat, plan.repeat) ? DigitValues & ~same : 0) |
               (within(w.repeat + 1, plan.repeat) ? same : 0);
-    return digits & ~w.full;
+    return digits & ~w.full & lastDigitsOfTheRest(plan, w);
 }
 
 // The walk one digit further, or false when no ticket below it can pass.
@@ -120,8 +188,18 @@ bool step(const Plan& plan, const Walk& from, int p, int v, Walk& to) {
             return false;
         to.full |= 1u << v;
     }
+    to.seen |= 1u << v;
+    ++to.road[size_t(v % 3)];
     // What the positions left can still add.
     const int left = plan.front - 1 - p;
+    if (plan.road)
+        for (int r = 0; r < 3; ++r)
+            if (to.road[size_t(r)] > (*plan.road)[size_t(r)])
+                return false;
+    if (plan.dan && std::popcount(to.seen & plan.dan->digits) + left < plan.dan->least)
+        return false;
+    if (plan.consec && !*plan.consec && hasConsecutive(to.seen))
+        return false;
     return to.sum <= plan.sum.high && to.sum + 9 * left >= plan.sum.low &&
            to.high - to.low <= plan.span.high && to.odd <= plan.odd.high &&
            to.odd + left >= plan.odd.low && to.big <= plan.big.high &&
@@ -191,6 +269,8 @@ unsigned allValues(Game game, int position) {
 }
 
 long long fullSize(const Slip& slip) {
+    if (slip.play != Play::Direct)
+        return betCount(slip);
     const int positions = rulesOf(slip.game).positions;
     long long size = 1;
     for (int p = 0; p < positions; ++p)
@@ -212,21 +292,164 @@ Walk startOf(const Plan& plan) {
 } // namespace
 
 long long countTickets(const Slip& slip) {
+    if (slip.play != Play::Direct) {
+        long long count = 0;
+        forEachPlayBet(slip, true, [&](const Text&) {
+            ++count;
+            return true;
+        });
+        return count;
+    }
     const Plan plan = planOf(slip);
     return countFrom(plan, startOf(plan), 0);
 }
 
 void forEachTicket(const Slip& slip, const TicketVisit& visit) {
+    if (slip.play != Play::Direct) {
+        forEachPlayBet(slip, true, visit);
+        return;
+    }
     const Plan plan = planOf(slip);
     char codes[7] = {};
     visitFrom(plan, startOf(plan), 0, codes, visit);
+}
+
+bool ticketPasses(const Slip& slip, const Text& codes) {
+    // The walk over a 复式 of that one ticket.
+    Slip one;
+    one.game = slip.game;
+    one.filters = slip.filters;
+    one.newest = slip.newest;
+    if (playRow(slip.play).group)
+        one.filters.repeat.reset();
+    for (int p = 0; p < rulesOf(slip.game).positions; ++p)
+        one.sets << (p < codes.size() ? 1u << valueOfCode(codes[p]) : 0u);
+    const Plan plan = planOf(one);
+    return countFrom(plan, startOf(plan), 0) == 1;
+}
+
+QString filtersProblem(const Filters& filters, Game game) {
+    const int front = frontPositions(game);
+    if (filters.shapes && front != 3)
+        return QStringLiteral("--shape（形态）只用于排列3的三位数字");
+    if (filters.road &&
+        (*filters.road)[0] + (*filters.road)[1] + (*filters.road)[2] != front)
+        return QStringLiteral("--road 的三个数（0路、1路、2路的个数）之和应为%1，即号码的%1位")
+            .arg(front);
+    return {};
 }
 
 QString slipProblem(const Slip& slip) {
     if (slip.filters.repeat && slip.newest.size() < rulesOf(slip.game).positions)
         return QStringLiteral("the repeat filter compares with the pool's newest draw, and the "
                               "pool has none");
-    return {};
+    return filtersProblem(slip.filters, slip.game);
+}
+
+const QStringList& filterNames() {
+    static const QStringList names{"sum",  "span", "odd",   "big",  "repeat", "max-same",
+                                   "dan",  "kill", "shape", "road", "consec", "sum-tail"};
+    return names;
+}
+
+namespace {
+
+// Digits written together ("0358"), each once; nullopt when it is not that.
+std::optional<unsigned> digitsOf(const QString& text) {
+    unsigned digits = 0;
+    for (const QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9') || (digits & (1u << (c.unicode() - '0'))))
+            return std::nullopt;
+        digits |= 1u << (c.unicode() - '0');
+    }
+    return text.isEmpty() ? std::nullopt : std::optional<unsigned>(digits);
+}
+
+// A whole number from 0 to 99.
+std::optional<int> smallNumber(const QString& text) {
+    if (text.isEmpty() || text.size() > 2 || !allAsciiDigits(text.toLatin1()))
+        return std::nullopt;
+    return text.toInt();
+}
+
+} // namespace
+
+QString setFilter(Filters& f, const QString& option, const QString& value) {
+    const QString quoted = QStringLiteral("“%1”").arg(value);
+    std::optional<Range> Filters::*ranges[] = {&Filters::sum, &Filters::span, &Filters::odd,
+                                                &Filters::big, &Filters::repeat};
+    const int at = int(filterNames().indexOf(option));
+    if (at >= 0 && at < 5) {
+        const std::optional<Range> range = parseRange(value);
+        if (!range)
+            return QStringLiteral("--%1 取一个范围 A-B（A 不大于 B）或一个数，不是%2")
+                .arg(option, quoted);
+        f.*ranges[at] = range;
+        return {};
+    }
+    if (option == QLatin1String("max-same")) {
+        const std::optional<int> n = smallNumber(value);
+        if (!n)
+            return QStringLiteral("--max-same 取一个数，不是%1").arg(quoted);
+        f.maxSame = n;
+        return {};
+    }
+    if (option == QLatin1String("dan")) {
+        const QStringList parts = value.split(QLatin1Char(':'));
+        const std::optional<unsigned> digits = digitsOf(parts.value(0));
+        const std::optional<int> least = parts.size() == 2 ? smallNumber(parts[1]) : 1;
+        if (!digits || parts.size() > 2 || !least || *least < 1 ||
+            *least > std::popcount(*digits))
+            return QStringLiteral("--dan 取不重复的胆码数字，可加“:N”（至少出现其中 N 个，N 为 1 "
+                                  "至胆码的个数），如 37 或 037:2，不是%1")
+                .arg(quoted);
+        f.dan = Dan{*digits, *least};
+        return {};
+    }
+    if (option == QLatin1String("kill") || option == QLatin1String("sum-tail")) {
+        const std::optional<unsigned> digits = digitsOf(value);
+        if (!digits)
+            return QStringLiteral("--%1 取不重复的数字，如 49，不是%2").arg(option, quoted);
+        (option == QLatin1String("kill") ? f.kill : f.sumTails) = *digits;
+        return {};
+    }
+    if (option == QLatin1String("shape")) {
+        unsigned shapes = 0;
+        for (const QString& name : value.split(QLatin1Char(','))) {
+            const unsigned shape = name == QLatin1String("z3")   ? Group3Shape
+                                   : name == QLatin1String("z6") ? Group6Shape
+                                   : name == QLatin1String("bz") ? TripleShape
+                                                                 : 0;
+            if (!shape)
+                return QStringLiteral("--shape 取 z3（组三）、z6（组六）、bz（豹子），可用逗号分开"
+                                      "几个，不是%1")
+                    .arg(quoted);
+            shapes |= shape;
+        }
+        f.shapes = shapes;
+        return {};
+    }
+    if (option == QLatin1String("road")) {
+        const QStringList parts = value.split(QLatin1Char(':'));
+        Road road{};
+        bool good = parts.size() == 3;
+        for (int r = 0; good && r < 3; ++r) {
+            const std::optional<int> n = smallNumber(parts[r]);
+            good = n.has_value();
+            road[size_t(r)] = n.value_or(0);
+        }
+        if (!good)
+            return QStringLiteral("--road 取 A:B:C（0路、1路、2路数字的个数），不是%1").arg(quoted);
+        f.road = road;
+        return {};
+    }
+    if (option == QLatin1String("consec")) {
+        if (value != QLatin1String("yes") && value != QLatin1String("no"))
+            return QStringLiteral("--consec 取 yes（有连号）或 no（没有连号），不是%1").arg(quoted);
+        f.consec = value == QLatin1String("yes");
+        return {};
+    }
+    return QStringLiteral("没有名为 --%1 的过滤条件").arg(option);
 }
 
 ParsedSets parseSets(const QString& text, Game game) {

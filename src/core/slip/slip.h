@@ -12,6 +12,8 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
+#include <array>
 #include <functional>
 #include <optional>
 
@@ -24,9 +26,20 @@ struct Range {
     bool operator==(const Range&) const = default;
 };
 
+// 胆码: at least `least` different digits of `digits` appear.
+struct Dan {
+    unsigned digits = 0;
+    int least = 1;
+    bool operator==(const Dan&) const = default;
+};
+// 形态 of three digits: 组三 (exactly two equal), 组六 (all different), 豹子.
+enum Shape : unsigned { Group3Shape = 1, Group6Shape = 2, TripleShape = 4 };
+// 012路: how many digits are 0, 1 and 2 modulo 3.
+using Road = std::array<int, 3>;
+
 // The filters (缩水), each looking at the front positions only (all of them
-// but the back number of the 2020 game); a filter not given keeps every
-// ticket.
+// but the back number of the 2020 game; a 组选 bet's three digits); a filter
+// not given keeps every ticket.
 struct Filters {
     std::optional<Range> sum;    // the sum of the front digits
     std::optional<Range> span;   // the largest front digit minus the smallest
@@ -34,18 +47,40 @@ struct Filters {
     std::optional<Range> big;    // how many front digits are 5 or more
     std::optional<Range> repeat; // how many front positions equal the newest draw's (重号)
     std::optional<int> maxSame;  // no digit stands in more than this many front positions
+    std::optional<Dan> dan;      // 胆码
+    unsigned kill = 0;           // 杀码: none of these digits appears
+    unsigned shapes = 0;         // 形态: one of these (Shape bits); 0 for any
+    std::optional<Road> road;    // 012路
+    std::optional<bool> consec;  // 连号: whether two of the digits differ by one
+    unsigned sumTails = 0;       // 和尾: the last digit of the sum is one of these; 0 for any
     bool operator==(const Filters&) const = default;
 };
+
+// A filter given as zanvelo-cli's option of that name takes it ("sum",
+// "span", "odd", "big", "repeat", "max-same", "dan", "kill", "shape", "road",
+// "consec", "sum-tail"); the reason it is not one, or empty.
+QString setFilter(Filters& filters, const QString& option, const QString& value);
+// The names of the filters, in the order of setFilter's.
+const QStringList& filterNames();
 
 // The values of each position, as a mask (bit v for value v).
 using Sets = QList<unsigned>;
 
+// The plays (玩法, slip/plays.h): 直选 of the sets, and those of 排列3.
+enum class Play { Direct, DirectSum, Combo, Group, Group3, Group6, GroupSum };
+
 struct Slip {
     Game game = Game::Classic;
-    Sets sets;
+    Sets sets; // 直选: each position's values
     Filters filters;
     // The pool's newest draw as the store keeps it, for the repeat filter.
     Text newest;
+    // The play, and its pick where it is not 直选's sets (slip/plays.h).
+    Play play = Play::Direct;
+    unsigned digits = 0; // 组合, 组选3, 组选6: the digits (the 拖 of a 胆拖)
+    unsigned dan = 0;    // 组选6 胆拖: the 胆
+    quint32 sums = 0;    // 和值: bit s for sum s
+    Text number;         // 组选 (单式): the number's digits, ascending
 };
 
 // How many front positions the filters look at: the positions but a back number.
@@ -55,19 +90,25 @@ QList<int> valuesOf(unsigned set);
 // Every value of the position.
 unsigned allValues(Game game, int position);
 
-// The size of the 复式: the product of the sets' sizes.
+// The size of the 复式: the product of the sets' sizes; the bets of another play.
 long long fullSize(const Slip& slip);
-// How many tickets pass every filter.
+// How many tickets (bets) pass every filter.
 long long countTickets(const Slip& slip);
 // Each ticket that passes, in the order of their values (position 1 first,
-// each position's values ascending), as the store keeps it; visit returns
-// false to stop.
+// each position's values ascending; a 组选 bet's digits ascending), as the
+// store keeps it; visit returns false to stop.
 using TicketVisit = std::function<bool(const Text& codes)>;
 void forEachTicket(const Slip& slip, const TicketVisit& visit);
+// Whether one ticket passes the filters (a 组选 bet: its three digits, the
+// repeat filter left out).
+bool ticketPasses(const Slip& slip, const Text& codes);
 
 // What the slip is not: the reason it cannot be made (a repeat filter with no
-// newest draw), empty when it can.
+// newest draw, a shape outside 排列3, 012路 counts that do not add up to the
+// front positions), empty when it can.
 QString slipProblem(const Slip& slip);
+// The same for the filters of a game alone.
+QString filtersProblem(const Filters& filters, Game game);
 
 // The sets as a player writes them: the positions separated by "/", each
 // its values written together ("0358"), separated by commas ("3,10,12"; the
