@@ -308,14 +308,17 @@ void SlipTest::cliOutput() {
                                                  "0", "--max-same", "1", "--json", "--count"});
     QCOMPARE(json.status, 0);
     QCOMPARE(json.out,
-             QStringLiteral("{\"game\": \"pl3\", \"sets\": [[1, 7, 9], [3, 4, 5], [3, 7, 8]], "
+             QStringLiteral("{\"game\": \"pl3\", \"play\": \"direct\", \"sets\": [[1, 7, 9], [3, "
+                            "4, 5], [3, 7, 8]], "
                             "\"filters\": {\"repeat\": [0, 0], \"maxSame\": 1}, \"full\": 27, "
                             "\"count\": 21, \"cost\": 42}\n"));
     const CliRun tickets =
         runCli(pl3 + QStringList{"slip", "--pick", "1/2/3,4", "--span", "2", "--json"});
-    QCOMPARE(tickets.out, QStringLiteral("{\"game\": \"pl3\", \"sets\": [[1], [2], [3, 4]], "
-                                         "\"filters\": {\"span\": [2, 2]}, \"full\": 2, "
-                                         "\"count\": 1, \"cost\": 2, \"tickets\": [\"123\"]}\n"));
+    QCOMPARE(
+        tickets.out,
+        QStringLiteral("{\"game\": \"pl3\", \"play\": \"direct\", \"sets\": [[1], [2], [3, 4]], "
+                       "\"filters\": {\"span\": [2, 2]}, \"full\": 2, "
+                       "\"count\": 1, \"cost\": 2, \"tickets\": [\"123\"]}\n"));
 }
 
 void SlipTest::cliRefusals_data() {

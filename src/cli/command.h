@@ -57,13 +57,17 @@ struct Context {
     // The 缩水 filters given (filterOptions); false after the message of one
     // that is not a filter (status 1).
     bool readFilters(const QCommandLineParser& parser, slip::Filters& filters, int* status);
+    // The play of --play (direct when not given); nullopt after the message of
+    // one that is none, or that the game does not offer (status 1).
+    std::optional<slip::Play> readPlay(const QCommandLineParser& parser, int* status);
     // The K's of a slip from the recommendation ("K" or "K1,K2,..."), or
     // nullopt after the message of an option (named without --) that is not
     // one (status 1).
     std::optional<QList<int>> readKs(const QString& option, const QString& value, int* status);
 };
 
-// The 缩水 filters' options: --sum, --span, --odd, --big, --repeat (A-B) and --max-same N.
+// The 缩水 filters' options: --sum, --span, --odd, --big, --repeat (A-B), --max-same N,
+// --dan, --kill, --shape, --road, --consec and --sum-tail.
 QList<QCommandLineOption> filterOptions();
 
 // A command: its name on the command line and what runs it.

@@ -4,52 +4,45 @@
 
 #include "core/engine/recommendation.h"
 #include "core/report/reports.h"
+#include "core/slip/plays.h"
 #include "core/slip/slip.h"
 
 #include <QFile>
 
 namespace zv::cli {
 
-namespace {
-
-// The filter options, in the order of the JSON's keys.
-struct FilterOption {
-    const char* name;
-    std::optional<slip::Range> slip::Filters::*range;
-};
-const FilterOption RangeOptions[] = {
-    {"sum", &slip::Filters::sum}, {"span", &slip::Filters::span},     {"odd", &slip::Filters::odd},
-    {"big", &slip::Filters::big}, {"repeat", &slip::Filters::repeat},
-};
-
-} // namespace
-
 // The filters of a command line; false after the message of one that is not.
 bool Context::readFilters(const QCommandLineParser& parser, slip::Filters& filters, int* status) {
-    for (const FilterOption& option : RangeOptions) {
-        const QString name = QString::fromLatin1(option.name);
+    for (const QString& name : slip::filterNames()) {
         if (!parser.isSet(name))
             continue;
-        const std::optional<slip::Range> range = slip::parseRange(parser.value(name));
-        if (!range) {
-            *status = fail(QStringLiteral("--%1 takes a range A-B with A <= B, or a number, "
-                                          "not \"%2\"")
-                               .arg(name, parser.value(name)));
+        if (const QString problem = slip::setFilter(filters, name, parser.value(name));
+            !problem.isEmpty()) {
+            *status = fail(problem);
             return false;
         }
-        filters.*option.range = range;
-    }
-    if (parser.isSet(QStringLiteral("max-same"))) {
-        const std::optional<slip::Range> n =
-            slip::parseRange(parser.value(QStringLiteral("max-same")));
-        if (!n || n->low != n->high) {
-            *status = fail(QStringLiteral("--max-same takes a number, not \"%1\"")
-                               .arg(parser.value(QStringLiteral("max-same"))));
-            return false;
-        }
-        filters.maxSame = n->low;
     }
     return true;
+}
+
+std::optional<slip::Play> Context::readPlay(const QCommandLineParser& parser, int* status) {
+    const QString key = parser.value(QStringLiteral("play"));
+    if (key.isEmpty())
+        return slip::Play::Direct;
+    const std::optional<slip::Play> play = slip::playFromKey(key);
+    if (!play) {
+        QStringList keys;
+        for (const slip::PlayRow& row : slip::allPlays())
+            keys << QString::fromLatin1(row.key);
+        *status = fail(QStringLiteral("没有“%1”这种玩法：--play 取 %2")
+                           .arg(key, keys.join(QStringLiteral("、"))));
+        return std::nullopt;
+    }
+    if (!slip::gameHasPlay(game, *play)) {
+        *status = fail(slip::playRefusal(game, *play));
+        return std::nullopt;
+    }
+    return play;
 }
 
 std::optional<QList<int>> Context::readKs(const QString& option, const QString& value,
@@ -72,10 +65,8 @@ std::optional<QList<int>> Context::readKs(const QString& option, const QString& 
 
 QList<QCommandLineOption> filterOptions() {
     QList<QCommandLineOption> options;
-    for (const FilterOption& option : RangeOptions)
-        options << QCommandLineOption(QString::fromLatin1(option.name), QString(),
-                                      QStringLiteral("A-B"));
-    options << QCommandLineOption(QStringLiteral("max-same"), QString(), QStringLiteral("N"));
+    for (const QString& name : slip::filterNames())
+        options << QCommandLineOption(name, QString(), QStringLiteral("VALUE"));
     return options;
 }
 
@@ -87,33 +78,38 @@ int slipCommand(Context& c, const QStringList& args) {
     const QCommandLineOption countOnly(QStringLiteral("count"));
     const QCommandLineOption json(QStringLiteral("json"));
     const QCommandLineOption out(QStringLiteral("out"), QString(), QStringLiteral("FILE"));
+    const QCommandLineOption play(QStringLiteral("play"), QString(), QStringLiteral("PLAY"));
     int status = 0;
-    if (!c.parseOptions(QStringLiteral("slip"), args,
-                        QList<QCommandLineOption>{pick, fromRecommendation, countOnly, json, out} +
-                            filterOptions(),
-                        parser,
-                        QStringLiteral("--pick SETS or --from-recommendation K, the filters, "
-                                       "--count, --json and --out FILE"),
-                        &status))
+    if (!c.parseOptions(
+            QStringLiteral("slip"), args,
+            QList<QCommandLineOption>{pick, fromRecommendation, countOnly, json, out, play} +
+                filterOptions(),
+            parser,
+            QStringLiteral("--play PLAY, --pick PICK or --from-recommendation K, the "
+                           "filters, --count, --json and --out FILE"),
+            &status))
         return status;
     if (parser.isSet(pick) == parser.isSet(fromRecommendation))
-        return c.usage(QStringLiteral("slip takes either --pick SETS or --from-recommendation K"));
+        return c.usage(QStringLiteral("slip takes either --pick PICK or --from-recommendation K"));
 
     slip::Slip s;
     s.game = c.game;
+    const std::optional<slip::Play> chosen = c.readPlay(parser, &status);
+    if (!chosen)
+        return status;
+    s.play = *chosen;
     if (!c.readFilters(parser, s.filters, &status))
         return status;
+    if (s.filters.repeat && s.play != slip::Play::Direct)
+        return c.fail(QStringLiteral("--repeat（重号）只用于直选"));
     std::optional<QList<int>> ks;
     if (parser.isSet(fromRecommendation)) {
         ks = c.readKs(QStringLiteral("from-recommendation"), parser.value(fromRecommendation),
                       &status);
         if (!ks)
             return status;
-    } else {
-        const slip::ParsedSets sets = slip::parseSets(parser.value(pick), c.game);
-        if (!sets.error.isEmpty())
-            return c.fail(QStringLiteral("--pick: ") + sets.error);
-        s.sets = sets.sets;
+    } else if (const QString problem = slip::parsePick(s, parser.value(pick)); !problem.isEmpty()) {
+        return c.fail(QStringLiteral("--pick: ") + problem);
     }
 
     // The pool, where the slip needs it: the recommendation, and the newest
@@ -128,7 +124,10 @@ int slipCommand(Context& c, const QStringList& args) {
             const engine::Recommendation r = engine::recommend(*texts, c.game);
             if (r.positions.isEmpty())
                 return c.fail(engine::shortPoolMessage());
-            s.sets = slip::setsFromRecommendation(r, *ks);
+            if (const QString problem =
+                    slip::pickFromRecommendation(s, slip::setsFromRecommendation(r, *ks));
+                !problem.isEmpty())
+                return c.fail(problem);
         }
     }
     if (const QString problem = slip::slipProblem(s); !problem.isEmpty())

@@ -1,5 +1,6 @@
 #include "core/game/prizes.h"
 #include "core/report/reports.h"
+#include "core/slip/plays.h"
 
 #include <QStringList>
 
@@ -33,13 +34,40 @@ QByteArray slipJson(const slip::Slip& s, long long full, long long count, bool t
     range("repeat", f.repeat);
     if (f.maxSame)
         filters.add("maxSame", *f.maxSame);
+    auto digits = [](unsigned mask) {
+        Json list = Json::array();
+        for (const int d : slip::valuesOf(mask))
+            list.append(d);
+        return list;
+    };
+    if (f.dan)
+        filters.add("dan",
+                    Json::object().add("digits", digits(f.dan->digits)).add("least", f.dan->least));
+    if (f.kill)
+        filters.add("kill", digits(f.kill));
+    if (f.shapes) {
+        Json shapes = Json::array();
+        for (const auto& [shape, key] : {std::pair{slip::Group3Shape, "z3"},
+                                         {slip::Group6Shape, "z6"},
+                                         {slip::TripleShape, "bz"}})
+            if (f.shapes & shape)
+                shapes.append(key);
+        filters.add("shape", shapes);
+    }
+    if (f.road)
+        filters.add("road",
+                    Json::array().append((*f.road)[0]).append((*f.road)[1]).append((*f.road)[2]));
+    if (f.consec)
+        filters.add("consec", Json::boolean(*f.consec));
+    if (f.sumTails)
+        filters.add("sumTail", digits(f.sumTails));
     Json json = Json::object();
-    json.add("game", rulesOf(s.game).key)
-        .add("sets", sets)
-        .add("filters", filters)
-        .add("full", full)
-        .add("count", count)
-        .add("cost", 2 * count);
+    json.add("game", rulesOf(s.game).key).add("play", slip::playRow(s.play).key);
+    if (s.play == slip::Play::Direct)
+        json.add("sets", sets);
+    else
+        json.add("pick", slip::pickText(s));
+    json.add("filters", filters).add("full", full).add("count", count).add("cost", 2 * count);
     if (tickets) {
         Json list = Json::array();
         slip::forEachTicket(s, [&](const Text& codes) {

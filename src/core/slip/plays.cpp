@@ -10,9 +10,12 @@ namespace zv::slip {
 namespace {
 
 const QList<PlayRow> Rows = {
-    {Play::Direct, "direct", "直选", false},        {Play::DirectSum, "direct-sum", "直选和值", false},
-    {Play::Combo, "combo", "直选组合", false},      {Play::Group, "group", "组选", true},
-    {Play::Group3, "group3", "组选3", true},        {Play::Group6, "group6", "组选6", true},
+    {Play::Direct, "direct", "直选", false},
+    {Play::DirectSum, "direct-sum", "直选和值", false},
+    {Play::Combo, "combo", "直选组合", false},
+    {Play::Group, "group", "组选", true},
+    {Play::Group3, "group3", "组选3", true},
+    {Play::Group6, "group6", "组选6", true},
     {Play::GroupSum, "group-sum", "组选和值", true},
 };
 
@@ -153,7 +156,8 @@ QString parsePick(Slip& slip, const QString& given) {
         const int high = play == Play::GroupSum ? MaxSum - 1 : MaxSum;
         quint32 sums = 0;
         for (const QString& part : text.split(QLatin1Char(','))) {
-            const bool digits = !part.isEmpty() && part.size() <= 2 && allAsciiDigits(part.toLatin1());
+            const bool digits =
+                !part.isEmpty() && part.size() <= 2 && allAsciiDigits(part.toLatin1());
             const int sum = digits ? part.toInt() : -1;
             if (sum < low || sum > high)
                 return QStringLiteral("%1的和值为%2至%3，不是“%4”")
@@ -187,7 +191,8 @@ QString parsePick(Slip& slip, const QString& given) {
             s.digits = *drag;
             break;
         }
-        const std::optional<unsigned> digits = parts.size() == 1 ? differentDigits(text) : std::nullopt;
+        const std::optional<unsigned> digits =
+            parts.size() == 1 ? differentDigits(text) : std::nullopt;
         if (!digits || std::popcount(*digits) < least)
             return QStringLiteral("%1取%2至10个不重复的数字，如 %3，不是“%4”")
                 .arg(name)
@@ -319,7 +324,9 @@ QString pickFromRecommendation(Slip& slip, const Sets& sets) {
             digits |= set;
         const int least = slip.play == Play::Group3 ? 2 : 3;
         if (std::popcount(digits) < least)
-            return QStringLiteral("推荐号码的前几个数字不到%1个，组不成%2").arg(least).arg(playName(slip.play));
+            return QStringLiteral("推荐号码的前几个数字不到%1个，组不成%2")
+                .arg(least)
+                .arg(playName(slip.play));
         slip.digits = digits;
         slip.dan = 0;
         return {};

@@ -2,15 +2,17 @@
 // and the backtest: what the player picks, the bets it makes, and how each
 // bet wins. 排列3 has them all; 排列5 and 七星彩 have 直选 alone.
 //
-// | play       | the player picks                        | its bets                         | a bet wins                  |
+// | play       | the player picks                        | its bets                         | a bet
+// wins                  |
 // |------------|-----------------------------------------|----------------------------------|-----------------------------|
-// | direct     | each position's values (SETS)           | every combination                | 直选                        |
-// | direct-sum | sums, "13" or "9,10,11"                 | every ordered number of the sums | 直选                        |
-// | combo      | 3 to 10 different digits                | every order of every 3 of them   | 直选                        |
-// | group      | one number, not three equal digits      | its digits                       | 组选3 or 组选6, by its form |
-// | group3     | 2 to 10 digits                          | each pair as aab and abb         | 组选3                       |
-// | group6     | 3 to 10 digits, or 胆拖 "1+2345"         | every 3 of them (with the 胆)    | 组选6                       |
-// | group-sum  | sums, 1 to 26                           | every 组三 and 组六 of the sums   | 组选3 or 组选6              |
+// | direct     | each position's values (SETS)           | every combination                | 直选
+// | | direct-sum | sums, "13" or "9,10,11"                 | every ordered number of the sums |
+// 直选                        | | combo      | 3 to 10 different digits                | every
+// order of every 3 of them   | 直选                        | | group      | one number, not three
+// equal digits      | its digits                       | 组选3 or 组选6, by its form | | group3 | 2
+// to 10 digits                          | each pair as aab and abb         | 组选3 | | group6     |
+// 3 to 10 digits, or 胆拖 "1+2345"         | every 3 of them (with the 胆)    | 组选6 | | group-sum
+// | sums, 1 to 26                           | every 组三 and 组六 of the sums   | 组选3 or 组选6 |
 //
 // Every bet costs 2 yuan (times the multiplier); a 组选 bet is its digits in
 // ascending order.
