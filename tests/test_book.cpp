@@ -29,6 +29,8 @@ private slots:
     void concurrentAddsAllKept();
     void committedBookReadAsNew();
     void neverWritesAnUnreadableBook();
+    void playsOfRealDraws();
+    void firstVersionReadUnchanged();
 };
 
 void BookTest::betsByHand_data() {
@@ -58,7 +60,7 @@ void BookTest::betsByHand_data() {
         << P{0, 0, 1, 1, 0, 0} << qint64(3500) << qint64(0) << qint64(4);
     // 134, 135, 234, 235 and 135 again: two 直选 at 1,040, twice.
     QTest::newRow("pl3, a 复式 and a number")
-        << int(Game::Pl3) << QStringList{"12/3/45", "135"} << 2 << QByteArray("135") << P{2}
+        << int(Game::Pl3) << QStringList{"12/3/45", "135"} << 2 << QByteArray("135") << P{2, 0, 0}
         << qint64(4160) << qint64(0) << qint64(20);
     QTest::newRow("pl5, one ticket")
         << int(Game::Pl5) << QStringList{"12172"} << 1 << QByteArray("12172") << P{1}
@@ -162,7 +164,7 @@ void BookTest::unreadableBookRefused_data() {
     QTest::addColumn<QByteArray>("content");
     QTest::newRow("not JSON") << QByteArray("{\"version\": 1, \"bets\": [");
     QTest::newRow("a version to come")
-        << QByteArray("{\"version\": 2, \"game\": \"classic\", \"bets\": []}\n");
+        << QByteArray("{\"version\": 3, \"game\": \"classic\", \"bets\": []}\n");
     QTest::newRow("another game's")
         << QByteArray("{\"version\": 1, \"game\": \"new\", \"bets\": []}\n");
     QTest::newRow("a bet without tickets")
@@ -288,6 +290,96 @@ void BookTest::neverWritesAnUnreadableBook() {
                  qPrintable(changed.message));
         QCOMPARE(readFile(book::bookPath(site)), before);
     }
+}
+
+void BookTest::playsOfRealDraws() {
+    // Bets of every play of 排列3 on its built-in history (26264 was 5 9 2,
+    // 26265 9 5 4 and 26266 1 2 1), their prizes by hand: each bet 2 yuan.
+    QTemporaryDir dir;
+    const QStringList pl3{"--dir", dir.path(), "--game", "pl3", "--now", "2026-10-08 10:00"};
+    QCOMPARE(runCli(pl3 + QStringList{"import", "--builtin"}).status, 0);
+    const struct {
+        const char* play;
+        const char* period;
+        const char* pick;
+        int times;
+        const char* result;
+        int cost;
+    } bets[] = {
+        {"direct-sum", "26264", "16", 1, "中 直选 1 注，1040 元", 2 * 69},
+        {"combo", "26264", "2579", 2, "中 直选 1 注，2080 元", 2 * 24 * 2},
+        {"group", "26264", "925", 1, "中 组选6 1 注，173 元", 2},
+        {"group3", "26266", "12", 1, "中 组选3 1 注，346 元", 2 * 2},
+        {"group6", "26265", "9+45", 3, "中 组选6 1 注，519 元", 2 * 3},
+        {"group6", "26264", "1+2345", 1, "未中奖", 2 * 6},
+        {"group-sum", "26266", "4,5", 1, "中 组选3 1 注，346 元", 2 * 9},
+    };
+    for (const auto& b : bets) {
+        const CliRun added =
+            runCli(pl3 + QStringList{"bets", "add", "--play", b.play, "--period", b.period,
+                                     "--times", QString::number(b.times), b.pick});
+        QVERIFY2(added.status == 0, qPrintable(added.err));
+        QVERIFY2(added.out.contains(QStringLiteral("（已开奖）")), qPrintable(added.out));
+    }
+    const QJsonArray checked =
+        QJsonDocument::fromJson(runCli(pl3 + QStringList{"bets", "check", "--json"}).out.toUtf8())
+            .object()["bets"]
+            .toArray();
+    QCOMPARE(checked.size(), int(std::size(bets)));
+    const QStringList lines = runCli(pl3 + QStringList{"bets", "list"}).out.split('\n');
+    for (int i = 0; i < checked.size(); ++i) {
+        const QJsonObject bet = checked[i].toObject();
+        QCOMPARE(bet["play"].toString(), QString::fromLatin1(bets[i].play));
+        QCOMPARE(bet["cost"].toInt(), bets[i].cost);
+        QVERIFY2(lines[i].endsWith(QString::fromUtf8(bets[i].result)), qPrintable(lines[i]));
+    }
+    // 组选 bets are written with their digits ascending.
+    QCOMPARE(checked[2].toObject()["tickets"].toArray()[0].toString(), QStringLiteral("259"));
+    QVERIFY(lines[2].contains(QStringLiteral("组选 259")));
+    // What chance gives: a 组选6 bet 6 in 1,000 times 173, a 组选3 bet 3 in
+    // 1,000 times 346, a 直选 bet 1 in 1,000 times 1,040.
+    const QJsonObject totals =
+        QJsonDocument::fromJson(runCli(pl3 + QStringList{"bets", "check", "--json"}).out.toUtf8())
+            .object()["totals"]
+            .toObject();
+    const double chance =
+        69 * 1.04 + 24 * 2 * 1.04 + 1.038 + 2 * 1.038 + 3 * 1.038 + 6 * 1.038 + 9 * 1.038;
+    QVERIFY2(qAbs(totals["chanceFixedWinnings"].toDouble() - chance) < 1e-6,
+             qPrintable(QString::number(totals["chanceFixedWinnings"].toDouble())));
+    // A play another game has not: refused, nothing stored.
+    const CliRun refused = runCli({"--dir", dir.path(), "--game", "pl5", "bets", "add", "--play",
+                                   "group6", "--period", "26264", "123"});
+    QCOMPARE(refused.status, 1);
+    QVERIFY(!QFile::exists(dir.filePath("pl5/bets.json")));
+}
+
+void BookTest::firstVersionReadUnchanged() {
+    // A book written before the plays ("version": 1, every bet 直选) reads as
+    // it did, with the same totals; the next change writes it as version 2.
+    QTemporaryDir dir;
+    const QStringList pl3{"--dir", dir.path(), "--game", "pl3"};
+    QCOMPARE(runCli(pl3 + QStringList{"import", "--builtin"}).status, 0);
+    const QByteArray first =
+        R"({"version": 1, "game": "pl3", "nextId": 3, "bets": [)"
+        R"({"id": 1, "period": "26266", "tickets": ["121", "1/2/1,2"], "times": 2, "note": "", )"
+        R"("entered": "2026-10-07T20:00:00", "amount": null}, )"
+        R"({"id": 2, "period": "26265", "tickets": ["954"], "times": 1, "note": "x", )"
+        R"("entered": "2026-10-06T20:00:00", "amount": null}]})";
+    QCOMPARE(writeFile(dir.filePath("pl3/bets.json"), first), 1);
+    const CliRun check = runCli(pl3 + QStringList{"bets", "check"});
+    QCOMPARE(check.status, 0);
+    QCOMPARE(check.out,
+             QStringLiteral(
+                 "#1  第26266期  121 1/2/1,2  ×2  12 元  中 直选 2 注，4160 元\n"
+                 "#2  第26265期  954  ×1  2 元  中 直选 1 注，1040 元  （x）\n"
+                 "已开奖 2 笔：投入 14 元，固定奖金 5200 元，浮动奖 0 注，记入奖金 0 元，"
+                 "净额 5186 元；随机购买同样注数的期望固定奖金 7.28 元。待开奖投入 0 元。\n"));
+    QCOMPARE(readFile(dir.filePath("pl3/bets.json")), first); // a read changes nothing
+    QCOMPARE(runCli(pl3 + QStringList{"bets", "prize", "2", "5"}).status, 0);
+    const QJsonObject second =
+        QJsonDocument::fromJson(readFile(dir.filePath("pl3/bets.json"))).object();
+    QCOMPARE(second["version"].toInt(), 2);
+    QCOMPARE(second["bets"].toArray()[0].toObject()["play"].toString(), QStringLiteral("direct"));
 }
 
 QTEST_GUILESS_MAIN(BookTest)

@@ -60,11 +60,15 @@ int addBet(Context& c, const QStringList& args) {
     const QCommandLineOption times(QStringLiteral("times"), QString(), QStringLiteral("M"));
     const QCommandLineOption note(QStringLiteral("note"), QString(), QStringLiteral("TEXT"));
     const QCommandLineOption from(QStringLiteral("from"), QString(), QStringLiteral("FILE"));
+    const QCommandLineOption play(QStringLiteral("play"), QString(), QStringLiteral("PLAY"));
     int status = 0;
-    if (!c.parseOptions(QStringLiteral("bets add"), args, {period, times, note, from}, parser,
-                        QStringLiteral("tickets, --period P, --times M, --note TEXT and --from "
-                                       "FILE"),
+    if (!c.parseOptions(QStringLiteral("bets add"), args, {period, times, note, from, play}, parser,
+                        QStringLiteral("tickets, --play PLAY, --period P, --times M, --note TEXT "
+                                       "and --from FILE"),
                         &status, true))
+        return status;
+    const std::optional<slip::Play> chosen = c.readPlay(parser, &status);
+    if (!chosen)
         return status;
     QStringList typed = parser.positionalArguments();
     if (parser.isSet(from)) {
@@ -83,7 +87,7 @@ int addBet(Context& c, const QStringList& args) {
                           .arg(MaxBetTimes));
     const book::AddedBet added =
         book::addBet(c.site, c.game, typed, parser.value(period).toLatin1(), multiplier,
-                     parser.value(note), c.now);
+                     parser.value(note), c.now, *chosen);
     if (!added.change.ok())
         return c.fail(added.change.message);
     const book::Bet& bet = added.bet;

@@ -3,6 +3,7 @@
 #include "core/base/files.h"
 #include "core/base/limits.h"
 #include "core/base/program.h"
+#include "core/slip/plays.h"
 #include "core/store/messages.h"
 
 #include <QDateTime>
@@ -50,7 +51,7 @@ QString unreadable(const QString& path, const QString& why) {
 }
 
 } // namespace
-// A bet's first members in every JSON of the book: id, period, tickets, times.
+// A bet's first members in every JSON of the book: id, period, play, tickets, times.
 Json betJson(const Bet& bet) {
     Json tickets = Json::array();
     for (const QString& t : bet.tickets)
@@ -58,6 +59,7 @@ Json betJson(const Bet& bet) {
     return Json::object()
         .add("id", bet.id)
         .add("period", QString::fromLatin1(bet.period))
+        .add("play", slip::playRow(bet.play).key)
         .add("tickets", tickets)
         .add("times", bet.times);
 }
@@ -111,15 +113,33 @@ bool hasMembers(const QJsonObject& o, std::initializer_list<const char*> names) 
     return true;
 }
 
-// A bet as the book's file holds it, or what is wrong with it.
-std::optional<Bet> parseBet(const QJsonValue& item, Game game, QString* problem) {
+// A bet as the book's file holds it (of its version), or what is wrong with it.
+std::optional<Bet> parseBet(const QJsonValue& item, Game game, int version, QString* problem) {
     const QJsonObject o = item.toObject();
-    if (!item.isObject() ||
-        !hasMembers(o, {"id", "period", "tickets", "times", "note", "entered", "amount"})) {
-        *problem = QStringLiteral("应有且只有 id、period、tickets、times、note、entered、amount");
+    const bool members =
+        version == 1
+            ? hasMembers(o, {"id", "period", "tickets", "times", "note", "entered", "amount"})
+            : hasMembers(o,
+                         {"id", "period", "play", "tickets", "times", "note", "entered", "amount"});
+    if (!item.isObject() || !members) {
+        *problem =
+            version == 1
+                ? QStringLiteral("应有且只有 id、period、tickets、times、note、entered、amount")
+                : QStringLiteral("应有且只有 id、period、play、tickets、times、note、"
+                                 "entered、amount");
         return std::nullopt;
     }
     Bet bet;
+    if (version > 1) {
+        const std::optional<slip::Play> play =
+            slip::playFromKey(o.value(QStringLiteral("play")).toString());
+        if (!play || !slip::gameHasPlay(game, *play)) {
+            *problem = QStringLiteral("玩法“%1”不是这个彩种的玩法")
+                           .arg(o.value(QStringLiteral("play")).toString());
+            return std::nullopt;
+        }
+        bet.play = *play;
+    }
     const auto id = wholeNumber(o.value(QStringLiteral("id")), 1, INT_MAX - 1);
     const auto times = wholeNumber(o.value(QStringLiteral("times")), 1, MaxBetTimes);
     const QJsonValue period = o.value(QStringLiteral("period"));
@@ -146,15 +166,15 @@ std::optional<Bet> parseBet(const QJsonValue& item, Game game, QString* problem)
         bet.amount = *amountValue;
     long long combos = 0;
     for (const QJsonValue& t : tickets.toArray()) {
-        const BetTicket ticket = t.isString() ? parseBetTicket(t.toString(), game, false)
+        const BetTicket ticket = t.isString() ? parseBetTicket(t.toString(), game, bet.play)
                                               : BetTicket{{}, {}, QStringLiteral("号码不是文字")};
         if (!ticket.error.isEmpty()) {
             *problem = ticket.error;
             return std::nullopt;
         }
         bet.tickets << t.toString();
-        bet.sets << ticket.sets;
-        combos += slip::fullSize({game, ticket.sets, {}, {}});
+        bet.picks << ticket.pick;
+        combos += slip::fullSize(ticket.pick);
         if (combos > MaxBetCombinations) {
             *problem = betTooLarge();
             return std::nullopt;
@@ -173,7 +193,8 @@ std::optional<Book> parseBook(const QByteArray& text, Game game, QString* proble
         return std::nullopt;
     }
     const QJsonObject root = document.object();
-    if (root.value(QStringLiteral("version")).toInt(-1) != BookVersion ||
+    const int version = root.value(QStringLiteral("version")).toInt(-1);
+    if ((version != 1 && version != BookVersion) ||
         !root.value(QStringLiteral("version")).isDouble()) {
         *problem = QStringLiteral("版本%1不是本程序认识的版本%2")
                        .arg(root.value(QStringLiteral("version")).toVariant().toString())
@@ -203,7 +224,7 @@ std::optional<Book> parseBook(const QByteArray& text, Game game, QString* proble
     QSet<int> ids;
     for (const QJsonValue& item : bets) {
         QString wrong;
-        std::optional<Bet> bet = parseBet(item, game, &wrong);
+        std::optional<Bet> bet = parseBet(item, game, version, &wrong);
         if (bet && ids.contains(bet->id))
             wrong = QStringLiteral("编号 #%1 已被前面的投注使用").arg(bet->id);
         if (!bet || !wrong.isEmpty()) {
@@ -311,16 +332,26 @@ BookChange changeBook(const store::StoreSite& site, Game game,
     return result;
 }
 
-BetTicket parseBetTicket(const QString& typed, Game game, bool withText) {
+BetTicket parseBetTicket(const QString& typed, Game game, slip::Play play) {
     BetTicket ticket;
     const QString text = typed.trimmed();
+    ticket.pick.game = game;
+    ticket.pick.play = play;
+    if (play != slip::Play::Direct) {
+        if (const QString problem = slip::parsePick(ticket.pick, text); !problem.isEmpty())
+            ticket.error = QStringLiteral("“%1”不正确：%2").arg(text, problem);
+        else
+            ticket.text = slip::pickText(ticket.pick);
+        return ticket;
+    }
+    slip::Sets& sets = ticket.pick.sets;
     if (isSetsText(text)) {
         const slip::ParsedSets parsed = slip::parseSets(text, game);
         if (!parsed.error.isEmpty()) {
             ticket.error = QStringLiteral("复式“%1”不正确：%2").arg(text, parsed.error);
             return ticket;
         }
-        ticket.sets = parsed.sets;
+        sets = parsed.sets;
     } else {
         const ParsedNumber number = parseNumber(text.toLatin1(), game);
         if (number.problem != NumberProblem::None || text.isEmpty()) {
@@ -329,40 +360,37 @@ BetTicket parseBetTicket(const QString& typed, Game game, bool withText) {
             return ticket;
         }
         for (const char c : number.codes)
-            ticket.sets << (1u << valueOfCode(c));
+            sets << (1u << valueOfCode(c));
     }
-    if (!withText)
-        return ticket;
     // One value at every position is a number, written as printed.
     bool single = true;
     Text codes;
-    for (const unsigned set : ticket.sets) {
+    for (const unsigned set : sets) {
         single = single && std::popcount(set) == 1;
         codes += valueCode(std::countr_zero(set));
     }
-    ticket.text =
-        single ? QString::fromLatin1(numberText(codes, game)) : setsText(ticket.sets, game);
+    ticket.text = single ? QString::fromLatin1(numberText(codes, game)) : setsText(sets, game);
     return ticket;
 }
 
-QList<slip::Sets> ticketSets(const Bet& bet, Game game) {
-    if (bet.sets.size() == bet.tickets.size())
-        return bet.sets;
-    QList<slip::Sets> tickets;
+QList<slip::Slip> ticketPicks(const Bet& bet, Game game) {
+    if (bet.picks.size() == bet.tickets.size())
+        return bet.picks;
+    QList<slip::Slip> tickets;
     for (const QString& t : bet.tickets)
-        tickets << parseBetTicket(t, game).sets;
+        tickets << parseBetTicket(t, game, bet.play).pick;
     return tickets;
 }
 
-long long combinationsOf(const QList<slip::Sets>& tickets, Game game) {
+long long combinationsOf(const QList<slip::Slip>& tickets) {
     long long all = 0;
-    for (const slip::Sets& sets : tickets)
-        all += slip::fullSize({game, sets, {}, {}});
+    for (const slip::Slip& pick : tickets)
+        all += slip::fullSize(pick);
     return all;
 }
 
 long long combinations(const Bet& bet, Game game) {
-    return combinationsOf(ticketSets(bet, game), game);
+    return combinationsOf(ticketPicks(bet, game));
 }
 
 long long costOf(const Bet& bet, Game game) {
@@ -370,7 +398,8 @@ long long costOf(const Bet& bet, Game game) {
 }
 
 AddedBet addBet(const store::StoreSite& site, Game game, const QStringList& tickets,
-                const Text& period, int times, const QString& note, const QDateTime& now) {
+                const Text& period, int times, const QString& note, const QDateTime& now,
+                slip::Play play) {
     AddedBet added;
     auto refuse = [&](const QString& why) {
         added.change.status = BookChange::Refused;
@@ -378,16 +407,19 @@ AddedBet addBet(const store::StoreSite& site, Game game, const QStringList& tick
         return added;
     };
     Bet& bet = added.bet;
+    if (!slip::gameHasPlay(game, play))
+        return refuse(slip::playRefusal(game, play));
+    bet.play = play;
     long long combos = 0;
     for (const QString& t : tickets) {
         if (t.trimmed().isEmpty())
             continue;
-        const BetTicket ticket = parseBetTicket(t, game);
+        const BetTicket ticket = parseBetTicket(t, game, play);
         if (!ticket.error.isEmpty())
             return refuse(ticket.error);
         bet.tickets << ticket.text;
-        bet.sets << ticket.sets;
-        combos += slip::fullSize({game, ticket.sets, {}, {}});
+        bet.picks << ticket.pick;
+        combos += slip::fullSize(ticket.pick);
         if (combos > MaxBetCombinations)
             return refuse(betTooLarge() + QStringLiteral("：请分成几笔记入。"));
     }

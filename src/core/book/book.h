@@ -20,20 +20,24 @@
 
 namespace zv::book {
 
-inline constexpr int BookVersion = 1;
+// The version written: 2 has the play of each bet; a book of version 1 (every
+// bet 直选) is read as it is.
+inline constexpr int BookVersion = 2;
 
-// A bet: the tickets bought for one period, each a number (123456+12) or a
-// 复式 written as the slip's SETS (01/2/345/...).
+// A bet: the tickets bought for one period in one play (玩法), each a pick of
+// it: for 直选 a number (123456+12) or a 复式 written as the slip's SETS
+// (01/2/345/...); for the plays of 排列3 their picks (slip/plays.h).
 struct Bet {
     int id = 0;
     Text period;
+    slip::Play play = slip::Play::Direct;
     QStringList tickets; // as the book keeps them (ticketText)
     int times = 1;       // 倍数, 1 to MaxBetTimes
     QString note;
     QString entered;                 // when it was entered (ISO 8601, local time)
     std::optional<long long> amount; // yuan received for its floating prizes, when entered
-    // The tickets as sets, as the book's reading found them (read once).
-    QList<slip::Sets> sets;
+    // The tickets as picks, as the book's reading found them (read once).
+    QList<slip::Slip> picks;
     bool operator==(const Bet&) const = default;
 };
 
@@ -91,7 +95,8 @@ struct AddedBet {
     bool drawn = false; // its period was drawn at `now` (已开奖)
 };
 AddedBet addBet(const store::StoreSite& site, Game game, const QStringList& tickets,
-                const Text& period, int times, const QString& note, const QDateTime& now);
+                const Text& period, int times, const QString& note, const QDateTime& now,
+                slip::Play play = slip::Play::Direct);
 // The tickets of a file of them (slip --out), one a line, blank lines
 // passed over; nullopt when it holds more than MaxTicketLines.
 std::optional<QStringList> ticketsOfFile(const QByteArray& bytes);
@@ -102,19 +107,20 @@ BookChange removeBet(const store::StoreSite& site, Game game, int id);
 BookChange setAmount(const store::StoreSite& site, Game game, int id, long long amount);
 // The refusal of an amount below 0 or beyond MaxPrizeAmount (whole yuan).
 QString amountRefusal();
-// A ticket as the player writes it: a number in the game's form, or a 复式
-// as SETS. Its sets, and its text as the book keeps it (the number as
-// printed, or the SETS with each position's values ascending).
+// A ticket as the player writes it: for 直选 a number in the game's form, or
+// a 复式 as SETS; for another play its pick. The pick, and its text as the
+// book keeps it (the number as printed, the SETS with each position's values
+// ascending, the pick as pickText writes it).
 struct BetTicket {
-    slip::Sets sets;
+    slip::Slip pick;
     QString text;
     QString error;
 };
-BetTicket parseBetTicket(const QString& typed, Game game, bool withText = true);
-// A bet's tickets as sets (those its reading kept, else read anew), and the
-// combinations of such tickets.
-QList<slip::Sets> ticketSets(const Bet& bet, Game game);
-long long combinationsOf(const QList<slip::Sets>& tickets, Game game);
+BetTicket parseBetTicket(const QString& typed, Game game, slip::Play play = slip::Play::Direct);
+// A bet's tickets as picks (those its reading kept, else read anew), and the
+// combinations (bets) of such tickets.
+QList<slip::Slip> ticketPicks(const Bet& bet, Game game);
+long long combinationsOf(const QList<slip::Slip>& tickets);
 // The combinations of a bet (a 复式 counts them all), and its cost: 2 yuan a
 // combination, times the multiplier.
 long long combinations(const Bet& bet, Game game);

@@ -1,6 +1,7 @@
 #include "core/book/check.h"
 
 #include "core/game/prizes.h"
+#include "core/slip/plays.h"
 
 #include <QFile>
 #include <QSet>
@@ -9,19 +10,29 @@
 namespace zv::book {
 
 BetResult resultOf(const Bet& bet, Game game, const Text& drawn) {
-    return resultOf(ticketSets(bet, game), bet.times, game, drawn);
+    return resultOf(ticketPicks(bet, game), bet.times, game, drawn);
 }
 
-BetResult resultOf(const QList<slip::Sets>& tickets, int times, Game game, const Text& drawn) {
+int rankCount(Game game) {
+    const GameRules& rules = rulesOf(game);
+    int ranks = 0;
+    for (int rank = 1; rank < int(rules.prizeNames.size()); ++rank)
+        if (*rules.prizeNames[size_t(rank)])
+            ranks = rank;
+    return ranks;
+}
+
+BetResult resultOf(const QList<slip::Slip>& tickets, int times, Game game, const Text& drawn) {
     BetResult result;
-    result.prizes = QList<long long>(rulesOf(game).straightRanks, 0);
+    result.prizes = QList<long long>(rankCount(game), 0);
     if (drawn.isEmpty())
         return result;
     result.drawn = true;
     const std::array<char, 7> draw = ticketOf(drawn);
-    for (const slip::Sets& sets : tickets) {
+    for (const slip::Slip& pick : tickets) {
+        const zv::Bet kind = slip::playRow(pick.play).group ? zv::Bet::Group : zv::Bet::Straight;
         auto count = [&](const std::array<char, 7>& ticket) {
-            if (const int rank = ticketPrize(ticket, draw, game)) {
+            if (const int rank = ticketPrize(ticket, draw, game, kind)) {
                 ++result.prizes[rank - 1];
                 const int prize = fixedPrize(rank, game);
                 result.fixedWinnings += qint64(prize) * times;
@@ -29,23 +40,38 @@ BetResult resultOf(const QList<slip::Sets>& tickets, int times, Game game, const
             }
         };
         // A number: no walk.
-        if (std::all_of(sets.begin(), sets.end(),
+        if (pick.play == slip::Play::Direct &&
+            std::all_of(pick.sets.begin(), pick.sets.end(),
                         [](unsigned s) { return std::popcount(s) == 1; })) {
             std::array<char, 7> ticket{};
-            for (int p = 0; p < sets.size() && p < 7; ++p)
-                ticket[size_t(p)] = valueCode(std::countr_zero(sets[p]));
+            for (int p = 0; p < pick.sets.size() && p < 7; ++p)
+                ticket[size_t(p)] = valueCode(std::countr_zero(pick.sets[p]));
             count(ticket);
             continue;
         }
-        slip::Slip s;
-        s.game = game;
-        s.sets = sets;
-        slip::forEachTicket(s, [&](const Text& codes) {
+        slip::forEachTicket(pick, [&](const Text& codes) {
             count(ticketOf(codes));
             return true;
         });
     }
     return result;
+}
+
+double chanceWinnings(const QList<slip::Slip>& tickets, Game game) {
+    double chance = 0;
+    for (const slip::Slip& pick : tickets) {
+        if (pick.play == slip::Play::Direct) {
+            chance += chanceWinningsPerTicket(game) * double(slip::fullSize(pick));
+            continue;
+        }
+        const zv::Bet kind = slip::playRow(pick.play).group ? zv::Bet::Group : zv::Bet::Straight;
+        slip::forEachTicket(pick, [&](const Text& codes) {
+            for (const int rank : betRanks(game, kind, codes))
+                chance += chanceOfRank(game, kind, codes, rank) * fixedPrize(rank, game);
+            return true;
+        });
+    }
+    return chance;
 }
 
 QMap<Text, Text> drawsByPeriod(const store::StoreTexts& texts) {
@@ -65,14 +91,19 @@ Check checkBook(Book book, Game game, const store::StoreTexts& texts) {
     const double perTicket = chanceWinningsPerTicket(game);
     check.results.reserve(check.book.bets.size());
     check.costs.reserve(check.book.bets.size());
+    check.chances.reserve(check.book.bets.size());
     for (const Bet& bet : check.book.bets) {
         // Each bet's tickets read once.
-        const QList<slip::Sets> tickets = ticketSets(bet, game);
-        const long long combos = combinationsOf(tickets, game);
+        const QList<slip::Slip> tickets = ticketPicks(bet, game);
+        const long long combos = combinationsOf(tickets);
         const BetResult r = resultOf(tickets, bet.times, game, draws.value(bet.period));
         check.results << r;
         const long long cost = 2 * combos * bet.times;
         check.costs << cost;
+        // What chance gives the bet: each play's own (a 组选 bet's by its form).
+        check.chances << (bet.play == slip::Play::Direct ? perTicket * double(combos)
+                                                         : chanceWinnings(tickets, game)) *
+                             bet.times;
         Totals& t = check.totals;
         if (!r.drawn) {
             t.pendingStake += cost;
@@ -83,7 +114,7 @@ Check checkBook(Book book, Game game, const store::StoreTexts& texts) {
         t.fixedWinnings += r.fixedWinnings;
         t.floating += r.floating;
         t.amounts += bet.amount.value_or(0);
-        t.chanceFixedWinnings += perTicket * double(combos * bet.times);
+        t.chanceFixedWinnings += check.chances.last();
     }
     check.totals.net = check.totals.fixedWinnings + check.totals.amounts - check.totals.stake;
     return check;
@@ -91,7 +122,6 @@ Check checkBook(Book book, Game game, const store::StoreTexts& texts) {
 
 NetLine netLine(const Check& check) {
     NetLine line;
-    const double perTicket = chanceWinningsPerTicket(check.game);
     double net = 0, chance = 0;
     for (int i = 0; i < check.book.bets.size(); ++i) {
         const BetResult& r = check.results[i];
@@ -100,7 +130,7 @@ NetLine netLine(const Check& check) {
         const Bet& bet = check.book.bets[i];
         const double cost = double(check.costs[i]);
         net += double(r.fixedWinnings + bet.amount.value_or(0)) - cost;
-        chance += perTicket * cost / 2 - cost;
+        chance += check.chances[i] - cost;
         line.net << net;
         line.chance << chance;
     }

@@ -20,8 +20,13 @@ struct BetResult {
     long long floating = 0;
 };
 BetResult resultOf(const Bet& bet, Game game, const Text& drawn);
-// The same with the bet's tickets as sets already.
-BetResult resultOf(const QList<slip::Sets>& tickets, int times, Game game, const Text& drawn);
+// The same with the bet's tickets as picks already.
+BetResult resultOf(const QList<slip::Slip>& tickets, int times, Game game, const Text& drawn);
+// The ranks a bet of the game can win: 一等奖 to 六等奖, or 直选, 组选3 and 组选6.
+int rankCount(Game game);
+// What chance gives for the bets of the tickets (one time each), by each
+// bet's play and form.
+double chanceWinnings(const QList<slip::Slip>& tickets, Game game);
 // The draws of the pool by period.
 QMap<Text, Text> drawsByPeriod(const store::StoreTexts& texts);
 
@@ -41,6 +46,7 @@ struct Check {
     Book book;
     QList<BetResult> results; // by the book's bets
     QList<long long> costs;   // by the book's bets
+    QList<double> chances;    // by the book's bets: what chance gives for them
     Totals totals;
 };
 Check checkBook(Book book, Game game, const store::StoreTexts& texts);

@@ -4,6 +4,7 @@
 #include "core/report/bets.h"
 
 #include "core/game/prizes.h"
+#include "core/slip/plays.h"
 
 namespace zv::report {
 
@@ -24,6 +25,13 @@ QString prizesText(const BetResult& r, Game game) {
 }
 
 } // namespace
+
+QString betTickets(const Bet& bet) {
+    const QString tickets = bet.tickets.join(QLatin1Char(' '));
+    return bet.play == slip::Play::Direct
+               ? tickets
+               : QString::fromUtf8(slip::playRow(bet.play).name) + QLatin1Char(' ') + tickets;
+}
 
 QString betResultText(const Bet& bet, const BetResult& r, Game game) {
     if (!r.drawn)
@@ -46,7 +54,7 @@ QString betsList(const Check& check) {
         const Bet& bet = check.book.bets[i];
         out += QStringLiteral("#%1  第%2期  %3  ×%4  %5 元  %6")
                    .arg(bet.id)
-                   .arg(QString::fromLatin1(bet.period), bet.tickets.join(QLatin1Char(' ')))
+                   .arg(QString::fromLatin1(bet.period), betTickets(bet))
                    .arg(bet.times)
                    .arg(check.costs[i])
                    .arg(betResultText(bet, check.results[i], check.game));
@@ -120,9 +128,9 @@ QByteArray betsCsv(const Check& check) {
     QByteArray csv = "id,period,tickets,times,cost,result\n";
     for (int i = 0; i < check.book.bets.size(); ++i) {
         const Bet& bet = check.book.bets[i];
-        csv += QByteArray::number(bet.id) + ',' + bet.period + ',' +
-               bet.tickets.join(QLatin1Char(' ')).toUtf8() + ',' + QByteArray::number(bet.times) +
-               ',' + QByteArray::number(check.costs[i]) + ',' +
+        csv += QByteArray::number(bet.id) + ',' + bet.period + ',' + betTickets(bet).toUtf8() +
+               ',' + QByteArray::number(bet.times) + ',' + QByteArray::number(check.costs[i]) +
+               ',' +
                betResultText(bet, check.results[i], check.game).remove(QLatin1Char(',')).toUtf8() +
                '\n';
     }

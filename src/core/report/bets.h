@@ -12,6 +12,8 @@ namespace zv::report {
 // A bet's result in words: 待开奖, 未中奖, or 中 五等奖 1 注，30 元 (and its
 // floating prizes, with the yuan recorded for them).
 QString betResultText(const book::Bet& bet, const book::BetResult& result, Game game);
+// A bet's tickets as shown: its play's name before them, but for 直选.
+QString betTickets(const book::Bet& bet);
 // bets list: a line a bet; bets check adds the totals beside chance.
 QString betsList(const book::Check& check);
 QString betsTotals(const book::Totals& totals);

@@ -81,6 +81,7 @@ struct Slip {
     unsigned dan = 0;    // 组选6 胆拖: the 胆
     quint32 sums = 0;    // 和值: bit s for sum s
     Text number;         // 组选 (单式): the number's digits, ascending
+    bool operator==(const Slip&) const = default;
 };
 
 // How many front positions the filters look at: the positions but a back number.

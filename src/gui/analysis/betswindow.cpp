@@ -144,7 +144,7 @@ void BetsWindow::refresh() {
         setCell(m_table, i, 1,
                 QString::fromLatin1(bet.period) +
                     (day.valid() ? QStringLiteral(" ") + calendar::shortDayText(day) : QString()));
-        setCell(m_table, i, 2, bet.tickets.join(QLatin1Char(' ')));
+        setCell(m_table, i, 2, report::betTickets(bet));
         setCell(m_table, i, 3, QString::number(bet.times));
         setCell(m_table, i, 4, QStringLiteral("%1 元").arg(m_check.costs[i]));
         setCell(m_table, i, 5, report::betResultText(bet, m_check.results[i], m_game));
