@@ -5,10 +5,20 @@
 // the prizes by hand; and the refusals of zanvelo-cli slip.
 #include "cli_run.h"
 
+#include "core/base/files.h"
 #include "core/slip/plays.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 #include <bit>
+
+#ifndef Q_OS_WIN
+#include <csignal>
+#endif
 
 using namespace zv;
 using slip::Play;
@@ -146,6 +156,8 @@ private slots:
     void betsAgainstRealDraws();
     void refusals_data();
     void refusals();
+    void ticketAndBacktestOfAPlay();
+    void backtestStopsAtCtrlC();
 };
 
 void PlaysTest::betsOfEachPlay_data() {
@@ -345,6 +357,65 @@ void PlaysTest::refusals() {
     QCOMPARE(r.status, 1);
     QCOMPARE(r.out, QString());
     QVERIFY2(r.err.startsWith("zanvelo-cli: ") && r.err.contains(message), qPrintable(r.err));
+}
+
+void PlaysTest::ticketAndBacktestOfAPlay() {
+    QTemporaryDir dir;
+    const QStringList pl3{"--dir", dir.path(), "--game", "pl3"};
+    QCOMPARE(runCli(pl3 + QStringList{"import", "--builtin"}).status, 0);
+    // 对奖 of a 组选6 胆拖 over the whole history: the periods it won are
+    // those whose draw is three different digits with a 1 and two of 2345.
+    const QJsonObject ticket =
+        QJsonDocument::fromJson(
+            runCli(pl3 + QStringList{"ticket", "--play", "group6", "1+2345", "--json"})
+                .out.toUtf8())
+            .object();
+    int expected = 0;
+    for (const QByteArray& line : readFile(ZV_HISTORY "/pl3-2004-now.csv").split('\n')) {
+        const QByteArray d = line.mid(6, 3);
+        if (d.size() == 3 && d[0] != d[1] && d[1] != d[2] && d[0] != d[2] && d.contains('1') &&
+            std::count_if(d.begin(), d.end(), [](char c) { return c >= '2' && c <= '5'; }) == 2)
+            ++expected;
+    }
+    QVERIFY(expected > 100);
+    QCOMPARE(ticket["prizes"].toArray().size(), 1); // a 组六 bet wins 组选6 alone
+    QCOMPARE(ticket["prizes"].toArray()[0].toArray().size(), expected);
+    // The slip's backtest of a play: the recommendation's first two digits of
+    // each position as a 组选6 复式; 和值 is no play the recommendation gives.
+    const CliRun group6 =
+        runCli(pl3 + QStringList{"backtest", "--slip", "2", "--play", "group6", "--json"});
+    QCOMPARE(group6.status, 0);
+    const QJsonObject b = QJsonDocument::fromJson(group6.out.toUtf8()).object();
+    QCOMPARE(b["prizes"].toArray().size(), 3);
+    QCOMPARE(b["prizes"].toArray()[0].toInt(), 0); // never 直选
+    QCOMPARE(b["prizes"].toArray()[1].toInt(), 0); // never 组选3
+    QVERIFY(b["prizes"].toArray()[2].toInt() > 0);
+    const CliRun sums = runCli(pl3 + QStringList{"backtest", "--slip", "2", "--play", "group-sum"});
+    QCOMPARE(sums.status, 1);
+    QVERIFY(sums.err.contains(QStringLiteral("不能从推荐号码得出")));
+}
+
+void PlaysTest::backtestStopsAtCtrlC() {
+#ifdef Q_OS_WIN
+    QSKIP("a Ctrl-C sent to another process is the Linux build's to test");
+#else
+    // A long replay says so, and Ctrl-C stops it cleanly: a message and
+    // status 130, not a process killed mid-way.
+    QTemporaryDir dir;
+    QCOMPARE(runCli({"--dir", dir.path(), "import", "--builtin"}).status, 0);
+    QProcess p;
+    p.start(QStringLiteral(ZV_BUILD_DIR "/zanvelo-cli"),
+            {"--dir", dir.path(), "backtest", "--slip", "10"});
+    p.setReadChannel(QProcess::StandardError);
+    QVERIFY(p.waitForReadyRead(60'000)); // 正在回测……
+    QVERIFY(p.readAllStandardError().contains("Ctrl-C"));
+    ::kill(pid_t(p.processId()), SIGINT);
+    QVERIFY(p.waitForFinished(60'000));
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p.exitCode(), 130);
+    QVERIFY(QString::fromUtf8(p.readAllStandardError()).contains(QStringLiteral("回测已中断")));
+    QVERIFY(p.readAllStandardOutput().isEmpty());
+#endif
 }
 
 QTEST_GUILESS_MAIN(PlaysTest)

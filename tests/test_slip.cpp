@@ -6,6 +6,7 @@
 
 #include "core/base/files.h"
 #include "core/engine/recommendation.h"
+#include "core/game/prizes.h"
 #include "core/pool/csv.h"
 #include "core/pool/draws.h"
 #include "core/slip/slip.h"
@@ -110,6 +111,8 @@ private slots:
     void ticketsToAFile();
     void backtestOfASlip_data();
     void backtestOfASlip();
+    void prizesCountedAsTicketByTicket_data();
+    void prizesCountedAsTicketByTicket();
 };
 
 void SlipTest::handCounted_data() {
@@ -432,6 +435,60 @@ void SlipTest::backtestOfASlip() {
     QCOMPARE(runCli(pl3 + QStringList{"remove-last"}).status, 0);
     QCOMPARE(runCli(pl3 + QStringList{"remove-last"}).status, 0);
     QCOMPARE(runCli(pl3 + QStringList{"backtest", "--slip", "10"}).status, 3);
+}
+
+void SlipTest::prizesCountedAsTicketByTicket_data() {
+    QTest::addColumn<int>("game");
+    QTest::addColumn<QString>("sets");
+    QTest::addColumn<slip::Filters>("filters");
+    QTest::addColumn<QByteArray>("drawn");
+    slip::Filters some;
+    some.sum = slip::Range{20, 40};
+    some.kill = 1u << 4;
+    some.consec = false;
+    for (const auto& [game, drawn] : {std::pair{Game::Classic, QByteArray("1234567")},
+                                      {Game::Classic, QByteArray("8558511")},
+                                      {Game::New, QByteArray("123456C")},
+                                      {Game::New, QByteArray("3695435")},
+                                      {Game::Pl3, QByteArray("121")},
+                                      {Game::Pl5, QByteArray("12172")}}) {
+        const int positions = rulesOf(game).positions;
+        QStringList wide, narrow;
+        for (int p = 0; p < positions; ++p) {
+            const bool back = rulesOf(game).backNumber && p == positions - 1;
+            wide << (back ? QStringLiteral("3,5,12") : QStringLiteral("12358"));
+            narrow << (back ? QStringLiteral("5") : QStringLiteral("%1").arg(p % 10));
+        }
+        const QByteArray name = gameKey(game).toLatin1() + ' ' + drawn;
+        QTest::addRow("%s, a wide 复式", name.data())
+            << int(game) << wide.join('/') << slip::Filters{} << drawn;
+        QTest::addRow("%s, filtered", name.data()) << int(game) << wide.join('/') << some << drawn;
+        QTest::addRow("%s, the whole space", name.data())
+            << int(game) << QStringList(positions, "*").join('/') << some << drawn;
+        QTest::addRow("%s, one ticket", name.data())
+            << int(game) << narrow.join('/') << slip::Filters{} << drawn;
+    }
+}
+
+void SlipTest::prizesCountedAsTicketByTicket() {
+    // The slip's backtest counts its prizes position by position: the same
+    // counts as every ticket checked one by one.
+    QFETCH(int, game);
+    QFETCH(QString, sets);
+    QFETCH(slip::Filters, filters);
+    QFETCH(QByteArray, drawn);
+    const Game g = Game(game);
+    slip::Slip s = slipOf(g, sets.toLatin1().constData(), filters);
+    QVERIFY(!s.sets.isEmpty());
+    std::array<long long, 7> byTicket{};
+    long long visited = 0;
+    slip::forEachTicket(s, [&](const Text& codes) {
+        ++byTicket[size_t(ticketPrize(ticketOf(codes), ticketOf(drawn), g))];
+        return ++visited < 3'000'000;
+    });
+    if (visited >= 3'000'000)
+        QSKIP("too many tickets to visit one by one here");
+    QCOMPARE(slip::countPrizes(s, drawn), byTicket);
 }
 
 QTEST_GUILESS_MAIN(SlipTest)

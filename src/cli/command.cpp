@@ -3,7 +3,33 @@
 #include "core/pool/draws.h"
 #include "core/store/messages.h"
 
+#include <atomic>
+#include <csignal>
+
 namespace zv::cli {
+
+namespace {
+
+std::atomic<bool> interrupted{false};
+
+extern "C" void noteInterruption(int) {
+    interrupted.store(true);
+}
+
+} // namespace
+
+Interruption::Interruption() {
+    interrupted.store(false);
+    m_before = std::signal(SIGINT, noteInterruption);
+}
+
+Interruption::~Interruption() {
+    std::signal(SIGINT, m_before == SIG_ERR ? SIG_DFL : m_before);
+}
+
+bool Interruption::asked() {
+    return interrupted.load();
+}
 
 int fail(QTextStream& err, const QString& message, int status) {
     // Quoted input keeps to the line and never reaches the terminal as a command.

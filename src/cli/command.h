@@ -70,6 +70,20 @@ struct Context {
 // --dan, --kill, --shape, --road, --consec and --sum-tail.
 QList<QCommandLineOption> filterOptions();
 
+// While it lives, Ctrl-C (SIGINT) asks the long work to stop instead of
+// killing the process mid-way: the work looks at asked() between its steps.
+class Interruption {
+public:
+    Interruption();
+    ~Interruption();
+    Interruption(const Interruption&) = delete;
+    Interruption& operator=(const Interruption&) = delete;
+    static bool asked();
+
+private:
+    void (*m_before)(int) = nullptr;
+};
+
 // A command: its name on the command line and what runs it.
 struct Command {
     const char* name;

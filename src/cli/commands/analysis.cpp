@@ -2,12 +2,14 @@
 // ticket. Each prints the same computation as the window shows.
 #include "cli/command.h"
 
+#include "core/base/limits.h"
 #include "core/engine/backtest.h"
 #include "core/engine/omission.h"
 #include "core/engine/recommendation.h"
 #include "core/engine/ticket.h"
 #include "core/pool/draws.h"
 #include "core/report/reports.h"
+#include "core/slip/plays.h"
 
 #include <functional>
 #include <optional>
@@ -15,6 +17,14 @@
 namespace zv::cli {
 
 namespace {
+
+// A replay of a long history says that it runs, and how to stop it.
+void tellLongReplay(Context& c, const store::StoreTexts& texts) {
+    if (textLength(texts[1]) < 1000)
+        return;
+    c.err << QStringLiteral("正在回测……（按 Ctrl-C 可中断）") << '\n';
+    c.err.flush();
+}
 
 // An analysis of the position files as a command: its --json, the read, the
 // computation, and the text or the JSON of its result. `analyse` gives the
@@ -69,10 +79,12 @@ int slipBacktestCommand(Context& c, const QStringList& args) {
     QCommandLineParser parser;
     const QCommandLineOption slipOption(QStringLiteral("slip"), QString(), QStringLiteral("K"));
     const QCommandLineOption json(QStringLiteral("json"));
+    const QCommandLineOption play(QStringLiteral("play"), QString(), QStringLiteral("PLAY"));
     int status = 0;
     if (!c.parseOptions(QStringLiteral("backtest"), args,
-                        QList<QCommandLineOption>{slipOption, json} + filterOptions(), parser,
-                        QStringLiteral("--json, or --slip K with the filters and --json"), &status))
+                        QList<QCommandLineOption>{slipOption, json, play} + filterOptions(), parser,
+                        QStringLiteral("--json, or --slip K with --play, the filters and --json"),
+                        &status))
         return status;
     if (!parser.isSet(slipOption))
         return c.usage(QStringLiteral("the filters of backtest go with --slip K"));
@@ -80,13 +92,33 @@ int slipBacktestCommand(Context& c, const QStringList& args) {
         c.readKs(QStringLiteral("slip"), parser.value(slipOption), &status);
     if (!ks)
         return status;
+    const std::optional<slip::Play> chosen = c.readPlay(parser, &status);
+    if (!chosen)
+        return status;
     slip::Filters filters;
     if (!c.readFilters(parser, filters, &status))
         return status;
+    if (filters.repeat && *chosen != slip::Play::Direct)
+        return c.fail(QStringLiteral("--repeat（重号）只用于直选"));
+    if (const QString problem = slip::filtersProblem(filters, c.game); !problem.isEmpty())
+        return c.fail(problem);
+    // A play the recommendation cannot give (和值) is refused before the replay.
+    slip::Slip probe;
+    probe.game = c.game;
+    probe.play = *chosen;
+    if (const QString problem =
+            slip::pickFromRecommendation(probe, slip::Sets(rulesOf(c.game).positions, 0b111));
+        !problem.isEmpty() && (*chosen == slip::Play::DirectSum || *chosen == slip::Play::GroupSum))
+        return c.fail(problem);
     const auto texts = c.readPool(&status, store::PositionFiles);
     if (!texts)
         return status;
-    const slip::SlipBacktest b = slip::backtestSlip(*texts, c.game, *ks, filters);
+    const Interruption interruption;
+    tellLongReplay(c, *texts);
+    const slip::SlipBacktest b = slip::backtestSlip(
+        *texts, c.game, *ks, filters, [](int) { return !Interruption::asked(); }, *chosen);
+    if (Interruption::asked())
+        return c.fail(QStringLiteral("回测已中断（Ctrl-C）：没有结果。"), 130);
     if (b.poolSize < engine::MinimumBacktestPool) {
         c.err << engine::shortBacktestPoolMessage() << '\n';
         return 3;
@@ -106,7 +138,14 @@ int backtestCommand(Context& c, const QStringList& args) {
     return analysisCommand<engine::Backtest>(
         c, args, "backtest",
         [&](const store::StoreTexts& texts) -> std::optional<engine::Backtest> {
-            engine::Backtest b = engine::backtest(texts, c.game);
+            const Interruption interruption;
+            tellLongReplay(c, texts);
+            engine::Backtest b =
+                engine::backtest(texts, c.game, [](int) { return !Interruption::asked(); });
+            if (Interruption::asked()) {
+                c.fail(QStringLiteral("回测已中断（Ctrl-C）：没有结果。"));
+                return std::nullopt;
+            }
             if (b.tickets > 0)
                 return b;
             c.err << engine::shortBacktestPoolMessage() << '\n';
@@ -120,17 +159,42 @@ int ticketCommand(Context& c, const QStringList& arguments) {
     parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsOptions);
     const QCommandLineOption jsonOption(QStringLiteral("json"));
     const QCommandLineOption groupOption(QStringLiteral("group"));
+    const QCommandLineOption playOption(QStringLiteral("play"), QString(), QStringLiteral("PLAY"));
     parser.addOption(jsonOption);
     parser.addOption(groupOption);
+    parser.addOption(playOption);
     if (!parser.parse(QStringList{QStringLiteral("ticket")} + arguments) ||
         parser.positionalArguments().size() != 1)
-        return c.usage(QStringLiteral("ticket takes a number, --group and --json"));
+        return c.usage(QStringLiteral("ticket takes a number, --play PLAY, --group and --json"));
+    int status = 0;
+    if (parser.isSet(playOption)) {
+        // A pick of a play: its bets against every draw.
+        const std::optional<slip::Play> play = c.readPlay(parser, &status);
+        if (!play)
+            return status;
+        slip::Slip pick;
+        pick.game = c.game;
+        pick.play = *play;
+        if (const QString problem = slip::parsePick(pick, parser.positionalArguments()[0]);
+            !problem.isEmpty())
+            return c.fail(problem);
+        if (slip::fullSize(pick) > MaxBetCombinations)
+            return c.fail(QStringLiteral("一次对奖最多%1注").arg(MaxBetCombinations));
+        const auto texts = c.readPool(&status);
+        if (!texts)
+            return status;
+        const engine::TicketCheck check = slip::checkPick(*texts, pick);
+        if (parser.isSet(jsonOption))
+            c.out << QString::fromUtf8(report::ticketJson(check)) << '\n';
+        else
+            c.out << report::ticketText(check);
+        return 0;
+    }
     const Bet bet = parser.isSet(groupOption) ? Bet::Group : Bet::Straight;
     const engine::TicketEntry ticket =
         engine::parseTicket(gbk(parser.positionalArguments()[0]), c.game, bet);
     if (!ticket.error.isEmpty())
         return c.fail(ticket.error);
-    int status = 0;
     const auto texts = c.readPool(&status);
     if (!texts)
         return status;

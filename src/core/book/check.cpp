@@ -13,18 +13,9 @@ BetResult resultOf(const Bet& bet, Game game, const Text& drawn) {
     return resultOf(ticketPicks(bet, game), bet.times, game, drawn);
 }
 
-int rankCount(Game game) {
-    const GameRules& rules = rulesOf(game);
-    int ranks = 0;
-    for (int rank = 1; rank < int(rules.prizeNames.size()); ++rank)
-        if (*rules.prizeNames[size_t(rank)])
-            ranks = rank;
-    return ranks;
-}
-
 BetResult resultOf(const QList<slip::Slip>& tickets, int times, Game game, const Text& drawn) {
     BetResult result;
-    result.prizes = QList<long long>(rankCount(game), 0);
+    result.prizes = QList<long long>(prizeRanks(game), 0);
     if (drawn.isEmpty())
         return result;
     result.drawn = true;
@@ -57,20 +48,10 @@ BetResult resultOf(const QList<slip::Slip>& tickets, int times, Game game, const
     return result;
 }
 
-double chanceWinnings(const QList<slip::Slip>& tickets, Game game) {
+double chanceWinnings(const QList<slip::Slip>& tickets) {
     double chance = 0;
-    for (const slip::Slip& pick : tickets) {
-        if (pick.play == slip::Play::Direct) {
-            chance += chanceWinningsPerTicket(game) * double(slip::fullSize(pick));
-            continue;
-        }
-        const zv::Bet kind = slip::playRow(pick.play).group ? zv::Bet::Group : zv::Bet::Straight;
-        slip::forEachTicket(pick, [&](const Text& codes) {
-            for (const int rank : betRanks(game, kind, codes))
-                chance += chanceOfRank(game, kind, codes, rank) * fixedPrize(rank, game);
-            return true;
-        });
-    }
+    for (const slip::Slip& pick : tickets)
+        chance += slip::chanceOfPick(pick);
     return chance;
 }
 
@@ -102,7 +83,7 @@ Check checkBook(Book book, Game game, const store::StoreTexts& texts) {
         check.costs << cost;
         // What chance gives the bet: each play's own (a 组选 bet's by its form).
         check.chances << (bet.play == slip::Play::Direct ? perTicket * double(combos)
-                                                         : chanceWinnings(tickets, game)) *
+                                                         : chanceWinnings(tickets)) *
                              bet.times;
         Totals& t = check.totals;
         if (!r.drawn) {

@@ -22,11 +22,9 @@ struct BetResult {
 BetResult resultOf(const Bet& bet, Game game, const Text& drawn);
 // The same with the bet's tickets as picks already.
 BetResult resultOf(const QList<slip::Slip>& tickets, int times, Game game, const Text& drawn);
-// The ranks a bet of the game can win: 一等奖 to 六等奖, or 直选, 组选3 and 组选6.
-int rankCount(Game game);
 // What chance gives for the bets of the tickets (one time each), by each
 // bet's play and form.
-double chanceWinnings(const QList<slip::Slip>& tickets, Game game);
+double chanceWinnings(const QList<slip::Slip>& tickets);
 // The draws of the pool by period.
 QMap<Text, Text> drawsByPeriod(const store::StoreTexts& texts);
 

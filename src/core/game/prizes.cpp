@@ -140,6 +140,15 @@ double chanceWinningsPerTicket(Game game) {
     return expected;
 }
 
+int prizeRanks(Game game) {
+    const GameRules& rules = rulesOf(game);
+    int ranks = 0;
+    for (int rank = 1; rank < int(rules.prizeNames.size()); ++rank)
+        if (*rules.prizeNames[size_t(rank)])
+            ranks = rank;
+    return ranks;
+}
+
 QString prizeName(int rank, Game game) {
     return rank >= 0 && rank <= 6 ? QString::fromUtf8(rulesOf(game).prizeNames[size_t(rank)])
                                   : QString();

@@ -52,6 +52,10 @@ double chanceOfRank(Game game, Bet bet, const Text& codes, int rank);
 std::array<double, 6> chanceOfPrizes(Game game);
 double chanceWinningsPerTicket(Game game);
 
+// The ranks a bet of the game can win: 6 in 七星彩 (一等奖 to 六等奖), 3 in
+// 排列3 (直选, 组选3, 组选6), 1 in 排列5 (直选).
+int prizeRanks(Game game);
+
 // The name of a rank in the game: 一等奖 to 六等奖, 直选, 组选3, 组选6; 未中奖
 // for 0.
 QString prizeName(int rank, Game game);

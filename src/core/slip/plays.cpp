@@ -265,29 +265,50 @@ int betRank(const Slip& slip, const Text& bet, const Text& drawn) {
                        playRow(slip.play).group ? Bet::Group : Bet::Straight);
 }
 
+double chanceOfPick(const Slip& slip) {
+    if (slip.play == Play::Direct)
+        return chanceWinningsPerTicket(slip.game) * double(countTickets(slip));
+    const Bet kind = playRow(slip.play).group ? Bet::Group : Bet::Straight;
+    double chance = 0;
+    forEachTicket(slip, [&](const Text& codes) {
+        for (const int rank : betRanks(slip.game, kind, codes))
+            chance += chanceOfRank(slip.game, kind, codes, rank) * fixedPrize(rank, slip.game);
+        return true;
+    });
+    return chance;
+}
+
 engine::TicketCheck checkPick(const store::StoreTexts& texts, const Slip& slip) {
     engine::TicketCheck check;
     check.game = slip.game;
     const bool group = playRow(slip.play).group;
     check.bet = group ? Bet::Group : Bet::Straight;
     check.ticket = pickText(slip).toUtf8();
-    check.ranks = group ? QList<int>{2, 3} : QList<int>{1};
-    check.prizes.resize(check.ranks.size());
-    check.chance = QList<double>(check.ranks.size(), 0.0);
-    // The bets, and each one's chance.
+    // The bets, and the ranks they can win (组选3 for a 组三 bet, 组选6 for a 组六 one).
     QSet<Text> bets;
-    forEachPlayBet(slip, false, [&](const Text& codes) {
+    QList<int> ranks;
+    Slip all = slip;
+    all.filters = {};
+    forEachTicket(all, [&](const Text& codes) {
         bets.insert(codes);
-        for (int i = 0; i < check.ranks.size(); ++i)
-            check.chance[i] += chanceOfRank(slip.game, check.bet, codes, check.ranks[i]);
+        for (const int rank : betRanks(slip.game, check.bet, codes))
+            if (!ranks.contains(rank))
+                ranks << rank;
         return true;
     });
+    std::sort(ranks.begin(), ranks.end());
+    check.ranks = ranks;
+    check.prizes.resize(check.ranks.size());
+    check.chance = QList<double>(check.ranks.size(), 0.0);
+    for (const Text& codes : bets)
+        for (int i = 0; i < check.ranks.size(); ++i)
+            check.chance[i] += chanceOfRank(slip.game, check.bet, codes, check.ranks[i]);
     const int n = textLength(texts[1]);
     check.draws = n;
     const QList<Text> periods = store::drawPeriods(texts);
     for (int i = 0; i < n; ++i) {
         Text drawn;
-        for (int p = 0; p < 3; ++p)
+        for (int p = 0; p < rulesOf(slip.game).positions; ++p)
             drawn += i < texts[size_t(p + 1)].size() ? texts[size_t(p + 1)][i] : '?';
         Text key = drawn;
         if (group)

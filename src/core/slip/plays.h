@@ -58,6 +58,10 @@ QString pickText(const Slip& slip);
 long long betCount(const Slip& slip);
 int betRank(const Slip& slip, const Text& bet, const Text& drawn);
 
+// What chance gives for the bets of a pick that pass its filters (one time
+// each): each bet's own by its form.
+double chanceOfPick(const Slip& slip);
+
 // What a pick would have won against every draw of the pool (对奖): per rank
 // the periods it won, and what as many random draws give.
 engine::TicketCheck checkPick(const store::StoreTexts& texts, const Slip& slip);

@@ -71,8 +71,8 @@ Plan planOf(const Slip& slip) {
     plan.positions = rules.positions;
     plan.front = frontPositions(slip.game);
     for (int p = 0; p < plan.positions && p < slip.sets.size(); ++p)
-        plan.sets[size_t(p)] =
-            slip.sets[p] & allValues(slip.game, p + 1) & (p < plan.front ? ~slip.filters.kill : ~0u);
+        plan.sets[size_t(p)] = slip.sets[p] & allValues(slip.game, p + 1) &
+                               (p < plan.front ? ~slip.filters.kill : ~0u);
     for (int p = plan.front; p < plan.positions; ++p)
         plan.backSize *= std::popcount(plan.sets[size_t(p)]);
     const Filters& f = slip.filters;
@@ -250,7 +250,95 @@ bool visitFrom(const Plan& plan, const Walk& w, int p, char* codes, const Ticket
     return true;
 }
 
+// The walk before the first digit: with at most no digit at all, none may stand.
+Walk startOf(const Plan& plan) {
+    Walk start;
+    if (plan.maxSame <= 0)
+        start.full = DigitValues;
+    return start;
+}
+
+// The figures of the tickets below a walk that decide their prize: the
+// positions that match the draw, and the runs of them in a row.
+struct Matches {
+    int matches = 0;
+    int run = 0;
+    int best = 0;
+    Matches after(bool matched) const {
+        Matches m = *this;
+        m.matches += matched ? 1 : 0;
+        m.run = matched ? run + 1 : 0;
+        m.best = std::max(best, m.run);
+        return m;
+    }
+};
+
+// The rank of a ticket by its matches, the back number's among them.
+int rankOf(Game game, int positions, const Matches& m, bool backMatched) {
+    switch (rulesOf(game).prizeRule) {
+    case PrizeRule::LongestRun:
+        return prizeRank(m.best);
+    case PrizeRule::FrontAndBack:
+        return newPrizeRank(m.matches, backMatched);
+    case PrizeRule::Straight:
+        break;
+    }
+    return m.matches == positions ? 1 : 0;
+}
+
+// Adds the tickets below the walk to the counts of their ranks (index 0: none).
+void countPrizesFrom(const Plan& plan, Game game, const Walk& w, const Matches& m, int p,
+                     const std::array<int, 7>& drawn, std::array<long long, 7>& counts) {
+    const int d = drawn[size_t(p)];
+    if (p == plan.front - 1) {
+        const unsigned last = lastDigits(plan, w, p);
+        const long long matched = d >= 0 ? (last >> d) & 1u : 0;
+        const long long other = std::popcount(last) - matched;
+        // The back number (the 2020 game): the one drawn, or another.
+        const bool hasBack = plan.front < plan.positions;
+        const unsigned backs = hasBack ? plan.sets[size_t(plan.front)] : 0;
+        const int drawnBack = hasBack ? drawn[size_t(plan.front)] : -1;
+        const long long backMatched = drawnBack >= 0 ? (backs >> drawnBack) & 1u : 0;
+        for (const auto& [n, hit] : {std::pair{matched, true}, std::pair{other, false}}) {
+            if (n == 0)
+                continue;
+            const Matches after = m.after(hit);
+            if (!hasBack) {
+                counts[size_t(rankOf(game, plan.positions, after, false))] += n;
+                continue;
+            }
+            counts[size_t(rankOf(game, plan.positions, after, true))] += n * backMatched;
+            counts[size_t(rankOf(game, plan.positions, after, false))] +=
+                n * (plan.backSize - backMatched);
+        }
+        return;
+    }
+    Walk next;
+    for (unsigned digits = plan.sets[size_t(p)]; digits; digits &= digits - 1) {
+        const int v = std::countr_zero(digits);
+        if (step(plan, w, p, v, next))
+            countPrizesFrom(plan, game, next, m.after(v == d), p + 1, drawn, counts);
+    }
+}
+
 } // namespace
+
+std::array<long long, 7> countPrizes(const Slip& slip, const Text& drawn) {
+    std::array<long long, 7> counts{};
+    if (slip.play != Play::Direct) {
+        forEachTicket(slip, [&](const Text& codes) {
+            ++counts[size_t(betRank(slip, codes, drawn))];
+            return true;
+        });
+        return counts;
+    }
+    const Plan plan = planOf(slip);
+    std::array<int, 7> digits{};
+    for (int p = 0; p < plan.positions; ++p)
+        digits[size_t(p)] = p < drawn.size() ? valueOfCode(drawn[p]) : -1;
+    countPrizesFrom(plan, slip.game, startOf(plan), {}, 0, digits, counts);
+    return counts;
+}
 
 int frontPositions(Game game) {
     const GameRules& rules = rulesOf(game);
@@ -278,18 +366,6 @@ long long fullSize(const Slip& slip) {
             p < slip.sets.size() ? std::popcount(slip.sets[p] & allValues(slip.game, p + 1)) : 0;
     return size;
 }
-
-namespace {
-
-// The walk before the first digit: with at most no digit at all, none may stand.
-Walk startOf(const Plan& plan) {
-    Walk start;
-    if (plan.maxSame <= 0)
-        start.full = DigitValues;
-    return start;
-}
-
-} // namespace
 
 long long countTickets(const Slip& slip) {
     if (slip.play != Play::Direct) {
@@ -332,8 +408,7 @@ QString filtersProblem(const Filters& filters, Game game) {
     const int front = frontPositions(game);
     if (filters.shapes && front != 3)
         return QStringLiteral("--shape（形态）只用于排列3的三位数字");
-    if (filters.road &&
-        (*filters.road)[0] + (*filters.road)[1] + (*filters.road)[2] != front)
+    if (filters.road && (*filters.road)[0] + (*filters.road)[1] + (*filters.road)[2] != front)
         return QStringLiteral("--road 的三个数（0路、1路、2路的个数）之和应为%1，即号码的%1位")
             .arg(front);
     return {};
@@ -347,8 +422,8 @@ QString slipProblem(const Slip& slip) {
 }
 
 const QStringList& filterNames() {
-    static const QStringList names{"sum",  "span", "odd",   "big",  "repeat", "max-same",
-                                   "dan",  "kill", "shape", "road", "consec", "sum-tail"};
+    static const QStringList names{"sum", "span", "odd",   "big",  "repeat", "max-same",
+                                   "dan", "kill", "shape", "road", "consec", "sum-tail"};
     return names;
 }
 
@@ -377,7 +452,7 @@ std::optional<int> smallNumber(const QString& text) {
 QString setFilter(Filters& f, const QString& option, const QString& value) {
     const QString quoted = QStringLiteral("“%1”").arg(value);
     std::optional<Range> Filters::*ranges[] = {&Filters::sum, &Filters::span, &Filters::odd,
-                                                &Filters::big, &Filters::repeat};
+                                               &Filters::big, &Filters::repeat};
     const int at = int(filterNames().indexOf(option));
     if (at >= 0 && at < 5) {
         const std::optional<Range> range = parseRange(value);
@@ -398,8 +473,7 @@ QString setFilter(Filters& f, const QString& option, const QString& value) {
         const QStringList parts = value.split(QLatin1Char(':'));
         const std::optional<unsigned> digits = digitsOf(parts.value(0));
         const std::optional<int> least = parts.size() == 2 ? smallNumber(parts[1]) : 1;
-        if (!digits || parts.size() > 2 || !least || *least < 1 ||
-            *least > std::popcount(*digits))
+        if (!digits || parts.size() > 2 || !least || *least < 1 || *least > std::popcount(*digits))
             return QStringLiteral("--dan 取不重复的胆码数字，可加“:N”（至少出现其中 N 个，N 为 1 "
                                   "至胆码的个数），如 37 或 037:2，不是%1")
                 .arg(quoted);
@@ -564,27 +638,31 @@ std::optional<QList<int>> ksFor(const QList<int>& given, Game game) {
 }
 
 SlipBacktest backtestSlip(const store::StoreTexts& texts, Game game, const QList<int>& ks,
-                          const Filters& filters, const engine::BacktestProgress& progress) {
+                          const Filters& filters, const engine::BacktestProgress& progress,
+                          Play play) {
     SlipBacktest b;
     b.game = game;
     const GameRules& rules = rulesOf(game);
     b.poolSize = textLength(texts[1]);
-    b.prizes = QList<long long>(rules.straightRanks, 0);
+    // The ranks of the play: 直选's, or up to 组选6 for a 组选 play.
+    b.prizes = QList<long long>(play == Play::Direct ? rules.straightRanks : prizeRanks(game), 0);
     const engine::Replay r = engine::replay(texts, game, progress);
     b.targets = r.targets;
     for (int i = 0; i < r.targets; ++i) {
         const int t = 31 + i; // the target, 1-based
         Slip s;
         s.game = game;
+        s.play = play;
         s.filters = filters;
-        std::array<char, 7> drawn{};
+        Sets sets;
+        Text drawn;
         for (int p = 0; p < rules.positions; ++p) {
             const engine::PositionStep& step = r.steps[size_t(p)][size_t(i)];
             unsigned set = 0;
             for (int k = 0; k < ks.value(p) && k < step.order.size(); ++k)
                 set |= 1u << valueOfCode(step.order[k]);
-            s.sets << set;
-            drawn[size_t(p)] = step.actual;
+            sets << set;
+            drawn += step.actual;
             // The draw just before the target, for the repeat filter.
             const Text& position = texts[size_t(p + 1)];
             s.newest += t - 2 < position.size() ? position[t - 2] : '?';
@@ -593,19 +671,25 @@ SlipBacktest backtestSlip(const store::StoreTexts& texts, Game game, const QList
             b.targets = i; // stopped: the targets done
             break;
         }
-        forEachTicket(s, [&](const Text& codes) {
-            ++b.tickets;
-            if (const int rank = ticketPrize(ticketOf(codes), drawn, game)) {
-                ++b.prizes[rank - 1];
-                const int prize = fixedPrize(rank, game);
-                b.fixedWinnings += prize;
-                b.floating += prize == 0 ? 1 : 0;
-            }
-            return true;
-        });
+        if (!pickFromRecommendation(s, sets).isEmpty())
+            continue; // (a pick the recommendation cannot give: none that target)
+        // The prizes counted position by position, the tickets not one by one.
+        const std::array<long long, 7> counts = countPrizes(s, drawn);
+        for (int rank = 0; rank < 7; ++rank) {
+            b.tickets += counts[size_t(rank)];
+            if (rank == 0 || counts[size_t(rank)] == 0)
+                continue;
+            b.prizes[rank - 1] += counts[size_t(rank)];
+            const int prize = fixedPrize(rank, game);
+            b.fixedWinnings += prize * counts[size_t(rank)];
+            b.floating += prize == 0 ? counts[size_t(rank)] : 0;
+        }
+        if (play != Play::Direct)
+            b.chanceFixedWinnings += chanceOfPick(s);
     }
     b.stake = 2 * b.tickets;
-    b.chanceFixedWinnings = chanceWinningsPerTicket(game) * double(b.tickets);
+    if (play == Play::Direct)
+        b.chanceFixedWinnings = chanceWinningsPerTicket(game) * double(b.tickets);
     return b;
 }
 

@@ -100,6 +100,9 @@ long long countTickets(const Slip& slip);
 // store keeps it; visit returns false to stop.
 using TicketVisit = std::function<bool(const Text& codes)>;
 void forEachTicket(const Slip& slip, const TicketVisit& visit);
+// The tickets that pass, by the rank each wins against a draw (index 0: none),
+// counted position by position without visiting them one by one.
+std::array<long long, 7> countPrizes(const Slip& slip, const Text& drawn);
 // Whether one ticket passes the filters (a 组选 bet: its three digits, the
 // repeat filter left out).
 bool ticketPasses(const Slip& slip, const Text& codes);
@@ -153,7 +156,8 @@ struct SlipBacktest {
 // progress is asked after each target of the replay, and again before each
 // target's tickets; false stops it (the figures are those of the targets done).
 SlipBacktest backtestSlip(const store::StoreTexts& texts, Game game, const QList<int>& ks,
-                          const Filters& filters, const engine::BacktestProgress& progress = {});
+                          const Filters& filters, const engine::BacktestProgress& progress = {},
+                          Play play = Play::Direct);
 
 // The line that sums a slip up: 复式 F 注，缩水后 M 注，投入 C 元.
 QString summaryLine(long long full, long long count);
