@@ -31,6 +31,8 @@ private slots:
     void neverWritesAnUnreadableBook();
     void playsOfRealDraws();
     void firstVersionReadUnchanged();
+    void longBookReadInTwoRuns_data();
+    void longBookReadInTwoRuns();
 };
 
 void BookTest::betsByHand_data() {
@@ -193,6 +195,9 @@ void BookTest::unreadableBookRefused_data() {
         R"("bets": [)" + QByteArray(bet).replace("\"id\": 1", "\"id\": 1.5") + "null}]");
     QTest::newRow("a version of \"1\"")
         << QByteArray(R"({"version": "1", "game": "classic", "nextId": 1, "bets": []})");
+    QTest::newRow("a note of bytes that are no UTF-8") << book(
+        R"("bets": [)" + QByteArray(bet).replace("\"note\": \"\"", "\"note\": \"a\xff\x98\xb9\"") +
+        "null}]");
     QTest::newRow("more combinations than a bet holds") << book(
         R"("bets": [)" + QByteArray(bet).replace("\"1234567\"", "\"*/*/*/*/*/*/*\"") + "null}]");
 }
@@ -380,6 +385,81 @@ void BookTest::firstVersionReadUnchanged() {
         QJsonDocument::fromJson(readFile(dir.filePath("pl3/bets.json"))).object();
     QCOMPARE(second["version"].toInt(), 2);
     QCOMPARE(second["bets"].toArray()[0].toObject()["play"].toString(), QStringLiteral("direct"));
+}
+
+void BookTest::longBookReadInTwoRuns_data() {
+    // A book of more than a megabyte is read in two runs at once, the second
+    // from past its middle: the book read, and the first fault named, must be
+    // those of a read from the start.
+    QTest::addColumn<QByteArray>("noteJson"); // every bet's note, as written
+    QTest::addColumn<QString>("note");        // and as read
+    QTest::addColumn<int>("wrongAt");         // the bet made wrong (from 1), or 0
+    QTest::addColumn<QByteArray>("from");     // by this change of its text
+    QTest::addColumn<QByteArray>("to");
+    QTest::addColumn<QString>("problem"); // what is said, or empty
+    QTest::newRow("plain") << QByteArray() << QString() << 0 << QByteArray() << QByteArray()
+                           << QString();
+    QTest::newRow("notes that look like a bet's start")
+        << QByteArray(R"(a}, {\"id\": 1, b)") << QStringLiteral(R"(a}, {"id": 1, b)") << 0
+        << QByteArray() << QByteArray() << QString();
+    QTest::newRow("a wrong bet in the second half")
+        << QByteArray() << QString() << 11000 << QByteArray(R"("times": 1)")
+        << QByteArray(R"("times": 100)") << QStringLiteral("第11000条投注不正确");
+    QTest::newRow("a wrong bet in the first half")
+        << QByteArray() << QString() << 3 << QByteArray(R"("times": 1)")
+        << QByteArray(R"("times": 100)") << QStringLiteral("第3条投注不正确");
+    QTest::newRow("an id of the first half again in the second")
+        << QByteArray() << QString() << 11000 << QByteArray(R"({"id": 11000,)")
+        << QByteArray(R"({"id": 5,)")
+        << QStringLiteral("第11000条投注不正确：编号 #5 已被前面的投注使用");
+    QTest::newRow("no JSON in the second half")
+        << QByteArray() << QString() << 11000 << QByteArray(R"("times": 1,)")
+        << QByteArray(R"("times": 1,,)") << QStringLiteral("第11000条投注不正确：不是JSON格式（第");
+}
+
+void BookTest::longBookReadInTwoRuns() {
+    QFETCH(QByteArray, noteJson);
+    QFETCH(QString, note);
+    QFETCH(int, wrongAt);
+    QFETCH(QByteArray, from);
+    QFETCH(QByteArray, to);
+    QFETCH(QString, problem);
+    const int count = 12000;
+    auto ticket = [](int id) {
+        return QStringLiteral("%1").arg(id % 1000, 3, 10, QLatin1Char('0'));
+    };
+    QByteArray text = R"({"version": 2, "game": "pl3", "nextId": 1, "bets": [)";
+    for (int id = 1; id <= count; ++id) {
+        QByteArray bet = R"({"id": )" + QByteArray::number(id) + R"(, "period": ")" +
+                         QByteArray::number(20001 + id) + R"(", "play": "direct", "tickets": [")" +
+                         ticket(id).toLatin1() + R"("], "times": 1, "note": ")" + noteJson +
+                         R"(", "entered": "2026-01-01T20:00:00", "amount": null})";
+        if (id == wrongAt)
+            bet.replace(from, to);
+        text += (id > 1 ? ", " : "") + bet;
+    }
+    text += "]}";
+    QVERIFY(text.size() > 1024 * 1024);
+    QString said;
+    const std::optional<book::Book> read = book::parseBook(text, Game::Pl3, &said);
+    if (!problem.isEmpty()) {
+        QVERIFY(!read);
+        QVERIFY2(said.startsWith(problem), qPrintable(said));
+        if (to.contains(",,")) // the byte named is the second comma
+            QVERIFY2(said.contains(QStringLiteral("第%1个字节").arg(text.indexOf(",,") + 2)),
+                     qPrintable(said));
+        return;
+    }
+    QVERIFY2(read, qPrintable(said));
+    QCOMPARE(read->bets.size(), count);
+    for (int i = 0; i < count; ++i) {
+        const book::Bet& bet = read->bets[i];
+        QCOMPARE(bet.id, i + 1);
+        QCOMPARE(bet.period, QByteArray::number(20002 + i));
+        QCOMPARE(bet.tickets, QStringList{ticket(i + 1)});
+        QCOMPARE(bet.note, note);
+    }
+    QCOMPARE(read->nextId, count + 1);
 }
 
 QTEST_GUILESS_MAIN(BookTest)

@@ -206,7 +206,6 @@ void PlaysTest::betsOfEachPlay() {
 void PlaysTest::filtersOverTheWholeSpace_data() {
     QTest::addColumn<int>("game");
     QTest::addColumn<slip::Filters>("filters");
-    using L = QList<std::pair<const char*, const char*>>;
     for (const Game game : {Game::Pl3, Game::Pl5}) {
         const QByteArray name = gameKey(game).toLatin1();
         const int front = game == Game::Pl3 ? 3 : 5;

@@ -24,5 +24,6 @@ run pagewalk -dict="$here/pages.dict"
 run decrypt
 run version -dict="$here/version.dict"
 run sources -dict="$here/sources.dict"
-echo "fuzz smoke: $((4 - failed)) passed, $failed failed"
+run book -dict="$here/book.dict"
+echo "fuzz smoke: $((5 - failed)) passed, $failed failed"
 exit $failed

@@ -22,15 +22,15 @@ struct BookAndPool {
     store::StoreTexts texts;
 };
 std::optional<BookAndPool> readBoth(Context& c, int* status) {
-    const book::BookRead read = book::readBook(c.site, c.game);
+    book::BookRead read = book::readBook(c.site, c.game);
     if (!read.ok()) {
         *status = c.fail(read.message);
         return std::nullopt;
     }
-    const auto texts = c.readPool(status);
+    auto texts = c.readPool(status);
     if (!texts)
         return std::nullopt;
-    return BookAndPool{read.book, *texts};
+    return BookAndPool{std::move(read.book), std::move(*texts)};
 }
 
 // The tickets of a file written by slip --out (or standard input), one a

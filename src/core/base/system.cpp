@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -60,23 +61,31 @@ bool writeAll(int fd, const Bytes& bytes) {
 }
 
 // Everything left to read on fd, at most maxBytes (more is FileTooLargeError);
-// the caller closes it.
-FileContent readToEnd(int fd, qint64 maxBytes) {
+// the caller closes it. Read straight into the bytes, room made for the
+// size expected first (a book of 100,000 bets is some 13 MB).
+FileContent readToEnd(int fd, qint64 maxBytes, qint64 expected = 0) {
     FileContent content;
-    char buffer[65536];
+    QByteArray& bytes = content.bytes;
+    bytes.reserve(qsizetype(std::clamp<qint64>(expected + 1, 65536, maxBytes + 1)));
     for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
+        if (bytes.capacity() - bytes.size() < 4096)
+            bytes.reserve(bytes.capacity() * 2);
+        const qsizetype had = bytes.size();
+        const qsizetype room = bytes.capacity() - had;
+        bytes.resize(had + room);
+        const ssize_t n = ::read(fd, bytes.data() + had, size_t(room));
+        const int readError = errno;
+        bytes.resize(had + std::max<ssize_t>(n, 0));
+        if (n < 0 && readError == EINTR)
             continue;
-        if (n < 0 || content.bytes.size() + n > maxBytes) {
+        if (n < 0 || bytes.size() > maxBytes) {
             content.status = FileContent::Failed;
-            content.error = n < 0 ? errno : FileTooLargeError;
-            content.bytes.clear();
+            content.error = n < 0 ? readError : FileTooLargeError;
+            bytes.clear();
             return content;
         }
         if (n == 0)
             break;
-        content.bytes.append(buffer, n);
     }
     content.status = FileContent::Read;
     return content;
@@ -112,7 +121,7 @@ FileContent readFileContent(const QString& path, qint64 maxBytes) {
         ::close(fd);
         return failedRead(error);
     }
-    FileContent content = readToEnd(fd, maxBytes);
+    FileContent content = readToEnd(fd, maxBytes, info.st_size);
     ::close(fd);
     return content;
 }

@@ -15,6 +15,8 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <QVarLengthArray>
+#include <array>
 #include <functional>
 #include <optional>
 
@@ -36,10 +38,17 @@ struct Bet {
     QString note;
     QString entered;                 // when it was entered (ISO 8601, local time)
     std::optional<long long> amount; // yuan received for its floating prizes, when entered
-    // The tickets as picks, as the book's reading found them (read once).
+    // The tickets as picks, where they were read already (an added bet, a
+    // bet read but for one of plain numbers); ticketPicks reads them from the
+    // tickets otherwise.
     QList<slip::Slip> picks;
     bool operator==(const Bet&) const = default;
 };
+
+} // namespace zv::book
+// (A bet moves as its bytes: a book of 100,000 grows without copying them.)
+Q_DECLARE_TYPEINFO(zv::book::Bet, Q_RELOCATABLE_TYPE);
+namespace zv::book {
 
 struct Book {
     QList<Bet> bets;
@@ -116,11 +125,16 @@ struct BetTicket {
     QString text;
     QString error;
 };
-BetTicket parseBetTicket(const QString& typed, Game game, slip::Play play = slip::Play::Direct);
+BetTicket parseBetTicket(const QString& typed, Game game, slip::Play play = slip::Play::Direct,
+                         bool withText = true);
 // A bet's tickets as picks (those its reading kept, else read anew), and the
 // combinations (bets) of such tickets.
 QList<slip::Slip> ticketPicks(const Bet& bet, Game game);
 long long combinationsOf(const QList<slip::Slip>& tickets);
+// A 直选 bet of plain numbers (most bets), each as the ticket prizes are told
+// for, with no pick read; nullopt for any other bet.
+using PlainNumbers = QVarLengthArray<std::array<char, 7>, 4>;
+std::optional<PlainNumbers> plainNumbers(const Bet& bet, const GameRules& rules);
 // The combinations of a bet (a 复式 counts them all), and its cost: 2 yuan a
 // combination, times the multiplier.
 long long combinations(const Bet& bet, Game game);

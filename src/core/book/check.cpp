@@ -1,5 +1,7 @@
 #include "core/book/check.h"
 
+#include "core/base/parallel.h"
+
 #include "core/game/prizes.h"
 #include "core/slip/plays.h"
 
@@ -13,6 +15,26 @@ BetResult resultOf(const Bet& bet, Game game, const Text& drawn) {
     return resultOf(ticketPicks(bet, game), bet.times, game, drawn);
 }
 
+namespace {
+
+// A prize of a bet counted (rank 0: none).
+void countRank(BetResult& result, int rank, Game game, int times) {
+    if (rank == 0)
+        return;
+    ++result.prizes[rank - 1];
+    const int prize = fixedPrize(rank, game);
+    result.fixedWinnings += qint64(prize) * times;
+    result.floating += prize == 0 ? 1 : 0;
+}
+
+// A ticket of a bet told against the draw, its prize counted.
+void countTicket(BetResult& result, const std::array<char, 7>& ticket,
+                 const std::array<char, 7>& draw, Game game, zv::Bet kind, int times) {
+    countRank(result, ticketPrize(ticket, draw, game, kind), game, times);
+}
+
+} // namespace
+
 BetResult resultOf(const QList<slip::Slip>& tickets, int times, Game game, const Text& drawn) {
     BetResult result;
     result.prizes = QList<long long>(prizeRanks(game), 0);
@@ -23,12 +45,7 @@ BetResult resultOf(const QList<slip::Slip>& tickets, int times, Game game, const
     for (const slip::Slip& pick : tickets) {
         const zv::Bet kind = slip::playRow(pick.play).group ? zv::Bet::Group : zv::Bet::Straight;
         auto count = [&](const std::array<char, 7>& ticket) {
-            if (const int rank = ticketPrize(ticket, draw, game, kind)) {
-                ++result.prizes[rank - 1];
-                const int prize = fixedPrize(rank, game);
-                result.fixedWinnings += qint64(prize) * times;
-                result.floating += prize == 0 ? 1 : 0;
-            }
+            countTicket(result, ticket, draw, game, kind, times);
         };
         // A number: no walk.
         if (pick.play == slip::Play::Direct &&
@@ -38,6 +55,11 @@ BetResult resultOf(const QList<slip::Slip>& tickets, int times, Game game, const
             for (int p = 0; p < pick.sets.size() && p < 7; ++p)
                 ticket[size_t(p)] = valueCode(std::countr_zero(pick.sets[p]));
             count(ticket);
+            continue;
+        }
+        if (pick.play != slip::Play::Direct) {
+            // The one bet of the play that can win.
+            countRank(result, slip::pickRank(pick, drawn), game, times);
             continue;
         }
         slip::forEachTicket(pick, [&](const Text& codes) {
@@ -55,47 +77,94 @@ double chanceWinnings(const QList<slip::Slip>& tickets) {
     return chance;
 }
 
-QMap<Text, Text> drawsByPeriod(const store::StoreTexts& texts) {
-    QMap<Text, Text> draws;
+namespace {
+
+int periodNumber(const Text& period) {
+    if (!isPeriodText(period))
+        return -1;
+    int n = 0;
+    for (const char c : period)
+        n = n * 10 + (c - '0');
+    return n;
+}
+
+} // namespace
+
+DrawsByPeriod::DrawsByPeriod(const store::StoreTexts& texts) : m_index(100000, -1) {
     store::walkDraws(texts, [&](const Text& period, const Text& digits) {
-        if (!draws.contains(period))
-            draws.insert(period, digits); // the newest of a period written twice
+        const int n = periodNumber(period);
+        if (n >= 0 && m_index[size_t(n)] < 0) { // the newest of a period written twice
+            m_index[size_t(n)] = int(m_draws.size());
+            m_draws << digits;
+        }
     });
-    return draws;
+}
+
+const Text* DrawsByPeriod::find(const Text& period) const {
+    const int n = periodNumber(period);
+    return n < 0 || m_index[size_t(n)] < 0 ? nullptr : &m_draws[m_index[size_t(n)]];
 }
 
 Check checkBook(Book book, Game game, const store::StoreTexts& texts) {
     Check check;
     check.game = game;
     check.book = std::move(book);
-    const QMap<Text, Text> draws = drawsByPeriod(texts);
+    const DrawsByPeriod draws(texts);
+    const GameRules& rules = rulesOf(game);
+    const Text noDraw;
     const double perTicket = chanceWinningsPerTicket(game);
-    check.results.reserve(check.book.bets.size());
-    check.costs.reserve(check.book.bets.size());
-    check.chances.reserve(check.book.bets.size());
-    for (const Bet& bet : check.book.bets) {
-        // Each bet's tickets read once.
-        const QList<slip::Slip> tickets = ticketPicks(bet, game);
-        const long long combos = combinationsOf(tickets);
-        const BetResult r = resultOf(tickets, bet.times, game, draws.value(bet.period));
-        check.results << r;
-        const long long cost = 2 * combos * bet.times;
-        check.costs << cost;
-        // What chance gives the bet: each play's own (a 组选 bet's by its form).
-        check.chances << (bet.play == slip::Play::Direct ? perTicket * double(combos)
+    const qsizetype n = check.book.bets.size();
+    check.results.resize(n);
+    check.costs.resize(n);
+    check.chances.resize(n);
+    // Each bet on its own, the book in parts on the cores; then the sums.
+    const Bet* bets = std::as_const(check.book.bets).data();
+    BetResult* results = check.results.data();
+    long long* costs = check.costs.data();
+    double* chances = check.chances.data();
+    inParts(n, 4096, [&](qsizetype begin, qsizetype end) {
+        for (qsizetype i = begin; i < end; ++i) {
+            const Bet& bet = bets[i];
+            // (The draw by reference: a copy's count would be shared by
+            // the threads.)
+            const Text* drawn = draws.find(bet.period);
+            if (const std::optional<PlainNumbers> plain = plainNumbers(bet, rules)) {
+                BetResult& r = results[i];
+                r.prizes = QList<long long>(prizeRanks(game), 0);
+                if (drawn) {
+                    r.drawn = true;
+                    const std::array<char, 7> draw = ticketOf(*drawn);
+                    for (const std::array<char, 7>& ticket : *plain)
+                        countTicket(r, ticket, draw, game, zv::Bet::Straight, bet.times);
+                }
+                costs[i] = 2 * plain->size() * bet.times;
+                chances[i] = perTicket * double(plain->size()) * bet.times;
+                continue;
+            }
+            // Each bet's tickets read once.
+            const QList<slip::Slip> tickets = ticketPicks(bet, game);
+            const long long combos = combinationsOf(tickets);
+            results[i] = resultOf(tickets, bet.times, game, drawn ? *drawn : noDraw);
+            costs[i] = 2 * combos * bet.times;
+            // What chance gives the bet: each play's own (a 组选 bet's by its form).
+            chances[i] = (bet.play == slip::Play::Direct ? perTicket * double(combos)
                                                          : chanceWinnings(tickets)) *
-                             bet.times;
-        Totals& t = check.totals;
+                         bet.times;
+        }
+    });
+    Totals& t = check.totals;
+    for (qsizetype i = 0; i < n; ++i) {
+        const BetResult& r = check.results[i];
         if (!r.drawn) {
-            t.pendingStake += cost;
+            t.pendingStake += check.costs[i];
             continue;
         }
         ++t.bets;
-        t.stake += cost;
+        t.stake += check.costs[i];
         t.fixedWinnings += r.fixedWinnings;
         t.floating += r.floating;
-        t.amounts += bet.amount.value_or(0);
-        t.chanceFixedWinnings += check.chances.last();
+        t.amounts += check.book.bets[i].amount.value_or(0);
+        t.chanceFixedWinnings += check.chances[i];
     }
     check.totals.net = check.totals.fixedWinnings + check.totals.amounts - check.totals.stake;
     return check;

@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QMap>
+#include <vector>
 
 namespace zv::book {
 
@@ -25,8 +26,18 @@ BetResult resultOf(const QList<slip::Slip>& tickets, int times, Game game, const
 // What chance gives for the bets of the tickets (one time each), by each
 // bet's play and form.
 double chanceWinnings(const QList<slip::Slip>& tickets);
-// The draws of the pool by period.
-QMap<Text, Text> drawsByPeriod(const store::StoreTexts& texts);
+// The draws of the pool by period (a table of the 100,000 periods: a book of
+// 100,000 bets looks each one up).
+class DrawsByPeriod {
+public:
+    explicit DrawsByPeriod(const store::StoreTexts& texts);
+    // The draw of a period, or nullptr.
+    const Text* find(const Text& period) const;
+
+private:
+    QList<Text> m_draws;
+    std::vector<int> m_index; // by the period as a number: the draw's, or -1
+};
 
 // Every bet with its result, and the totals of the bets drawn.
 struct Totals {

@@ -3,6 +3,10 @@
 // lines that tell what the bets of new draws won.
 #include "core/report/bets.h"
 
+#include "core/base/parallel.h"
+
+#include <QHash>
+
 #include "core/game/prizes.h"
 #include "core/slip/plays.h"
 
@@ -22,6 +26,23 @@ QString prizesText(const BetResult& r, Game game) {
         if (r.prizes[rank - 1] > 0)
             levels << QStringLiteral("%1 %2 注").arg(prizeName(rank, game)).arg(r.prizes[rank - 1]);
     return levels.isEmpty() ? QStringLiteral("未中奖") : levels.join(QStringLiteral("、"));
+}
+
+// A whole number appended as its digits, with no string of its own made.
+void appendNumber(QString& out, long long n) {
+    char16_t digits[24];
+    char16_t* end = digits + 24;
+    char16_t* at = end;
+    const bool negative = n < 0;
+    unsigned long long u =
+        negative ? 0ull - static_cast<unsigned long long>(n) : static_cast<unsigned long long>(n);
+    do {
+        *--at = char16_t(u'0' + u % 10);
+        u /= 10;
+    } while (u != 0);
+    if (negative)
+        *--at = u'-';
+    out.append(reinterpret_cast<const QChar*>(at), end - at);
 }
 
 } // namespace
@@ -48,20 +69,54 @@ QString betResultText(const Bet& bet, const BetResult& r, Game game) {
 }
 
 QString betsList(const Check& check) {
+    // A book may hold 100,000 bets: its lines are written in parts on the
+    // cores, each appended piece by piece, then joined.
+    const qsizetype n = check.book.bets.size();
+    std::vector<QString> parts(static_cast<size_t>(n)); // by the first bet of each part
+    const Bet* bets = check.book.bets.data();
+    inParts(n, 4096, [&](qsizetype begin, qsizetype end) {
+        // (The names of the plays made once a part: a string shared by the
+        // parts would have its count changed by each.)
+        QHash<int, QString> playNames;
+        for (const slip::PlayRow& row : slip::allPlays())
+            playNames.insert(int(row.play), QString::fromUtf8(row.name));
+        QString out;
+        out.reserve((end - begin) * 72);
+        for (qsizetype i = begin; i < end; ++i) {
+            const Bet& bet = bets[i];
+            out += QLatin1Char('#');
+            appendNumber(out, bet.id);
+            out += QStringLiteral("  第");
+            out += QLatin1String(bet.period);
+            out += QStringLiteral("期  ");
+            if (bet.play != slip::Play::Direct) {
+                out += playNames.value(int(bet.play));
+                out += QLatin1Char(' ');
+            }
+            for (qsizetype t = 0; t < bet.tickets.size(); ++t) {
+                if (t > 0)
+                    out += QLatin1Char(' ');
+                out += bet.tickets[t];
+            }
+            out += QStringLiteral("  ×");
+            appendNumber(out, bet.times);
+            out += QStringLiteral("  ");
+            appendNumber(out, check.costs.at(i));
+            out += QStringLiteral(" 元  ");
+            out += betResultText(bet, check.results.at(i), check.game);
+            if (!bet.note.isEmpty())
+                out += QStringLiteral("  （%1）").arg(printable(bet.note));
+            out += QLatin1Char('\n');
+        }
+        parts[size_t(begin)] = std::move(out);
+    });
     QString out;
-    out.reserve(check.book.bets.size() * 72);
-    for (int i = 0; i < check.book.bets.size(); ++i) {
-        const Bet& bet = check.book.bets[i];
-        out += QStringLiteral("#%1  第%2期  %3  ×%4  %5 元  %6")
-                   .arg(bet.id)
-                   .arg(QString::fromLatin1(bet.period), betTickets(bet))
-                   .arg(bet.times)
-                   .arg(check.costs[i])
-                   .arg(betResultText(bet, check.results[i], check.game));
-        if (!bet.note.isEmpty())
-            out += QStringLiteral("  （%1）").arg(printable(bet.note));
-        out += QLatin1Char('\n');
-    }
+    qsizetype size = 0;
+    for (const QString& part : parts)
+        size += part.size();
+    out.reserve(size);
+    for (const QString& part : parts)
+        out += part;
     return out;
 }
 

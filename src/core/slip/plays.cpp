@@ -3,6 +3,8 @@
 #include "core/game/prizes.h"
 
 #include <QSet>
+#include <algorithm>
+#include <array>
 #include <bit>
 
 namespace zv::slip {
@@ -27,7 +29,7 @@ QString playName(Play play) {
 }
 
 // Digits written together ("0358"), each once; nullopt when it is not that.
-std::optional<unsigned> differentDigits(const QString& text) {
+std::optional<unsigned> differentDigits(QStringView text) {
     unsigned digits = 0;
     for (const QChar c : text) {
         const int d = c.unicode() - '0';
@@ -70,6 +72,9 @@ Text codesOf(int a, int b, int c) {
 
 // Whether a bet of three digits belongs to the pick.
 bool inPick(const Slip& s, int a, int b, int c) {
+    if (s.play == Play::Group)
+        return s.number.size() == 3 && s.number[0] == '0' + a && s.number[1] == '0' + b &&
+               s.number[2] == '0' + c;
     const unsigned seen = (1u << a) | (1u << b) | (1u << c);
     const int distinct = std::popcount(seen);
     const bool summed = (s.sums >> (a + b + c)) & 1u;
@@ -81,7 +86,7 @@ bool inPick(const Slip& s, int a, int b, int c) {
     case Play::Combo:
         return distinct == 3 && (seen & ~s.digits) == 0;
     case Play::Group:
-        return codesOf(a, b, c) == s.number;
+        return false; // (above)
     case Play::Group3:
         return distinct == 2 && (seen & ~s.digits) == 0;
     case Play::Group6:
@@ -90,6 +95,79 @@ bool inPick(const Slip& s, int a, int b, int c) {
         return summed && distinct > 1;
     }
     return false;
+}
+
+// The bets of each sum of three digits: ordered (直选), and as 组三 and 组六
+// bets (digits ascending).
+struct SumTable {
+    std::array<int, MaxSum + 1> ordered{}, group3{}, group6{};
+};
+const SumTable& sumTable() {
+    static const SumTable table = [] {
+        SumTable t;
+        forEachNumber([&](int a, int b, int c) {
+            ++t.ordered[size_t(a + b + c)];
+            return true;
+        });
+        forEachGroup([&](int a, int b, int c) {
+            const int distinct = std::popcount((1u << a) | (1u << b) | (1u << c));
+            (distinct == 3 ? t.group6 : t.group3)[size_t(a + b + c)] += distinct > 1 ? 1 : 0;
+            return true;
+        });
+        return t;
+    }();
+    return table;
+}
+
+long long choose(long long n, int k) {
+    long long r = 1;
+    for (int i = 0; i < k; ++i)
+        r = r * (n - i) / (i + 1);
+    return n < k || k < 0 ? 0 : r;
+}
+
+// The bets of a pick of a play of 排列3 (no filter), by kind: straight
+// numbers, 组三 and 组六 bets. (A book of 100,000 bets counts each one: no
+// walk over the 1,000 numbers.)
+struct PickCounts {
+    long long straight = 0, group3 = 0, group6 = 0;
+};
+PickCounts countsOf(const Slip& s) {
+    PickCounts counts;
+    const int n = std::popcount(s.digits);
+    auto sums = [&](const std::array<int, MaxSum + 1>& table) {
+        long long all = 0;
+        for (int sum = 0; sum <= MaxSum; ++sum)
+            all += (s.sums >> sum) & 1u ? table[size_t(sum)] : 0;
+        return all;
+    };
+    switch (s.play) {
+    case Play::Direct:
+        break;
+    case Play::DirectSum:
+        counts.straight = sums(sumTable().ordered);
+        break;
+    case Play::Combo:
+        counts.straight = n * (n - 1) * (n - 2);
+        break;
+    case Play::Group:
+        if (s.number.size() == 3) {
+            const bool six = s.number[0] != s.number[1] && s.number[1] != s.number[2];
+            (six ? counts.group6 : counts.group3) = 1;
+        }
+        break;
+    case Play::Group3:
+        counts.group3 = n * (n - 1);
+        break;
+    case Play::Group6:
+        counts.group6 = s.dan ? choose(n, 3 - std::popcount(s.dan)) : choose(n, 3);
+        break;
+    case Play::GroupSum:
+        counts.group3 = sums(sumTable().group3);
+        counts.group6 = sums(sumTable().group6);
+        break;
+    }
+    return counts;
 }
 
 } // namespace
@@ -139,7 +217,9 @@ QString parsePick(Slip& slip, const QString& given) {
     const Play play = slip.play;
     if (!gameHasPlay(slip.game, play))
         return playRefusal(slip.game, play);
-    const QString name = playName(play);
+    // (No string made unless something is wrong: a book of 100,000 bets reads
+    // each pick.)
+    auto name = [play] { return playName(play); };
     Slip s = slip;
     switch (play) {
     case Play::Direct: {
@@ -155,13 +235,13 @@ QString parsePick(Slip& slip, const QString& given) {
         const int low = play == Play::GroupSum ? 1 : 0;
         const int high = play == Play::GroupSum ? MaxSum - 1 : MaxSum;
         quint32 sums = 0;
-        for (const QString& part : text.split(QLatin1Char(','))) {
-            const bool digits =
-                !part.isEmpty() && part.size() <= 2 && allAsciiDigits(part.toLatin1());
-            const int sum = digits ? part.toInt() : -1;
+        for (const QStringView part : QStringView(text).split(QLatin1Char(','))) {
+            int sum = part.isEmpty() || part.size() > 2 ? -1 : 0;
+            for (const QChar c : part)
+                sum = sum >= 0 && c >= u'0' && c <= u'9' ? sum * 10 + (c.unicode() - u'0') : -1;
             if (sum < low || sum > high)
                 return QStringLiteral("%1的和值为%2至%3，不是“%4”")
-                    .arg(name)
+                    .arg(name())
                     .arg(low)
                     .arg(high)
                     .arg(part);
@@ -174,7 +254,7 @@ QString parsePick(Slip& slip, const QString& given) {
     case Play::Group3:
     case Play::Group6: {
         const int least = play == Play::Group3 ? 2 : 3;
-        const QStringList parts = text.split(QLatin1Char('+'));
+        const QList<QStringView> parts = QStringView(text).split(QLatin1Char('+'));
         if (parts.size() == 2 && play == Play::Group6) {
             // 胆拖: one or two 胆, then the 拖.
             const std::optional<unsigned> dan = differentDigits(parts[0]);
@@ -195,7 +275,7 @@ QString parsePick(Slip& slip, const QString& given) {
             parts.size() == 1 ? differentDigits(text) : std::nullopt;
         if (!digits || std::popcount(*digits) < least)
             return QStringLiteral("%1取%2至10个不重复的数字，如 %3，不是“%4”")
-                .arg(name)
+                .arg(name())
                 .arg(least)
                 .arg(least == 2 ? QStringLiteral("12") : QStringLiteral("0123"))
                 .arg(text);
@@ -252,12 +332,26 @@ QString pickText(const Slip& s) {
 long long betCount(const Slip& slip) {
     if (slip.play == Play::Direct)
         return fullSize(slip);
-    long long count = 0;
-    forEachPlayBet(slip, false, [&](const Text&) {
-        ++count;
-        return true;
-    });
-    return count;
+    const PickCounts counts = countsOf(slip);
+    return counts.straight + counts.group3 + counts.group6;
+}
+
+int pickRank(const Slip& slip, const Text& drawn) {
+    if (drawn.size() != 3 || slip.play == Play::Direct)
+        return 0;
+    int d[3];
+    for (int i = 0; i < 3; ++i) {
+        d[i] = drawn[i] - '0';
+        if (d[i] < 0 || d[i] > 9)
+            return 0;
+    }
+    // The one bet that can win: the number drawn, or its digits ascending.
+    if (playRow(slip.play).group)
+        std::sort(std::begin(d), std::end(d));
+    if (!inPick(slip, d[0], d[1], d[2]) ||
+        (slip.filters != Filters{} && !ticketPasses(slip, codesOf(d[0], d[1], d[2]))))
+        return 0;
+    return betRank(slip, codesOf(d[0], d[1], d[2]), drawn);
 }
 
 int betRank(const Slip& slip, const Text& bet, const Text& drawn) {
@@ -268,6 +362,24 @@ int betRank(const Slip& slip, const Text& bet, const Text& drawn) {
 double chanceOfPick(const Slip& slip) {
     if (slip.play == Play::Direct)
         return chanceWinningsPerTicket(slip.game) * double(countTickets(slip));
+    if (slip.filters == Filters{}) {
+        // What one bet of each kind gives, times the bets.
+        auto each = [](Game game) {
+            auto one = [&](Bet kind, const Text& codes) {
+                double chance = 0;
+                for (const int rank : betRanks(game, kind, codes))
+                    chance += chanceOfRank(game, kind, codes, rank) * fixedPrize(rank, game);
+                return chance;
+            };
+            return std::array<double, 3>{one(Bet::Straight, "012"), one(Bet::Group, "001"),
+                                         one(Bet::Group, "012")};
+        };
+        static const std::array<double, 3> pl3 = each(Game::Pl3); // (the one game of these plays)
+        const std::array<double, 3> chances = slip.game == Game::Pl3 ? pl3 : each(slip.game);
+        const PickCounts counts = countsOf(slip);
+        return double(counts.straight) * chances[0] + double(counts.group3) * chances[1] +
+               double(counts.group6) * chances[2];
+    }
     const Bet kind = playRow(slip.play).group ? Bet::Group : Bet::Straight;
     double chance = 0;
     forEachTicket(slip, [&](const Text& codes) {

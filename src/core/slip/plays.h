@@ -57,6 +57,9 @@ QString pickText(const Slip& slip);
 // the bet's digits in any order.
 long long betCount(const Slip& slip);
 int betRank(const Slip& slip, const Text& bet, const Text& drawn);
+// The rank a pick of a play other than 直选 wins against a draw (its one bet
+// that can win, where it has it and it passes the filters), or 0.
+int pickRank(const Slip& slip, const Text& drawn);
 
 // What chance gives for the bets of a pick that pass its filters (one time
 // each): each bet's own by its form.

@@ -59,6 +59,7 @@ struct Plan {
     // By the smallest and the largest digit so far: the last digits that keep
     // the span in its range.
     std::array<std::array<unsigned, 10>, 10> spanDigits{};
+    bool spanFiltered = false;
 };
 
 bool within(int value, const Range& range) {
@@ -78,6 +79,7 @@ Plan planOf(const Slip& slip) {
     const Filters& f = slip.filters;
     plan.sum = f.sum.value_or(plan.sum);
     plan.span = f.span.value_or(plan.span);
+    plan.spanFiltered = f.span.has_value();
     plan.odd = f.odd.value_or(plan.odd);
     plan.big = f.big.value_or(plan.big);
     plan.repeat = f.repeat.value_or(plan.repeat);
@@ -91,11 +93,13 @@ Plan planOf(const Slip& slip) {
         const int v = p < slip.newest.size() ? valueOfCode(slip.newest[p]) : -1;
         plan.newest[size_t(p)] = v;
     }
-    for (int low = 0; low < 10; ++low)
-        for (int high = low; high < 10; ++high)
-            for (int v = 0; v < 10; ++v)
-                if (within(std::max(high, v) - std::min(low, v), plan.span))
-                    plan.spanDigits[size_t(low)][size_t(high)] |= 1u << v;
+    // (Without a span filter every last digit keeps it: the table is not made.)
+    if (f.span)
+        for (int low = 0; low < 10; ++low)
+            for (int high = low; high < 10; ++high)
+                for (int v = 0; v < 10; ++v)
+                    if (within(std::max(high, v) - std::min(low, v), plan.span))
+                        plan.spanDigits[size_t(low)][size_t(high)] |= 1u << v;
     return plan;
 }
 
@@ -159,7 +163,7 @@ unsigned lastDigitsOfTheRest(const Plan& plan, const Walk& w) {
 unsigned lastDigits(const Plan& plan, const Walk& w, int p) {
     unsigned digits =
         plan.sets[size_t(p)] & digitsBetween(plan.sum.low - w.sum, plan.sum.high - w.sum);
-    if (p > 0)
+    if (p > 0 && plan.spanFiltered)
         digits &= plan.spanDigits[size_t(w.low)][size_t(w.high)];
     else
         digits &= within(0, plan.span) ? DigitValues : 0; // one position: no span
@@ -493,7 +497,7 @@ QString setFilter(Filters& f, const QString& option, const QString& value) {
             const unsigned shape = name == QLatin1String("z3")   ? Group3Shape
                                    : name == QLatin1String("z6") ? Group6Shape
                                    : name == QLatin1String("bz") ? TripleShape
-                                                                 : 0;
+                                                                 : Shape{};
             if (!shape)
                 return QStringLiteral("--shape 取 z3（组三）、z6（组六）、bz（豹子），可用逗号分开"
                                       "几个，不是%1")
@@ -535,7 +539,8 @@ ParsedSets parseSets(const QString& text, Game game) {
         return parsed;
     };
     const GameRules& rules = rulesOf(game);
-    const QStringList parts = text.split(QLatin1Char('/'));
+    // (Views of the text, not copies: a book reads one a ticket.)
+    const QList<QStringView> parts = QStringView(text).split(u'/');
     if (parts.size() != rules.positions) {
         return refuse(QStringLiteral("the sets name %1 positions; this game has %2 (positions "
                                      "separated by /)")
@@ -543,25 +548,27 @@ ParsedSets parseSets(const QString& text, Game game) {
                           .arg(rules.positions));
     }
     for (int p = 0; p < parts.size(); ++p) {
-        const QString& part = parts[p];
+        const QStringView part = parts[p];
         const int alphabet = positionAlphabet(game, p + 1);
-        const QString where = QStringLiteral("position %1").arg(p + 1);
+        const auto where = [p] { return QStringLiteral("position %1").arg(p + 1); };
         unsigned set = 0;
-        if (part == QLatin1String("*")) {
+        if (part == u"*") {
             set = allValues(game, p + 1);
-        } else if (part.contains(QLatin1Char(',')) || alphabet > 10) {
+        } else if (part.contains(u',') || alphabet > 10) {
             // Values separated by commas: a back number is always written so.
-            for (const QString& value : part.split(QLatin1Char(','))) {
+            for (const QStringView value : part.split(u',')) {
                 bool number = false;
                 const int v = value.toInt(&number);
-                const bool digits =
-                    !value.isEmpty() && value.size() <= 2 && allAsciiDigits(value.toLatin1());
-                if (!number || !digits || (value.size() == 2 && value[0] == QLatin1Char('0'))) {
-                    return refuse(QStringLiteral("%1: \"%2\" is not a value").arg(where, value));
+                const bool digits = !value.isEmpty() && value.size() <= 2 &&
+                                    std::all_of(value.begin(), value.end(),
+                                                [](QChar c) { return c >= u'0' && c <= u'9'; });
+                if (!number || !digits || (value.size() == 2 && value[0] == u'0')) {
+                    return refuse(
+                        QStringLiteral("%1: \"%2\" is not a value").arg(where(), value.toString()));
                 }
                 if (v >= alphabet) {
                     return refuse(QStringLiteral("%1: %2 is out of range (0 to %3)")
-                                      .arg(where)
+                                      .arg(where())
                                       .arg(v)
                                       .arg(alphabet - 1));
                 }
@@ -571,13 +578,13 @@ ParsedSets parseSets(const QString& text, Game game) {
             for (const QChar c : part) {
                 if (c < QLatin1Char('0') || c > QLatin1Char('9')) {
                     return refuse(
-                        QStringLiteral("%1: \"%2\" is not a digit").arg(where, QString(c)));
+                        QStringLiteral("%1: \"%2\" is not a digit").arg(where(), QString(c)));
                 }
                 set |= 1u << (c.unicode() - '0');
             }
         }
         if (set == 0) {
-            return refuse(QStringLiteral("%1: the set is empty").arg(where));
+            return refuse(QStringLiteral("%1: the set is empty").arg(where()));
         }
         parsed.sets << set;
     }

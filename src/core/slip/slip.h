@@ -13,6 +13,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVarLengthArray>
 #include <array>
 #include <functional>
 #include <optional>
@@ -64,7 +65,8 @@ QString setFilter(Filters& filters, const QString& option, const QString& value)
 const QStringList& filterNames();
 
 // The values of each position, as a mask (bit v for value v).
-using Sets = QList<unsigned>;
+// (Kept in place, no allocation: a book reads one a ticket.)
+using Sets = QVarLengthArray<unsigned, PositionCount>;
 
 // The plays (玩法, slip/plays.h): 直选 of the sets, and those of 排列3.
 enum class Play { Direct, DirectSum, Combo, Group, Group3, Group6, GroupSum };
