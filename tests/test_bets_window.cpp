@@ -10,6 +10,7 @@
 #include "core/game/calendar.h"
 #include "gui/analysis/betswindow.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -83,6 +84,16 @@ void BetsWindowTest::recommendedBetAndItsDraw() {
     QVERIFY(runCli(pl3 + QStringList{"bets", "list"})
                 .out.contains(QStringLiteral("#2  第05018期  12/3/45  ×1  8 元  待开奖")));
     QCOMPARE(in<QLineEdit>(window, "投注期号")->text(), QStringLiteral("05018"));
+
+    // A bet of another play: 组选6 胆拖, written as the book keeps it.
+    in<QComboBox>(window, "投注玩法")->setCurrentText(QStringLiteral("组选6"));
+    in<QLineEdit>(window, "投注号码")->setText(QStringLiteral("2+5431"));
+    in<QPushButton>(window, "添加投注")->click();
+    QCOMPARE(table->rowCount(), 3);
+    QCOMPARE(table->item(2, 2)->text(), QStringLiteral("组选6 2+1345"));
+    QCOMPARE(table->item(2, 4)->text(), QStringLiteral("12 元"));
+    QVERIFY(runCli(pl3 + QStringList{"bets", "list"})
+                .out.contains(QStringLiteral("#3  第05018期  组选6 2+1345  ×1  12 元  待开奖")));
 
     // A picture of it, when one is asked for (to look at it under Wine).
     if (const QString shot = qEnvironmentVariable("ZV_SHOT_BETS"); !shot.isEmpty())

@@ -29,6 +29,7 @@
 #include "gui/widgets/widgets.h"
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFontMetrics>
 #include <QJsonArray>
@@ -606,12 +607,12 @@ void GamesTest::ticketWindowGroup() {
     fixture.menuItem("统计分析", "对奖")->trigger();
     QWidget* window = findWindow(QStringLiteral("TicketWindow"));
     QVERIFY(window && window->isVisible());
-    auto* group = in<QCheckBox>(window, "组选");
-    QVERIFY(group && group->isVisible());
+    auto* play = in<QComboBox>(window, "对奖玩法");
+    QVERIFY(play && play->isVisible());
     auto* number = in<QLineEdit>(window, "对奖号码");
     auto* table = in<QTableWidget>(window, "对奖奖级表");
     number->setText(QStringLiteral("112"));
-    group->setChecked(true);
+    play->setCurrentText(QStringLiteral("组选"));
     QTest::keyClick(number, Qt::Key_Return);
     QCOMPARE(in<QLabel>(window, "最新一期奖级")->text(),
              QStringLiteral("112 对最新一期（第26266期）：组选3。共对奖 7741 期。"));
@@ -624,16 +625,28 @@ void GamesTest::ticketWindowGroup() {
     QVERIFY2(line.startsWith(QStringLiteral("组选3\t") + table->item(0, 0)->text() +
                              QStringLiteral(" 次")),
              qPrintable(line));
-    // Unchecked, the same ticket is a 直选 bet.
-    group->setChecked(false);
+    // As 直选, the same ticket is a 直选 bet.
+    play->setCurrentText(QStringLiteral("直选"));
     QTest::keyClick(number, Qt::Key_Return);
     QCOMPARE(table->verticalHeaderItem(0)->text(), QStringLiteral("直选"));
     QVERIFY(in<QLabel>(window, "最新一期奖级")->text().contains(QStringLiteral("未中奖")));
+    // A 组选6 胆拖: each of its bets against every draw, as ticket --play.
+    play->setCurrentText(QStringLiteral("组选6"));
+    number->setText(QStringLiteral("1+2345"));
+    QTest::keyClick(number, Qt::Key_Return);
+    QCOMPARE(table->verticalHeaderItem(0)->text(), QStringLiteral("组选6"));
+    const QString pickLine =
+        runCli({"--dir", dir.path(), "--game", "pl3", "ticket", "--play", "group6", "1+2345"})
+            .out.section('\n', 2, 2);
+    QVERIFY2(pickLine.startsWith(QStringLiteral("组选6\t") + table->item(0, 0)->text() +
+                                 QStringLiteral(" 次")),
+             qPrintable(pickLine));
+    QVERIFY(in<QLabel>(window, "最新一期奖级")->text().startsWith(QStringLiteral("组选6 1+2345")));
     // 排列5 has no 组选.
     QVERIFY(fixture.window->chooseGame(Game::Pl5));
     QWidget* five = findWindow(QStringLiteral("TicketWindow"));
     QVERIFY(five && five->isVisible());
-    QVERIFY(!in<QCheckBox>(five, "组选")->isVisible());
+    QVERIFY(!in<QComboBox>(five, "对奖玩法")->isVisible());
 }
 
 QTEST_MAIN(GamesTest)

@@ -4,11 +4,14 @@
 #include "core/base/interaction.h"
 #include "core/pool/draws.h"
 #include "core/report/bets.h"
+#include "core/slip/plays.h"
 #include "core/store/messages.h"
 #include "gui/widgets/framedwindow.h"
 #include "gui/widgets/linechart.h"
 
+#include <QComboBox>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -55,6 +58,13 @@ BetsWindow::BetsWindow(Game game, QWidget* parent) : QWidget(parent), m_game(gam
     // 添加: typed tickets (numbers or SETS, separated by spaces), the
     // numbers of the main window, or a file of 选号方案.
     auto* add = new QHBoxLayout;
+    m_play = new QComboBox(this);
+    m_play->setObjectName(QStringLiteral("投注玩法"));
+    for (const slip::PlayRow& row : slip::allPlays())
+        if (slip::gameHasPlay(game, row.play))
+            m_play->addItem(QString::fromUtf8(row.name), int(row.play));
+    m_play->setEnabled(m_play->count() > 1);
+    add->addWidget(m_play);
     add->addWidget(new QLabel(QStringLiteral("号码："), this));
     m_tickets = new QLineEdit(this);
     m_tickets->setObjectName(QStringLiteral("投注号码"));
@@ -98,6 +108,18 @@ BetsWindow::BetsWindow(Game game, QWidget* parent) : QWidget(parent), m_game(gam
     m_chart->layout()->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_chart);
 
+    connect(m_play, &QComboBox::currentIndexChanged, this, [this] {
+        // How a ticket of the play is written.
+        static const QHash<int, QString> examples{
+            {int(slip::Play::Direct), QStringLiteral("号码或复式，空格分开")},
+            {int(slip::Play::DirectSum), QStringLiteral("和值，如 13 或 9,10,11")},
+            {int(slip::Play::Combo), QStringLiteral("3至10个数字，如 0123")},
+            {int(slip::Play::Group), QStringLiteral("组选号码，如 112 358，空格分开")},
+            {int(slip::Play::Group3), QStringLiteral("2至10个数字，如 12")},
+            {int(slip::Play::Group6), QStringLiteral("3至10个数字如 12345，或胆拖 1+2345")},
+            {int(slip::Play::GroupSum), QStringLiteral("和值，如 13 或 9,10,11")}};
+        m_tickets->setPlaceholderText(examples.value(int(currentPlay())));
+    });
     connect(addTyped, &QPushButton::clicked, this, &BetsWindow::addTyped);
     connect(m_tickets, &QLineEdit::returnPressed, this, &BetsWindow::addTyped);
     connect(recommended, &QPushButton::clicked, this,
@@ -181,10 +203,11 @@ void BetsWindow::tell(const book::BookChange& change) {
 }
 
 void BetsWindow::addTyped() {
-    const book::AddedBet added = book::addBet(
-        store::storeSite(m_game), m_game,
-        m_tickets->text().split(QLatin1Char(' '), Qt::SkipEmptyParts),
-        m_period->text().trimmed().toLatin1(), m_times->value(), {}, calendar::beijingNow());
+    const book::AddedBet added =
+        book::addBet(store::storeSite(m_game), m_game,
+                     m_tickets->text().split(QLatin1Char(' '), Qt::SkipEmptyParts),
+                     m_period->text().trimmed().toLatin1(), m_times->value(), {},
+                     calendar::beijingNow(), currentPlay());
     if (added.change.ok())
         m_tickets->clear();
     tell(added.change);
@@ -210,8 +233,12 @@ void BetsWindow::addFromFile() {
     }
     tell(book::addBet(store::storeSite(m_game), m_game, *tickets,
                       m_period->text().trimmed().toLatin1(), m_times->value(), {},
-                      calendar::beijingNow())
+                      calendar::beijingNow(), currentPlay())
              .change);
+}
+
+slip::Play BetsWindow::currentPlay() const {
+    return slip::Play(m_play->currentData().toInt());
 }
 
 void BetsWindow::removeSelected() {

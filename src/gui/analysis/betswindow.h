@@ -9,6 +9,7 @@
 
 #include <QWidget>
 
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QSpinBox;
@@ -37,12 +38,14 @@ private slots:
 
 private:
     void tell(const book::BookChange& change);
+    slip::Play currentPlay() const;
 
     Game m_game;
     QString m_recommended;
     QString m_random;
     QTableWidget* m_table = nullptr;
     QLabel* m_totals = nullptr;
+    QComboBox* m_play = nullptr; // the play of the bet added
     QLineEdit* m_tickets = nullptr;
     QLineEdit* m_period = nullptr;
     QSpinBox* m_times = nullptr;

@@ -2,19 +2,26 @@
 
 #include "core/base/interaction.h"
 #include "core/engine/backtest.h"
+#include "core/game/prizes.h"
+#include "core/slip/plays.h"
 #include "core/store/historystore.h"
 #include "core/store/messages.h"
 #include "gui/widgets/framedwindow.h"
 
 #include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 #include <QSpinBox>
+#include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QtConcurrent>
@@ -30,7 +37,40 @@ constexpr long long MostToCopy = 100'000;
 // The filters' rows: name, and the key of the window's object names.
 const char* const RangeNames[5] = {"和值", "跨度", "奇数个数", "大数个数", "重号个数"};
 
+// How a pick of each play is written, shown where it is typed.
+QString pickExample(slip::Play play) {
+    switch (play) {
+    case slip::Play::Direct:
+        return {};
+    case slip::Play::DirectSum:
+    case slip::Play::GroupSum:
+        return QStringLiteral("和值，如 13，或几个和值 9,10,11");
+    case slip::Play::Combo:
+        return QStringLiteral("3至10个不同的数字，如 0123：它们每3个的每种顺序");
+    case slip::Play::Group:
+        return QStringLiteral("3位数字，至少两个不同，如 112 或 358，不论顺序");
+    case slip::Play::Group3:
+        return QStringLiteral("2至10个不同的数字，如 12：每两个组成 aab 与 abb");
+    case slip::Play::Group6:
+        return QStringLiteral("3至10个不同的数字，如 12345；胆拖写作 胆码+拖码，如 1+2345");
+    }
+    return {};
+}
+
+// The digits typed in a box, as a mask (each digit once).
+unsigned digitsIn(const QLineEdit* box) {
+    unsigned digits = 0;
+    for (const QChar c : box->text())
+        if (c >= u'0' && c <= u'9')
+            digits |= 1u << (c.unicode() - u'0');
+    return digits;
+}
+
 } // namespace
+
+QString SlipTicketModel::widestTicket(Game game) {
+    return QString::fromLatin1(numberText(Text(rulesOf(game).positions, '8'), game));
+}
 
 void SlipTicketModel::setSlip(const slip::Slip& slip, long long count) {
     beginResetModel();
@@ -95,13 +135,35 @@ SlipWindow::SlipWindow(Game game, QWidget* parent) : QWidget(parent), m_game(gam
             &SlipWindow::backtestFinished);
 
     auto* layout = new QVBoxLayout(this);
-    auto* grid = new QGridLayout;
+    // The play: 排列3 has seven, the other games 直选 alone.
+    auto* playLine = new QHBoxLayout;
+    playLine->addWidget(new QLabel(QStringLiteral("玩法"), this));
+    m_play = new QComboBox(this);
+    m_play->setObjectName(QStringLiteral("玩法"));
+    for (const slip::PlayRow& row : slip::allPlays())
+        if (slip::gameHasPlay(game, row.play))
+            m_play->addItem(QString::fromUtf8(row.name), int(row.play));
+    if (m_play->count() == 1) {
+        m_play->setEnabled(false);
+        m_play->setToolTip(QStringLiteral("%1只有直选；组选、和值、组合与胆拖用于排列3。")
+                               .arg(QString::fromUtf8(rules.menuName)));
+    }
+    playLine->addWidget(m_play);
+    playLine->addStretch();
+    layout->addLayout(playLine);
+
+    // 直选: a row of toggles a position. Another play: its pick, typed. The
+    // two share their room, so that the window keeps its size.
+    m_pickPages = new QStackedWidget(this);
+    auto* togglesPage = new QWidget(m_pickPages);
+    auto* grid = new QGridLayout(togglesPage);
+    grid->setContentsMargins(0, 0, 0, 0);
     grid->setHorizontalSpacing(2);
     for (int p = 0; p < rules.positions; ++p) {
-        grid->addWidget(new QLabel(positionName(p + 1, game), this), p, 0);
+        grid->addWidget(new QLabel(positionName(p + 1, game), togglesPage), p, 0);
         QList<QAbstractButton*> row;
         for (int v = 0; v < positionAlphabet(game, p + 1); ++v) {
-            auto* toggle = new QToolButton(this);
+            auto* toggle = new QToolButton(togglesPage);
             toggle->setObjectName(QStringLiteral("选号%1-%2").arg(p + 1).arg(v));
             toggle->setText(QString::number(v));
             toggle->setCheckable(true);
@@ -113,7 +175,23 @@ SlipWindow::SlipWindow(Game game, QWidget* parent) : QWidget(parent), m_game(gam
         m_toggles << row;
     }
     grid->setColumnStretch(16, 1);
-    layout->addLayout(grid);
+    m_pickPages->addWidget(togglesPage);
+    auto* pickPage = new QWidget(m_pickPages);
+    auto* pickLayout = new QHBoxLayout(pickPage);
+    pickLayout->setContentsMargins(0, 0, 0, 0);
+    pickLayout->addWidget(new QLabel(QStringLiteral("选号"), pickPage));
+    m_pick = new QLineEdit(pickPage);
+    m_pick->setObjectName(QStringLiteral("选号内容"));
+    m_pick->setMaxLength(40);
+    pickLayout->addWidget(m_pick, 1);
+    pickLayout->setAlignment(Qt::AlignTop);
+    m_pickPages->addWidget(pickPage);
+    layout->addWidget(m_pickPages);
+    connect(m_pick, &QLineEdit::textChanged, this, &SlipWindow::slipChanged);
+    m_pickHint = new QLabel(this);
+    m_pickHint->setObjectName(QStringLiteral("选号提示"));
+    m_pickHint->setMinimumHeight(m_pickHint->fontMetrics().height());
+    layout->addWidget(m_pickHint);
     // A value in the slip stands out, as a ball marked on a slip.
     setStyleSheet(QStringLiteral("QToolButton:checked { background: #d0212b; color: white; "
                                  "border: 1px solid #901018; border-radius: 3px; }"));
@@ -131,50 +209,10 @@ SlipWindow::SlipWindow(Game game, QWidget* parent) : QWidget(parent), m_game(gam
     fill->addWidget(m_fill);
     fill->addStretch();
     layout->addLayout(fill);
-    if (m_recommendation.positions.isEmpty()) {
-        m_fill->setEnabled(false);
-        m_fill->setToolTip(engine::shortPoolMessage());
-    }
 
     // The filters (缩水), each off until checked.
     auto* filters = new QGridLayout;
-    const int highs[5] = {9 * front, 9, front, front, front};
-    const int defaults[5][2] = {{0, 9 * front}, {0, 9}, {0, front}, {0, front}, {0, front}};
-    for (int f = 0; f < 5; ++f) {
-        const QString name = QString::fromUtf8(RangeNames[f]);
-        FilterRow& row = m_ranges[size_t(f)];
-        row.on = new QCheckBox(name, this);
-        row.on->setObjectName(name);
-        row.low = new QSpinBox(this);
-        row.low->setObjectName(name + QStringLiteral("下限"));
-        row.high = new QSpinBox(this);
-        row.high->setObjectName(name + QStringLiteral("上限"));
-        for (QSpinBox* box : {row.low, row.high}) {
-            box->setRange(0, highs[f]);
-            connect(box, &QSpinBox::valueChanged, this, &SlipWindow::slipChanged);
-        }
-        row.low->setValue(defaults[f][0]);
-        row.high->setValue(defaults[f][1]);
-        connect(row.on, &QCheckBox::toggled, this, &SlipWindow::slipChanged);
-        filters->addWidget(row.on, f / 3, (f % 3) * 4);
-        filters->addWidget(row.low, f / 3, (f % 3) * 4 + 1);
-        filters->addWidget(new QLabel(QStringLiteral("至"), this), f / 3, (f % 3) * 4 + 2);
-        filters->addWidget(row.high, f / 3, (f % 3) * 4 + 3);
-    }
-    if (m_newest.isEmpty()) {
-        m_ranges[4].on->setEnabled(false);
-        m_ranges[4].on->setToolTip(QStringLiteral("号库中还没有号码：重号与最新一期比较。"));
-    }
-    m_maxSameOn = new QCheckBox(QStringLiteral("同号不超过"), this);
-    m_maxSameOn->setObjectName(QStringLiteral("同号上限"));
-    m_maxSame = new QSpinBox(this);
-    m_maxSame->setObjectName(QStringLiteral("同号上限个数"));
-    m_maxSame->setRange(1, front);
-    m_maxSame->setValue(std::min(2, front));
-    connect(m_maxSameOn, &QCheckBox::toggled, this, &SlipWindow::slipChanged);
-    connect(m_maxSame, &QSpinBox::valueChanged, this, &SlipWindow::slipChanged);
-    filters->addWidget(m_maxSameOn, 1, 8);
-    filters->addWidget(m_maxSame, 1, 9);
+    makeFilters(filters, front);
     layout->addLayout(filters);
 
     m_count = new QLabel(this);
@@ -188,7 +226,7 @@ SlipWindow::SlipWindow(Game game, QWidget* parent) : QWidget(parent), m_game(gam
     m_list->setFlow(QListView::LeftToRight);
     m_list->setWrapping(true);
     m_list->setResizeMode(QListView::Adjust);
-    m_list->setGridSize(QSize(rules.backNumber ? 90 : 72, 20));
+    fitTicketGrid();
     m_list->setMinimumHeight(160);
     layout->addWidget(m_list, 1);
 
@@ -207,16 +245,198 @@ SlipWindow::SlipWindow(Game game, QWidget* parent) : QWidget(parent), m_game(gam
     m_backtest = new QLabel(this);
     m_backtest->setObjectName(QStringLiteral("方案回测"));
     m_backtest->setWordWrap(true);
+    // (Room for two lines from the start: the window does not move when
+    // the replay's figures come.)
+    m_backtest->setMinimumHeight(2 * m_backtest->fontMetrics().lineSpacing());
     layout->addWidget(m_backtest);
 
     connect(m_fill, &QPushButton::clicked, this, &SlipWindow::fillFromRecommendation);
     connect(copy, &QPushButton::clicked, this, &SlipWindow::copyTickets);
     connect(save, &QPushButton::clicked, this, &SlipWindow::saveTickets);
     connect(m_backtestButton, &QPushButton::clicked, this, &SlipWindow::runBacktest);
+    connect(m_play, &QComboBox::currentIndexChanged, this, &SlipWindow::playChanged);
 
-
-    resize(rules.backNumber ? 640 : 520, 560);
+    resize(rules.backNumber ? 660 : 600, 640);
     centreOnScreen(this, outerSizeOf(size()));
+    playChanged();
+}
+
+void SlipWindow::makeFilters(QGridLayout* filters, int front) {
+    const int highs[5] = {9 * front, 9, front, front, front};
+    const int defaults[5][2] = {{0, 9 * front}, {0, 9}, {0, front}, {0, front}, {0, front}};
+    for (int f = 0; f < 5; ++f) {
+        const QString name = QString::fromUtf8(RangeNames[f]);
+        FilterRow& row = m_ranges[size_t(f)];
+        row.on = new QCheckBox(name, this);
+        row.on->setObjectName(name);
+        row.low = new QSpinBox(this);
+        row.low->setObjectName(name + QStringLiteral("下限"));
+        row.high = new QSpinBox(this);
+        row.high->setObjectName(name + QStringLiteral("上限"));
+        for (QSpinBox* box : {row.low, row.high}) {
+            box->setRange(0, highs[f]);
+            connect(box, &QSpinBox::valueChanged, this, &SlipWindow::slipChanged);
+        }
+        row.low->setValue(defaults[f][0]);
+        row.high->setValue(defaults[f][1]);
+        connect(row.on, &QCheckBox::toggled, this, &SlipWindow::slipChanged);
+        auto* controls = new QHBoxLayout;
+        controls->addWidget(row.low);
+        controls->addWidget(new QLabel(QStringLiteral("至"), this));
+        controls->addWidget(row.high);
+        controls->addStretch();
+        filters->addWidget(row.on, f / 3, (f % 3) * 2);
+        filters->addLayout(controls, f / 3, (f % 3) * 2 + 1);
+    }
+    m_maxSameOn = new QCheckBox(QStringLiteral("同号不超过"), this);
+    m_maxSameOn->setObjectName(QStringLiteral("同号上限"));
+    m_maxSame = new QSpinBox(this);
+    m_maxSame->setObjectName(QStringLiteral("同号上限个数"));
+    m_maxSame->setRange(1, front);
+    m_maxSame->setValue(std::min(2, front));
+    connect(m_maxSameOn, &QCheckBox::toggled, this, &SlipWindow::slipChanged);
+    connect(m_maxSame, &QSpinBox::valueChanged, this, &SlipWindow::slipChanged);
+    filters->addWidget(m_maxSameOn, 1, 4);
+    filters->addWidget(m_maxSame, 1, 5, Qt::AlignLeft);
+
+    // 胆码, 杀码 and 和尾: digits typed; 胆码 with how many of them at least.
+    const auto digitsBox = [&](const QString& name, const QString& tip) {
+        auto* box = new QLineEdit(this);
+        box->setObjectName(name);
+        box->setValidator(new QRegularExpressionValidator(
+            QRegularExpression(QStringLiteral("[0-9]{0,10}")), box));
+        box->setPlaceholderText(tip);
+        box->setMaximumWidth(96);
+        connect(box, &QLineEdit::textChanged, this, &SlipWindow::slipChanged);
+        return box;
+    };
+    const auto checkBox = [&](const QString& name) {
+        auto* on = new QCheckBox(name, this);
+        on->setObjectName(name);
+        connect(on, &QCheckBox::toggled, this, &SlipWindow::slipChanged);
+        return on;
+    };
+    m_danOn = checkBox(QStringLiteral("胆码"));
+    m_dan = digitsBox(QStringLiteral("胆码数字"), QStringLiteral("如 37"));
+    m_danLeast = new QSpinBox(this);
+    m_danLeast->setObjectName(QStringLiteral("胆码个数"));
+    m_danLeast->setRange(1, front);
+    m_danLeast->setPrefix(QStringLiteral("至少"));
+    m_danLeast->setSuffix(QStringLiteral("个"));
+    connect(m_danLeast, &QSpinBox::valueChanged, this, &SlipWindow::slipChanged);
+    auto* dan = new QHBoxLayout;
+    dan->addWidget(m_dan);
+    dan->addWidget(m_danLeast);
+    dan->addStretch();
+    filters->addWidget(m_danOn, 2, 0);
+    filters->addLayout(dan, 2, 1);
+    m_killOn = checkBox(QStringLiteral("杀码"));
+    m_kill = digitsBox(QStringLiteral("杀码数字"), QStringLiteral("如 04"));
+    filters->addWidget(m_killOn, 2, 2);
+    filters->addWidget(m_kill, 2, 3, Qt::AlignLeft);
+    m_tailOn = checkBox(QStringLiteral("和尾"));
+    m_tails = digitsBox(QStringLiteral("和尾数字"), QStringLiteral("如 1357"));
+    filters->addWidget(m_tailOn, 2, 4);
+    filters->addWidget(m_tails, 2, 5, Qt::AlignLeft);
+
+    // 012路: how many digits of each, 连号: whether two differ by one.
+    m_roadOn = checkBox(QStringLiteral("012路"));
+    auto* road = new QHBoxLayout;
+    const int even = front / 3;
+    const int roadDefaults[3] = {front - 2 * even, even, even};
+    for (int r = 0; r < 3; ++r) {
+        m_road[size_t(r)] = new QSpinBox(this);
+        m_road[size_t(r)]->setObjectName(QStringLiteral("%1路个数").arg(r));
+        m_road[size_t(r)]->setRange(0, front);
+        m_road[size_t(r)]->setValue(roadDefaults[r]);
+        connect(m_road[size_t(r)], &QSpinBox::valueChanged, this, &SlipWindow::slipChanged);
+        if (r > 0)
+            road->addWidget(new QLabel(QStringLiteral(":"), this));
+        road->addWidget(m_road[size_t(r)]);
+    }
+    road->addStretch();
+    filters->addWidget(m_roadOn, 3, 0);
+    filters->addLayout(road, 3, 1);
+    m_consecOn = checkBox(QStringLiteral("连号"));
+    m_consec = new QComboBox(this);
+    m_consec->setObjectName(QStringLiteral("连号取值"));
+    m_consec->addItem(QStringLiteral("有连号"), true);
+    m_consec->addItem(QStringLiteral("无连号"), false);
+    connect(m_consec, &QComboBox::currentIndexChanged, this, &SlipWindow::slipChanged);
+    filters->addWidget(m_consecOn, 3, 2);
+    filters->addWidget(m_consec, 3, 3, Qt::AlignLeft);
+
+    // 形态: 排列3 alone.
+    m_shapeOn = checkBox(QStringLiteral("形态"));
+    auto* shapes = new QHBoxLayout;
+    const char* const shapeNames[3] = {"组三", "组六", "豹子"};
+    for (int i = 0; i < 3; ++i) {
+        m_shapes[size_t(i)] = new QCheckBox(QString::fromUtf8(shapeNames[i]), this);
+        m_shapes[size_t(i)]->setObjectName(QStringLiteral("形态") +
+                                           QString::fromUtf8(shapeNames[i]));
+        m_shapes[size_t(i)]->setChecked(i == 1);
+        connect(m_shapes[size_t(i)], &QCheckBox::toggled, this, &SlipWindow::slipChanged);
+        shapes->addWidget(m_shapes[size_t(i)]);
+    }
+    shapes->addStretch();
+    filters->addWidget(m_shapeOn, 4, 0);
+    filters->addLayout(shapes, 4, 1, 1, 3);
+    if (front != 3) {
+        for (QCheckBox* box : {m_shapeOn, m_shapes[0], m_shapes[1], m_shapes[2]}) {
+            box->setEnabled(false);
+            box->setToolTip(QStringLiteral("形态（组三、组六、豹子）只用于排列3的三位数字。"));
+        }
+    }
+    if (m_newest.isEmpty()) {
+        m_ranges[4].on->setEnabled(false);
+        m_ranges[4].on->setToolTip(QStringLiteral("号库中还没有号码：重号与最新一期比较。"));
+    }
+    filters->setColumnStretch(5, 1);
+}
+
+void SlipWindow::fitTicketGrid() {
+    // Each ticket whole, in the font of the day (a cell of a fixed width cut
+    // them to "003⋯" in a wider font).
+    const QFontMetrics metrics = m_list->fontMetrics();
+    m_list->setGridSize(QSize(metrics.horizontalAdvance(SlipTicketModel::widestTicket(m_game)) +
+                                  metrics.averageCharWidth() * 3,
+                              metrics.height() + 6));
+}
+
+void SlipWindow::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange && m_list)
+        fitTicketGrid();
+}
+
+slip::Play SlipWindow::currentPlay() const {
+    return slip::Play(m_play->currentData().toInt());
+}
+
+void SlipWindow::playChanged() {
+    const slip::Play play = currentPlay();
+    const bool direct = play == slip::Play::Direct;
+    m_pickPages->setCurrentIndex(direct ? 0 : 1);
+    m_pick->setPlaceholderText(pickExample(play));
+    // 重号 compares positions with the newest draw: 直选 alone.
+    if (!m_newest.isEmpty()) {
+        m_ranges[4].on->setEnabled(direct);
+        m_ranges[4].on->setToolTip(direct ? QString()
+                                          : QStringLiteral("重号比较各位与最新一期：只用于直选。"));
+    }
+    // The recommendation gives no sums.
+    slip::Slip probe;
+    probe.game = m_game;
+    probe.play = play;
+    const bool sums = play == slip::Play::DirectSum || play == slip::Play::GroupSum;
+    const QString noFill =
+        m_recommendation.positions.isEmpty() ? engine::shortPoolMessage()
+        : sums ? QStringLiteral("%1不能从推荐号码得出：请填入和值。").arg(m_play->currentText())
+               : QString();
+    m_fill->setEnabled(noFill.isEmpty());
+    m_fill->setToolTip(noFill);
+    m_backtestButton->setEnabled(!sums && !m_replay->isRunning());
+    m_backtestButton->setToolTip(sums ? noFill : QString());
     slipChanged();
 }
 
@@ -227,28 +447,75 @@ SlipWindow::~SlipWindow() {
     m_replay->waitForFinished();
 }
 
-slip::Filters SlipWindow::currentFilters() const {
+slip::Filters SlipWindow::currentFilters(QString* problem) const {
     slip::Filters f;
+    QStringList problems;
     std::optional<slip::Range> slip::Filters::*const ranges[5] = {
         &slip::Filters::sum, &slip::Filters::span, &slip::Filters::odd, &slip::Filters::big,
         &slip::Filters::repeat};
     for (size_t i = 0; i < m_ranges.size(); ++i)
-        if (m_ranges[i].on->isChecked())
+        if (m_ranges[i].on->isChecked() && m_ranges[i].on->isEnabled())
             f.*ranges[i] = slip::Range{m_ranges[i].low->value(), m_ranges[i].high->value()};
     if (m_maxSameOn->isChecked())
         f.maxSame = m_maxSame->value();
+    // A filter checked but not filled in is left off, and said so.
+    if (m_danOn->isChecked()) {
+        if (const unsigned digits = digitsIn(m_dan))
+            f.dan = slip::Dan{digits, m_danLeast->value()};
+        else
+            problems << QStringLiteral("胆码未填");
+    }
+    if (m_killOn->isChecked()) {
+        if (const unsigned digits = digitsIn(m_kill))
+            f.kill = digits;
+        else
+            problems << QStringLiteral("杀码未填");
+    }
+    if (m_tailOn->isChecked()) {
+        if (const unsigned digits = digitsIn(m_tails))
+            f.sumTails = digits;
+        else
+            problems << QStringLiteral("和尾未填");
+    }
+    if (m_shapeOn->isChecked() && m_shapeOn->isEnabled()) {
+        const unsigned bits[3] = {slip::Group3Shape, slip::Group6Shape, slip::TripleShape};
+        for (size_t i = 0; i < 3; ++i)
+            if (m_shapes[i]->isChecked())
+                f.shapes |= bits[i];
+        if (!f.shapes)
+            problems << QStringLiteral("形态未选");
+    }
+    if (m_roadOn->isChecked()) {
+        const slip::Road road{m_road[0]->value(), m_road[1]->value(), m_road[2]->value()};
+        const int front = slip::frontPositions(m_game);
+        if (road[0] + road[1] + road[2] == front)
+            f.road = road;
+        else
+            problems << QStringLiteral("012路的三个个数之和应为%1").arg(front);
+    }
+    if (m_consecOn->isChecked())
+        f.consec = m_consec->currentData().toBool();
+    if (problem)
+        *problem = problems.isEmpty()
+                       ? QString()
+                       : problems.join(QStringLiteral("，")) + QStringLiteral("：这些条件未用。");
     return f;
 }
 
 slip::Slip SlipWindow::currentSlip() const {
     slip::Slip s;
     s.game = m_game;
-    for (const QList<QAbstractButton*>& row : m_toggles) {
-        unsigned set = 0;
-        for (int v = 0; v < row.size(); ++v)
-            if (row[v]->isChecked())
-                set |= 1u << v;
-        s.sets << set;
+    s.play = currentPlay();
+    if (s.play == slip::Play::Direct) {
+        for (const QList<QAbstractButton*>& row : m_toggles) {
+            unsigned set = 0;
+            for (int v = 0; v < row.size(); ++v)
+                if (row[v]->isChecked())
+                    set |= 1u << v;
+            s.sets << set;
+        }
+    } else if (!m_pick->text().trimmed().isEmpty()) {
+        slip::parsePick(s, m_pick->text()); // (a wrong pick has no bets)
     }
     s.filters = currentFilters();
     s.newest = m_newest;
@@ -256,8 +523,26 @@ slip::Slip SlipWindow::currentSlip() const {
 }
 
 void SlipWindow::slipChanged() {
-    if (!m_count)
+    if (!m_count || !m_play)
         return; // the controls are still being made
+    // What is wrong with the pick or the filters, else how a pick is written.
+    QString hint;
+    bool wrong = false;
+    if (currentPlay() != slip::Play::Direct && !m_pick->text().trimmed().isEmpty()) {
+        slip::Slip probe;
+        probe.game = m_game;
+        probe.play = currentPlay();
+        hint = slip::parsePick(probe, m_pick->text());
+        wrong = !hint.isEmpty();
+    }
+    if (!wrong) {
+        currentFilters(&hint);
+        wrong = !hint.isEmpty();
+    }
+    if (!wrong && currentPlay() != slip::Play::Direct)
+        hint = pickExample(currentPlay());
+    m_pickHint->setText(hint);
+    m_pickHint->setStyleSheet(wrong ? QStringLiteral("color: #b00000;") : QString());
     // One count at a time; a change meanwhile is counted after it.
     if (m_counting->isRunning()) {
         m_recount = true;
@@ -287,6 +572,19 @@ void SlipWindow::fillFromRecommendation() {
     if (!ks)
         return;
     const slip::Sets sets = slip::setsFromRecommendation(m_recommendation, *ks);
+    if (currentPlay() != slip::Play::Direct) {
+        // The play's pick from the same values: their digits, or a 组选 number.
+        slip::Slip pick;
+        pick.game = m_game;
+        pick.play = currentPlay();
+        if (const QString why = slip::pickFromRecommendation(pick, sets); !why.isEmpty()) {
+            m_pickHint->setText(why);
+            m_pickHint->setStyleSheet(QStringLiteral("color: #b00000;"));
+            return;
+        }
+        m_pick->setText(slip::pickText(pick));
+        return;
+    }
     for (int p = 0; p < m_toggles.size(); ++p) {
         for (int v = 0; v < m_toggles[p].size(); ++v) {
             QAbstractButton* toggle = m_toggles[p][v];
@@ -329,26 +627,46 @@ void SlipWindow::runBacktest() {
     const auto ks = slip::ksFor({m_k->value()}, m_game);
     if (!ks)
         return;
+    if (!m_recommendation.positions.isEmpty()) {
+        // A play the recommendation cannot give with this K is said at once.
+        slip::Slip probe;
+        probe.game = m_game;
+        probe.play = currentPlay();
+        if (const QString why = slip::pickFromRecommendation(
+                probe, slip::setsFromRecommendation(m_recommendation, *ks));
+            !why.isEmpty()) {
+            m_backtest->setText(why);
+            emit backtestShown();
+            return;
+        }
+    }
     m_backtestButton->setEnabled(false);
     m_backtest->setText(QStringLiteral("正在回测……"));
     const store::StoreTexts texts = m_texts;
     const Game game = m_game;
     const slip::Filters filters = currentFilters();
+    const slip::Play play = currentPlay();
     const std::shared_ptr<std::atomic<bool>> stop = m_stop;
-    m_replay->setFuture(QtConcurrent::run([texts, game, ks, filters, stop] {
-        return slip::backtestSlip(texts, game, *ks, filters, [stop](int) { return !stop->load(); });
+    m_replay->setFuture(QtConcurrent::run([texts, game, ks, filters, stop, play] {
+        return slip::backtestSlip(
+            texts, game, *ks, filters, [stop](int) { return !stop->load(); }, play);
     }));
 }
 
 void SlipWindow::backtestFinished() {
-    m_backtestButton->setEnabled(true);
+    m_backtestButton->setEnabled(currentPlay() != slip::Play::DirectSum &&
+                                 currentPlay() != slip::Play::GroupSum);
     const slip::SlipBacktest b = m_replay->result();
     if (b.poolSize < engine::MinimumBacktestPool) {
         m_backtest->setText(engine::shortBacktestPoolMessage());
     } else {
-        QString line = QStringLiteral("每期按推荐每位选%1个并缩水：回测%2期，共%3注，投入 %4 元，"
-                                      "固定奖金 %5 元")
+        const QString play = currentPlay() == slip::Play::Direct
+                                 ? QString()
+                                 : QStringLiteral("（%1）").arg(m_play->currentText());
+        QString line = QStringLiteral("每期按推荐每位选%1个%2并缩水：回测%3期，共%4注，投入 %5 元，"
+                                      "固定奖金 %6 元")
                            .arg(m_k->value())
+                           .arg(play)
                            .arg(b.targets)
                            .arg(b.tickets)
                            .arg(b.stake)

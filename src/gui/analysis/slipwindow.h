@@ -1,10 +1,12 @@
-// 选号方案: a slip for the game chosen. Each position is a row of toggles for
-// its values; the recommendation can fill them with K values a position; the
-// six 缩水 filters each can be left off. The count of the 复式 and of the
-// tickets that pass follows every change (counted on a worker thread), the
-// tickets show in a list that loads as it scrolls, and they can be copied
-// or saved. The slip made from the recommendation with the same K and
-// filters can be replayed on the pool beside chance, also off this thread.
+// 选号方案: a slip for the game chosen, in a play (玩法) of it. For 直选 each
+// position is a row of toggles for its values; another play of 排列3 takes
+// its pick as typed (digits, 胆拖, sums). The recommendation can fill either
+// with K values a position; the twelve 缩水 filters each can be left off.
+// The count of the 复式 and of the tickets that pass follows every change
+// (counted on a worker thread), the tickets show in a list that loads as it
+// scrolls, and they can be copied or saved. The slip made from the
+// recommendation with the same K, play and filters can be replayed on the
+// pool beside chance, also off this thread.
 #pragma once
 
 #include "core/engine/recommendation.h"
@@ -18,10 +20,14 @@
 
 class QAbstractButton;
 class QCheckBox;
+class QComboBox;
+class QGridLayout;
 class QLabel;
+class QLineEdit;
 class QListView;
 class QPushButton;
 class QSpinBox;
+class QStackedWidget;
 
 namespace zv::ui {
 
@@ -37,6 +43,8 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     bool canFetchMore(const QModelIndex& parent) const override;
     void fetchMore(const QModelIndex& parent) override;
+    // The widest ticket the slip's game prints.
+    static QString widestTicket(Game game);
 
 private:
     slip::Slip m_slip;
@@ -61,15 +69,23 @@ signals:
 
 private slots:
     void slipChanged();
+    void playChanged();
     void fillFromRecommendation();
     void copyTickets();
     void saveTickets();
     void runBacktest();
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     void countFinished();
     void backtestFinished();
-    slip::Filters currentFilters() const;
+    // The filters as the controls give them, and what is wrong with them.
+    slip::Filters currentFilters(QString* problem = nullptr) const;
+    slip::Play currentPlay() const;
+    void makeFilters(QGridLayout* grid, int front);
+    void fitTicketGrid();
 
     // A filter's controls: whether it is on, and its range.
     struct FilterRow {
@@ -82,12 +98,30 @@ private:
     engine::Recommendation m_recommendation;
     Text m_newest; // the pool's newest draw, for the repeat filter
     store::StoreTexts m_texts;
+    QComboBox* m_play = nullptr;
+    QStackedWidget* m_pickPages = nullptr; // the toggles of 直选, or the pick typed
+    QLineEdit* m_pick = nullptr;
+    QLabel* m_pickHint = nullptr;             // an example of the pick, or what is wrong with it
     QList<QList<QAbstractButton*>> m_toggles; // by position and value
     QSpinBox* m_k = nullptr;
     QPushButton* m_fill = nullptr;
     std::array<FilterRow, 5> m_ranges{}; // sum, span, odd, big, repeat
     QCheckBox* m_maxSameOn = nullptr;
     QSpinBox* m_maxSame = nullptr;
+    // 胆码, 杀码, 形态, 012路, 连号 and 和尾.
+    QCheckBox* m_danOn = nullptr;
+    QLineEdit* m_dan = nullptr;
+    QSpinBox* m_danLeast = nullptr;
+    QCheckBox* m_killOn = nullptr;
+    QLineEdit* m_kill = nullptr;
+    QCheckBox* m_shapeOn = nullptr;
+    std::array<QCheckBox*, 3> m_shapes{}; // 组三, 组六, 豹子
+    QCheckBox* m_roadOn = nullptr;
+    std::array<QSpinBox*, 3> m_road{};
+    QCheckBox* m_consecOn = nullptr;
+    QComboBox* m_consec = nullptr;
+    QCheckBox* m_tailOn = nullptr;
+    QLineEdit* m_tails = nullptr;
     QLabel* m_count = nullptr;
     QListView* m_list = nullptr;
     SlipTicketModel* m_model = nullptr;

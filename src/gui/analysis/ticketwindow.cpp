@@ -1,16 +1,18 @@
 #include "gui/analysis/ticketwindow.h"
 
 #include "core/base/interaction.h"
+#include "core/base/limits.h"
 #include "core/engine/ticket.h"
 #include "core/game/game.h"
 #include "core/game/prizes.h"
 #include "core/pool/draws.h"
+#include "core/slip/plays.h"
 #include "core/store/historystore.h"
 #include "core/store/messages.h"
 #include "gui/widgets/framedwindow.h"
 #include "gui/widgets/widgets.h"
 
-#include <QCheckBox>
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -49,10 +51,28 @@ TicketWindow::TicketWindow(Game game, QWidget* parent) : QWidget(parent), m_game
                                      ? QStringLiteral("如 12345612 即 123456+12")
                                      : QStringLiteral("%1位号码").arg(rules.positions));
     top->addWidget(m_number, 1);
-    m_group = new QCheckBox(QStringLiteral("组选"), this);
-    m_group->setObjectName(QStringLiteral("组选"));
-    m_group->setVisible(takesGroupBets(m_game));
-    top->addWidget(m_group);
+    // The play: a number as 直选 or 组选, or a pick of another play of 排列3
+    // (组合, 组选3, 组选6 and 胆拖, the sums), each of its bets checked.
+    m_play = new QComboBox(this);
+    m_play->setObjectName(QStringLiteral("对奖玩法"));
+    for (const slip::PlayRow& row : slip::allPlays())
+        if (slip::gameHasPlay(m_game, row.play))
+            m_play->addItem(QString::fromUtf8(row.name), int(row.play));
+    m_play->setVisible(m_play->count() > 1);
+    top->addWidget(m_play);
+    connect(m_play, &QComboBox::currentIndexChanged, this,
+            [this, placeholder = m_number->placeholderText()] {
+                const auto play = slip::Play(m_play->currentData().toInt());
+                const bool number = play == slip::Play::Direct || play == slip::Play::Group;
+                // A pick has '+' and ',' that a number has not.
+                m_number->setValidator(number ? new EntryValidator(m_number) : nullptr);
+                m_number->setPlaceholderText(
+                    number ? placeholder
+                    : play == slip::Play::DirectSum || play == slip::Play::GroupSum
+                        ? QStringLiteral("和值，如 13 或 9,10,11")
+                    : play == slip::Play::Group6 ? QStringLiteral("如 12345，或胆拖 1+2345")
+                                                 : QStringLiteral("不同的数字，如 0123"));
+            });
     auto* check = new QPushButton(QStringLiteral("对奖"), this);
     check->setObjectName(QStringLiteral("对奖按钮"));
     top->addWidget(check);
@@ -100,8 +120,19 @@ void TicketWindow::showRanks(const QList<int>& ranks) {
 }
 
 void TicketWindow::checkTypedTicket() {
-    const Bet bet = m_group->isChecked() ? Bet::Group : Bet::Straight;
-    const engine::TicketEntry ticket = engine::parseTicket(gbk(m_number->text()), m_game, bet);
+    const auto play = slip::Play(m_play->currentData().toInt());
+    const bool number = play == slip::Play::Direct || play == slip::Play::Group;
+    const Bet bet = play == slip::Play::Group ? Bet::Group : Bet::Straight;
+    engine::TicketEntry ticket;
+    slip::Slip pick;
+    pick.game = m_game;
+    pick.play = play;
+    if (number)
+        ticket = engine::parseTicket(gbk(m_number->text()), m_game, bet);
+    else if (const QString problem = slip::parsePick(pick, m_number->text()); !problem.isEmpty())
+        ticket.error = problem;
+    else if (slip::fullSize(pick) > MaxBetCombinations)
+        ticket.error = QStringLiteral("一次对奖最多%1注").arg(MaxBetCombinations);
     if (!ticket.error.isEmpty()) {
         messageBox(ticket.error, MbIconStop, pool::errorCaption());
         return;
@@ -112,8 +143,11 @@ void TicketWindow::checkTypedTicket() {
         messageBox(store::readErrorMessage(read), MbIconStop, pool::errorCaption());
         return;
     }
-    const engine::TicketCheck result = engine::checkTicket(read.texts, ticket.codes, m_game, bet);
-    const QString shown = QString::fromLatin1(numberText(ticket.codes, m_game));
+    const engine::TicketCheck result =
+        number ? engine::checkTicket(read.texts, ticket.codes, m_game, bet)
+               : slip::checkPick(read.texts, pick);
+    const QString shown = number ? QString::fromLatin1(numberText(ticket.codes, m_game))
+                                 : m_play->currentText() + QLatin1Char(' ') + slip::pickText(pick);
     m_newest->setText(result.draws == 0
                           ? QStringLiteral("号库中还没有号码。")
                           : QStringLiteral("%1 对最新一期（第%2期）：%3。共对奖 %4 期。")

@@ -6,7 +6,7 @@
 
 #include <QWidget>
 
-class QCheckBox;
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QTableWidget;
@@ -26,7 +26,7 @@ private:
 
     Game m_game;
     QLineEdit* m_number = nullptr;
-    QCheckBox* m_group = nullptr; // 组选, in 排列3
+    QComboBox* m_play = nullptr; // the play of the ticket, in 排列3
     QLabel* m_newest = nullptr;
     QTableWidget* m_prizes = nullptr;
     QLabel* m_total = nullptr;
