@@ -392,6 +392,17 @@ void PlaysTest::ticketAndBacktestOfAPlay() {
     const CliRun sums = runCli(pl3 + QStringList{"backtest", "--slip", "2", "--play", "group-sum"});
     QCOMPARE(sums.status, 1);
     QVERIFY(sums.err.contains(QStringLiteral("不能从推荐号码得出")));
+    // Nor is a 组选 number of two values a position: said, not a replay of
+    // no tickets.
+    const CliRun group = runCli(pl3 + QStringList{"backtest", "--slip", "2", "--play", "group"});
+    QCOMPARE(group.status, 1);
+    QCOMPARE(group.out, QString());
+    QVERIFY2(group.err.contains(QStringLiteral("K 应为 1")), qPrintable(group.err));
+    // The text names the ranks the play can win, no others.
+    const CliRun text = runCli(pl3 + QStringList{"backtest", "--slip", "2", "--play", "group6"});
+    QVERIFY2(text.out.contains(QStringLiteral("奖级：组选6 ")) &&
+                 !text.out.contains(QStringLiteral("组选3")),
+             qPrintable(text.out));
 }
 
 void PlaysTest::backtestStopsAtCtrlC() {

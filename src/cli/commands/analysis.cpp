@@ -102,13 +102,20 @@ int slipBacktestCommand(Context& c, const QStringList& args) {
         return c.fail(QStringLiteral("--repeat（重号）只用于直选"));
     if (const QString problem = slip::filtersProblem(filters, c.game); !problem.isEmpty())
         return c.fail(problem);
-    // A play the recommendation cannot give (和值) is refused before the replay.
+    // A play the recommendation cannot give with these K (和值; 组选 of more
+    // than one value a position) is refused before the replay: K different
+    // values a position, as a recommendation has.
     slip::Slip probe;
     probe.game = c.game;
     probe.play = *chosen;
-    if (const QString problem =
-            slip::pickFromRecommendation(probe, slip::Sets(rulesOf(c.game).positions, 0b111));
-        !problem.isEmpty() && (*chosen == slip::Play::DirectSum || *chosen == slip::Play::GroupSum))
+    slip::Sets probeSets;
+    for (int p = 0; p < rulesOf(c.game).positions; ++p) {
+        unsigned set = 0;
+        for (int k = 0; k < ks->value(p); ++k)
+            set |= 1u << ((3 * p + k) % 10);
+        probeSets << set;
+    }
+    if (const QString problem = slip::pickFromRecommendation(probe, probeSets); !problem.isEmpty())
         return c.fail(problem);
     const auto texts = c.readPool(&status, store::PositionFiles);
     if (!texts)

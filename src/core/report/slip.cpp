@@ -85,8 +85,14 @@ QString slipBacktestText(const slip::SlipBacktest& b) {
                       .arg(b.targets)
                       .arg(b.tickets);
     QStringList ranks;
+    // The ranks the play can win: 组选3 wins no 组选6, no 组选 play 直选.
+    QList<int> canWin;
+    if (b.play == slip::Play::Group3 || b.play == slip::Play::Group6)
+        canWin = betRanks(b.game, Bet::Group, b.play == slip::Play::Group3 ? "001" : "012");
     for (int rank = 1; rank <= b.prizes.size(); ++rank)
-        ranks << prizeName(rank, b.game) + QLatin1Char(' ') + QString::number(b.prizes[rank - 1]);
+        if (canWin.isEmpty() ? !(slip::playRow(b.play).group && rank == 1) : canWin.contains(rank))
+            ranks << prizeName(rank, b.game) + QLatin1Char(' ') +
+                         QString::number(b.prizes[rank - 1]);
     out += QStringLiteral("奖级：") + ranks.join(QStringLiteral("  ")) + QLatin1Char('\n');
     out += QStringLiteral("投入 %1 元，固定奖金 %2 元").arg(b.stake).arg(b.fixedWinnings);
     if (b.floating > 0)

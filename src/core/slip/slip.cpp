@@ -649,10 +649,11 @@ SlipBacktest backtestSlip(const store::StoreTexts& texts, Game game, const QList
                           Play play) {
     SlipBacktest b;
     b.game = game;
+    b.play = play;
     const GameRules& rules = rulesOf(game);
     b.poolSize = textLength(texts[1]);
     // The ranks of the play: 直选's, or up to 组选6 for a 组选 play.
-    b.prizes = QList<long long>(play == Play::Direct ? rules.straightRanks : prizeRanks(game), 0);
+    b.prizes = QList<long long>(playRow(play).group ? prizeRanks(game) : rules.straightRanks, 0);
     const engine::Replay r = engine::replay(texts, game, progress);
     b.targets = r.targets;
     for (int i = 0; i < r.targets; ++i) {
@@ -684,7 +685,7 @@ SlipBacktest backtestSlip(const store::StoreTexts& texts, Game game, const QList
         const std::array<long long, 7> counts = countPrizes(s, drawn);
         for (int rank = 0; rank < 7; ++rank) {
             b.tickets += counts[size_t(rank)];
-            if (rank == 0 || counts[size_t(rank)] == 0)
+            if (rank == 0 || counts[size_t(rank)] == 0 || rank > b.prizes.size())
                 continue;
             b.prizes[rank - 1] += counts[size_t(rank)];
             const int prize = fixedPrize(rank, game);

@@ -146,6 +146,7 @@ std::optional<QList<int>> ksFor(const QList<int>& given, Game game);
 // expect: under a uniformly random draw every ticket expects the same.
 struct SlipBacktest {
     Game game = Game::Classic;
+    Play play = Play::Direct;
     int poolSize = 0;
     int targets = 0;
     long long tickets = 0;
