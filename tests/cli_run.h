@@ -2,6 +2,7 @@
 #pragma once
 
 #include "cli/cli.h"
+#include "test_settings.h"
 
 #include <QString>
 #include <QTextStream>

@@ -32,14 +32,14 @@ appstreamcli validate --pedantic --no-net "$dest/usr/share/metainfo/example.korv
 # A copy in a folder of the user's own keeps its pool beside itself.
 mkdir "$work/portable"
 cp "$bin/zanvelo-cli" "$work/portable/"
-"$work/portable/zanvelo-cli" add 15066 1234567 >/dev/null || fail "the portable copy could not add a draw"
+"$work/portable/zanvelo-cli" --game classic add 15066 1234567 >/dev/null || fail "the portable copy could not add a draw"
 [ -e "$work/portable/0.dll" ] || fail "the portable copy's pool is not beside it"
 
 # The installed copy keeps its pool in the user's data folder because it was
 # installed, not because its folder cannot be written: run by whoever runs
 # this test (root in CI, who may write into the program's folder) ...
 mkdir -p "$work/own-home"
-HOME=$work/own-home XDG_DATA_HOME=$work/own-home/data "$bin/zanvelo-cli" add 15066 1234567 >/dev/null \
+HOME=$work/own-home XDG_DATA_HOME=$work/own-home/data "$bin/zanvelo-cli" --game classic add 15066 1234567 >/dev/null \
   || fail "the installed copy could not add a draw"
 [ "$(ls "$work/own-home/data/zanvelo" | grep -c '\.dll$')" = 8 ] || fail "the installed copy's pool is not in the data folder"
 [ -z "$(ls "$bin" | grep -v '^zanvelo')" ] || fail "the installed copy wrote beside itself: $(ls "$bin")"
@@ -53,8 +53,8 @@ if [ "$(id -u)" -eq 0 ]; then
     HOME=$work/home XDG_DATA_HOME=$work/home/data \
       setpriv --reuid=65534 --regid=65534 --clear-groups "$bin/zanvelo-cli" "$@"
   }
-  as_nobody add 15066 1234567 >/dev/null || fail "the installed copy could not add a draw as nobody"
-  [ "$(as_nobody list)" = "第15066期  1234567" ] || fail "the installed copy does not list the draw"
+  as_nobody --game classic add 15066 1234567 >/dev/null || fail "the installed copy could not add a draw as nobody"
+  [ "$(as_nobody --game classic list)" = "第15066期  1234567" ] || fail "the installed copy does not list the draw"
   [ "$(ls "$work/home/data/zanvelo" | grep -c '\.dll$')" = 8 ] || fail "the pool is not in the user's data folder"
   [ -z "$(ls "$bin" | grep -v '^zanvelo')" ] || fail "something was written beside the installed program: $(ls "$bin")"
   as_nobody check | head -n 1 | grep -qx "store folder: $work/home/data/zanvelo (installed copy)" || fail "check does not name the data folder"

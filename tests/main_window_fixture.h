@@ -12,11 +12,14 @@
 #include "gui/base/gui.h"
 #include "gui/main/mainwindow.h"
 #include "gui/main/startup.h"
+#include "test_settings.h"
 
+#include "core/game/choice.h"
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
+
 #include <QPointer>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -27,18 +30,11 @@ template <typename W = QWidget> W* in(QWidget* window, const char* name) {
     return window->findChild<W*>(QString::fromUtf8(name));
 }
 
-// The settings (the chosen game) of a fresh user, in a folder of the test's
-// own: an INI file on every system, never the registry of the one who runs
-// the tests.
-inline void useSettingsIn(const QString& folder) {
-    QSettings::setDefaultFormat(QSettings::IniFormat);
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder);
-}
-
 class MainWindowFixture {
 public:
     MainWindowFixture() {
         useSettingsIn(storeDir.filePath("settings"));
+        zv::saveChosenGame(zv::Game::Classic); // the game of the window below
         zv::setRunDirectory(storeDir.path());
         zv::setProgramEndAction([this](int code) { endCodes.append(code); });
         zv::resetProgramEnd();
@@ -58,6 +54,7 @@ public:
         zv::resetProgramEnd();
         zv::setProgramEndAction({});
         zv::setRunDirectory({});
+        useProcessSettings();
     }
 
     template <typename W = QWidget> W* get(const char* name) const {

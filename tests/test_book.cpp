@@ -31,6 +31,7 @@ private slots:
     void neverWritesAnUnreadableBook();
     void playsOfRealDraws();
     void firstVersionReadUnchanged();
+    void amountOnlyOfAFloatingPrize();
     void longBookReadInTwoRuns_data();
     void longBookReadInTwoRuns();
 };
@@ -141,14 +142,6 @@ void BookTest::commandsAndTotals() {
     QCOMPARE(totals["chanceFixedWinnings"].toDouble(), 8 * 1.04);
     QCOMPARE(totals["pendingStake"].toInt(), 2);
     QCOMPARE(check["bets"].toArray()[1].toObject()["drawn"].toBool(), false);
-    // An amount received counts in the totals.
-    QCOMPARE(runCli(pl3 + QStringList{"bets", "prize", "1", "100"}).status, 0);
-    const QJsonObject after =
-        QJsonDocument::fromJson(runCli(pl3 + QStringList{"bets", "check", "--json"}).out.toUtf8())
-            .object()["totals"]
-            .toObject();
-    QCOMPARE(after["amounts"].toInt(), 100);
-    QCOMPARE(after["net"].toInt(), 2080 + 100 - 16);
     // Malformed input stores nothing.
     const QByteArray book = readFile(dir.filePath("pl3/bets.json"));
     for (const QStringList& bad :
@@ -230,7 +223,7 @@ void BookTest::concurrentAddsAllKept() {
     for (int i = 0; i < 8; ++i) {
         auto* p = new QProcess(this);
         p->start(QStringLiteral(ZV_BUILD_DIR "/zanvelo-cli"),
-                 {"--dir", dir.path(), "bets", "add", "--period", "20001",
+                 {"--dir", dir.path(), "--game", "classic", "bets", "add", "--period", "20001",
                   QStringLiteral("123456%1").arg(i)});
         running << p;
     }
@@ -380,11 +373,49 @@ void BookTest::firstVersionReadUnchanged() {
                  "已开奖 2 笔：投入 14 元，固定奖金 5200 元，浮动奖 0 注，记入奖金 0 元，"
                  "净额 5186 元；随机购买同样注数的期望固定奖金 7.28 元。待开奖投入 0 元。\n"));
     QCOMPARE(readFile(dir.filePath("pl3/bets.json")), first); // a read changes nothing
-    QCOMPARE(runCli(pl3 + QStringList{"bets", "prize", "2", "5"}).status, 0);
+    QCOMPARE(runCli(pl3 + QStringList{"bets", "add", "--period", "26266", "123"}).status, 0);
     const QJsonObject second =
         QJsonDocument::fromJson(readFile(dir.filePath("pl3/bets.json"))).object();
     QCOMPARE(second["version"].toInt(), 2);
     QCOMPARE(second["bets"].toArray()[0].toObject()["play"].toString(), QStringLiteral("direct"));
+}
+
+void BookTest::amountOnlyOfAFloatingPrize() {
+    // bets prize records what a floating prize paid: for a bet drawn that
+    // won one, never for one that won nothing, a fixed prize, or is not drawn.
+    QTemporaryDir dir;
+    const QStringList classic{"--dir", dir.path(), "--game", "classic"};
+    QByteArray csv = "period,digits\n";
+    for (int i = 1; i <= 3; ++i)
+        csv += QByteArray::number(20000 + i) + ",1234567\n";
+    QCOMPARE(writeFile(dir.filePath("pool.csv"), csv), 1);
+    QCOMPARE(runCli(classic + QStringList{"import", dir.filePath("pool.csv")}).status, 0);
+    for (const QStringList& bet : {QStringList{"--period", "20001", "1234567"},  // 一等奖
+                                   QStringList{"--period", "20002", "1234599"},  // 三等奖, fixed
+                                   QStringList{"--period", "20003", "9876543"},  // nothing
+                                   QStringList{"--period", "20005", "1234567"}}) // not drawn
+        QCOMPARE(runCli(classic + QStringList{"bets", "add"} + bet).status, 0);
+    const QByteArray before = readFile(dir.filePath("bets.json"));
+    const struct {
+        const char* id;
+        const char* said;
+    } refused[] = {
+        {"2", "没有中浮动奖"}, {"3", "没有中浮动奖"}, {"4", "还没有开奖"}, {"9", "没有投注 #9"}};
+    for (const auto& r : refused) {
+        const CliRun run = runCli(classic + QStringList{"bets", "prize", r.id, "500"});
+        QCOMPARE(run.status, 1);
+        QCOMPARE(run.out, QString());
+        QVERIFY2(run.err.contains(QString::fromUtf8(r.said)), qPrintable(run.err));
+    }
+    QCOMPARE(readFile(dir.filePath("bets.json")), before);
+    QCOMPARE(runCli(classic + QStringList{"bets", "prize", "1", "5000000"}).status, 0);
+    const QJsonObject totals =
+        QJsonDocument::fromJson(
+            runCli(classic + QStringList{"bets", "check", "--json"}).out.toUtf8())
+            .object()["totals"]
+            .toObject();
+    QCOMPARE(totals["amounts"].toInt(), 5000000);
+    QCOMPARE(totals["net"].toInt(), 5000000 + 1800 - 6);
 }
 
 void BookTest::longBookReadInTwoRuns_data() {

@@ -1,5 +1,6 @@
 // zanvelo-cli's command line.
 #include "cli_run.h"
+#include "core/game/choice.h"
 #include "entry_cases.h"
 #include "folder_files.h"
 #include "store_site.h"
@@ -40,12 +41,19 @@ private slots:
     void recommend();
     void checkAndRepairATornPool();
     void poolOfPortableAndInstalledCopies();
+    void gameOfTheWindowOrOfToday();
+    void storeFolderThatIsNotThere_data();
+    void storeFolderThatIsNotThere();
+    void slipKs_data();
+    void slipKs();
 };
 
 namespace {
 
 QStringList inDir(const QTemporaryDir& dir, QStringList args) {
-    return QStringList{"--dir", dir.path()} + args;
+    // (The game named: the real program started by a test reads the
+    // settings of the one who runs them.)
+    return QStringList{"--dir", dir.path(), "--game", "classic"} + args;
 }
 
 QMap<QString, QByteArray> storeFiles(const QTemporaryDir& dir) {
@@ -464,8 +472,13 @@ void CliTest::recommend() {
     const CliRun tooFew = runCli(inDir(dir, {"recommend", "--json"}));
     QCOMPARE(tooFew.status, 3);
     QCOMPARE(tooFew.out, QString());
-    QCOMPARE(tooFew.err,
-             QStringLiteral("号库不足：请按先后顺序依次存入最近开出至少三十期的号码。\n"));
+    // The message of the window, and what to do about it.
+    QCOMPARE(
+        tooFew.err,
+        QStringLiteral("号库不足：请按先后顺序依次存入最近开出至少三十期的号码。\n"
+                       "号库中有29期七星彩（2004–2020 旧规则）的号码。zanvelo-cli --game classic "
+                       "import --builtin 载入内置的全部开奖号码；--game 选择彩种：classic"
+                       "（七星彩，2020年以前）、new（七星彩）、pl3（排列3）、pl5（排列5）。\n"));
 
     for (int i = 29; i < 60; ++i)
         csv += QByteArray::number(15000 + i) + "," + QByteArray(7, worked[i]) + "\n";
@@ -581,7 +594,7 @@ void CliTest::poolOfPortableAndInstalledCopies() {
     env.insert("XDG_DATA_HOME", home.filePath("data"));
     auto run = [&](QProcess& p, const QString& program, const QStringList& args) {
         p.setProcessEnvironment(env);
-        p.start(program, args);
+        p.start(program, QStringList{"--game", "classic"} + args);
         return p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit ? p.exitCode()
                                                                                   : -1;
     };
@@ -617,6 +630,101 @@ void CliTest::poolOfPortableAndInstalledCopies() {
     QVERIFY(p.readAllStandardOutput().startsWith(
         "store folder: " + home.filePath("data/zanvelo").toUtf8() + " (installed copy)\n"));
 #endif
+}
+
+void CliTest::gameOfTheWindowOrOfToday() {
+    // Without --game: the game the window used last; at a first start, 七星彩
+    // as drawn today (the 2020 rules), as the window opens.
+    QTemporaryDir settings, dir;
+    useSettingsIn(settings.path());
+    const CliRun imported = runCli({"--dir", dir.path(), "import", "--builtin"});
+    QCOMPARE(imported.status, 0);
+    QVERIFY(QFile::exists(dir.filePath("new/0.dll")));
+    QVERIFY(!QFile::exists(dir.filePath("0.dll")));
+    saveChosenGame(Game::Pl3);
+    QCOMPARE(runCli({"--dir", dir.path(), "add", "26001", "123"}).status, 0);
+    QCOMPARE(runCli({"--dir", dir.path(), "list"}).out, QStringLiteral("第26001期  123\n"));
+    QCOMPARE(runCli({"--dir", dir.path(), "--game", "pl5", "list"}).out, QString());
+    useProcessSettings();
+}
+
+void CliTest::storeFolderThatIsNotThere_data() {
+    // --dir: a folder that is not there is named by the commands that read,
+    // made by those that write; a file is no folder.
+    QTest::addColumn<QString>("dir"); // under the test's folder: "missing" or "file"
+    QTest::addColumn<QStringList>("command");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("said");
+    const QString missing = QStringLiteral("文件夹“%1”不存在（--dir）");
+    const QString file = QStringLiteral("--dir 应为一个文件夹，“%1”不是文件夹");
+    for (const char* reader : {"list", "recommend", "check", "calendar", "export"}) {
+        QStringList command{QString::fromLatin1(reader)};
+        if (command[0] == QLatin1String("export"))
+            command << "-";
+        QTest::addRow("%s, missing", reader) << "missing/x" << command << 1 << missing;
+        QTest::addRow("%s, a file", reader) << "file" << command << 1 << file;
+    }
+    QTest::newRow("bets list, missing")
+        << "missing/x" << QStringList{"bets", "list"} << 1 << missing;
+    QTest::newRow("add, a file") << "file" << QStringList{"add", "15066", "1234567"} << 1 << file;
+    QTest::newRow("add, missing: made")
+        << "missing/x" << QStringList{"add", "15066", "1234567"} << 0 << QString();
+    QTest::newRow("import --builtin, missing: made")
+        << "missing/y" << QStringList{"import", "--builtin"} << 0 << QString();
+}
+
+void CliTest::storeFolderThatIsNotThere() {
+    QFETCH(QString, dir);
+    QFETCH(QStringList, command);
+    QFETCH(int, status);
+    QFETCH(QString, said);
+    QTemporaryDir root;
+    QCOMPARE(zv::writeFile(root.filePath("file"), "not a folder\n"), 1);
+    const QString path = root.filePath(dir);
+    const CliRun r = runCli(QStringList{"--dir", path, "--game", "classic"} + command);
+    QCOMPARE(r.status, status);
+    if (status != 0) {
+        QCOMPARE(r.out, QString());
+        QCOMPARE(r.err, QStringLiteral("zanvelo-cli: ") + said.arg(path) + '\n');
+        QCOMPARE(QFileInfo(path).isDir(), false); // nothing made
+    } else {
+        QVERIFY(QFileInfo(path).isDir());
+        QVERIFY(QFile::exists(path + "/0.dll"));
+    }
+}
+
+void CliTest::slipKs_data() {
+    // Each wrong K said as it is.
+    QTest::addColumn<QString>("ks");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("0") << "0"
+                       << QStringLiteral(
+                              "--from-recommendation 的 K 为1至10（每位选取的个数），不是0");
+    QTest::newRow("99") << "99"
+                        << QStringLiteral(
+                               "--from-recommendation 的 K 为1至10（每位选取的个数），不是99");
+    QTest::newRow("-2") << "-2"
+                        << QStringLiteral(
+                               "--from-recommendation 的 K 为1至10（每位选取的个数），不是-2");
+    QTest::newRow("a") << "a"
+                       << QStringLiteral(
+                              "--from-recommendation 的“a”不是数：K 是每位选取的个数，如 2"
+                              "（每位都取2个），或逐位给出，如 2,2,2,2,2,2,2");
+    QTest::newRow("2,2") << "2,2"
+                         << QStringLiteral(
+                                "--from-recommendation 给出了2个 K：应为一个（每位相同），"
+                                "或每位一个，共7个");
+}
+
+void CliTest::slipKs() {
+    QFETCH(QString, ks);
+    QFETCH(QString, said);
+    QTemporaryDir dir;
+    QCOMPARE(runCli(inDir(dir, {"import", "--builtin"})).status, 0);
+    const CliRun r = runCli(inDir(dir, {"slip", "--from-recommendation", ks, "--count"}));
+    QCOMPARE(r.status, 1);
+    QCOMPARE(r.out, QString());
+    QCOMPARE(r.err, QStringLiteral("zanvelo-cli: ") + said + '\n');
 }
 
 QTEST_GUILESS_MAIN(CliTest)

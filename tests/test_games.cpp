@@ -435,10 +435,16 @@ void GamesTest::switchGamesFromTheMenu() {
     QCOMPARE(fixture->get<QLabel>("标签9")->isVisible(), true);
     QCOMPARE(fixture->get<QLabel>("号库显示")->text(), QStringLiteral("号库数量：2"));
 
-    // The choice is remembered: the next start opens the game chosen last.
+    // The choice is remembered: the next start opens the game chosen last,
+    // and zanvelo-cli without --game works in it.
     chooseFromMenu(*fixture, "排列5");
-    fixture.reset();
     QCOMPARE(ui::savedGame(), Game::Pl5);
+    const CliRun list = runCli({"--dir", dir, "list"});
+    QCOMPARE(list.status, 0);
+    QVERIFY2(list.out.startsWith(QStringLiteral("第26266期  ")) && list.out.count('\n') == 1 &&
+                 list.out.trimmed().size() == QStringLiteral("第26266期  12345").size(),
+             qPrintable(list.out));
+    fixture.reset();
 }
 
 void GamesTest::firstStart() {
@@ -533,10 +539,10 @@ void GamesTest::ticketWindow_data() {
     QTest::addColumn<QString>("refusal"); // its start
     QTest::addColumn<QString>("ticket");  // the newest draw of the real history
     QTest::addColumn<QString>("newest");
-    QTest::newRow("classic") << int(Game::Classic) << "12345"
-                             << QStringLiteral("期数或号码输入不正确") << "2381150"
-                             << QStringLiteral(
-                                    "2381150 对最新一期（第20099期）：一等奖。共对奖 2496 期。");
+    QTest::newRow("classic")
+        << int(Game::Classic) << "12345"
+        << QStringLiteral("号码“12345”不正确：七星彩（2004–2020 旧规则）的号码为7位数字。")
+        << "2381150" << QStringLiteral("2381150 对最新一期（第20099期）：一等奖。共对奖 2496 期。");
     QTest::newRow("new") << int(Game::New) << "12345605" << QStringLiteral("后区号码不正确")
                          << "1426955"
                          << QStringLiteral(

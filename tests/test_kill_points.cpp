@@ -168,7 +168,7 @@ QStringList KillPointsTest::commandArgs(const QString& command) const {
 Run KillPointsTest::runCli(const QString& dir, const QStringList& args, const QStringList& strace) {
     const QString log = m_work.filePath("strace.log");
     QFile::remove(log);
-    QStringList all = QStringList{"--dir", dir} + args;
+    QStringList all = QStringList{"--dir", dir, "--game", "classic"} + args;
     QString program = ZV_CLI;
     if (!strace.isEmpty()) {
         all = QStringList{"-f", "-qq", "-o", log} + strace + QStringList{program} + all;

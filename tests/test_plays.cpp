@@ -415,7 +415,7 @@ void PlaysTest::backtestStopsAtCtrlC() {
     QCOMPARE(runCli({"--dir", dir.path(), "import", "--builtin"}).status, 0);
     QProcess p;
     p.start(QStringLiteral(ZV_BUILD_DIR "/zanvelo-cli"),
-            {"--dir", dir.path(), "backtest", "--slip", "10"});
+            {"--dir", dir.path(), "--game", "classic", "backtest", "--slip", "10"});
     p.setReadChannel(QProcess::StandardError);
     QVERIFY(p.waitForReadyRead(60'000)); // 正在回测……
     QVERIFY(p.readAllStandardError().contains("Ctrl-C"));

@@ -307,7 +307,10 @@ void StatisticsTest::commands() {
     const CliRun tooFew = runCli(inDir + QStringList{"backtest", "--json"});
     QCOMPARE(tooFew.status, 3);
     QCOMPARE(tooFew.out, QString());
-    QCOMPARE(tooFew.err, QStringLiteral("号库不足：历史回测需要至少三十一期的号码。\n"));
+    QVERIFY2(tooFew.err.startsWith(
+                 QStringLiteral("号库不足：历史回测需要至少三十一期的号码。\n号库中有30期")) &&
+                 tooFew.err.contains(QStringLiteral("import --builtin")),
+             qPrintable(tooFew.err));
 
     QCOMPARE(
         runCli(inDir + QStringList{"add", "15030", QString(7, QChar(WorkedExample[30]))}).status,

@@ -32,7 +32,8 @@ Run runProgram(const QString& dir, const QStringList& args, const QString& outpu
     p.setStandardInputFile(QProcess::nullDevice());
     if (!outputFile.isEmpty())
         p.setStandardOutputFile(outputFile);
-    p.start(QStringLiteral(ZV_BUILD_DIR "/zanvelo-cli"), QStringList{"--dir", dir} + args);
+    p.start(QStringLiteral(ZV_BUILD_DIR "/zanvelo-cli"),
+            QStringList{"--dir", dir, "--game", "classic"} + args);
     Run run;
     if (!p.waitForFinished(30'000)) {
         p.kill();
@@ -237,7 +238,11 @@ void TrustTest::sizesBeyondReasonRefused() {
                  r.err.constData());
     }
     QCOMPARE(readFile(dir.filePath("pl3/bets.json")), book);
-    QCOMPARE(bets({"bets", "prize", "1", "10000000000"}).status, 0);
+    // The cap itself is an amount (this bet of fixed prizes is refused for
+    // that alone).
+    const Run cap = bets({"bets", "prize", "1", "10000000000"});
+    QVERIFY2(!QString::fromUtf8(cap.err).contains(QStringLiteral("奖金不正确")),
+             cap.err.constData());
 
     // No draw nor bet of a period the game does not have: 99999 would once
     // have made a bet for "100000", which the book could not read back.
@@ -274,7 +279,7 @@ void TrustTest::unwritableOutputIsAFailure() {
     // A closed standard output.
     QProcess p;
     p.start("sh", QStringList{"-c", "exec >&-; exec \"$0\" \"$@\"", ZV_BUILD_DIR "/zanvelo-cli",
-                              "--dir", dir.path()} +
+                              "--dir", dir.path(), "--game", "classic"} +
                       command);
     QVERIFY(p.waitForFinished(30'000));
     QCOMPARE(p.exitCode(), 1);

@@ -5,9 +5,11 @@
 #include "core/base/globals.h"
 #include "core/base/number.h"
 #include "core/game/calendar.h"
+#include "core/game/choice.h"
 #include "core/store/historystore.h"
 
 #include <QCommandLineParser>
+#include <QDir>
 #include <optional>
 
 namespace zv::cli {
@@ -180,8 +182,10 @@ int runCli(const QStringList& arguments, QTextStream& out, QTextStream& err) {
         return 0;
     }
     const QString dir = parser.value(dirOption);
+    // Without --game, the game the window last used (七星彩 as drawn today at
+    // a first start).
     const std::optional<Game> game =
-        parser.isSet(gameOption) ? gameFromKey(parser.value(gameOption)) : Game::Classic;
+        parser.isSet(gameOption) ? gameFromKey(parser.value(gameOption)) : chosenGame();
     if (!game)
         return usage(err, QStringLiteral("--game takes classic, new, pl3 or pl5"));
     QStringList args = parser.positionalArguments();
@@ -197,9 +201,26 @@ int runCli(const QStringList& arguments, QTextStream& out, QTextStream& err) {
             QStringLiteral("%1 takes a time in 北京时间 as \"YYYY-MM-DD HH:MM\", "
                            "not \"%2\"")
                 .arg(nowGiven ? QStringLiteral("--now") : QStringLiteral("ZANVELO_NOW"), nowText));
+    // --dir names a folder. One that is not there is made by the commands
+    // that write to it, and named by those that only read: a pool that is
+    // not there is no empty pool.
+    const QString name = args.takeFirst();
+    if (!dir.isEmpty()) {
+        const PathKind kind = pathKind(dir);
+        if (kind == PathKind::Regular || kind == PathKind::Other)
+            return fail(err, QStringLiteral("--dir 应为一个文件夹，“%1”不是文件夹").arg(dir));
+        if (kind == PathKind::Missing) {
+            static const QStringList writers{"add", "fetch", "import", "update", "restore"};
+            const bool writes = writers.contains(name) || (name == QLatin1String("bets") &&
+                                                           args.value(0) == QLatin1String("add"));
+            if (!writes)
+                return fail(err, QStringLiteral("文件夹“%1”不存在（--dir）").arg(dir));
+            if (!QDir().mkpath(dir))
+                return fail(err, QStringLiteral("无法建立文件夹“%1”（--dir）").arg(dir));
+        }
+    }
     setRunDirectory(dir);
     store::initProgram();
-    const QString name = args.takeFirst();
     for (const Command& command : Commands) {
         if (name == QLatin1String(command.name)) {
             Context context{*game, store::storeSite(*game), out, err, calendar::beijingNow()};

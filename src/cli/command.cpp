@@ -49,6 +49,18 @@ int Context::usage(const QString& message) {
     return cli::usage(err, message);
 }
 
+int Context::shortPool(const QString& message, const store::StoreTexts& texts, int status) {
+    const GameRules& rules = rulesOf(game);
+    err << message << '\n'
+        << QStringLiteral(
+               "号库中有%1期%2的号码。zanvelo-cli --game %3 import --builtin 载入内置的"
+               "全部开奖号码；--game 选择彩种：classic（七星彩，2020年以前）、new（七星彩）、"
+               "pl3（排列3）、pl5（排列5）。\n")
+               .arg(textLength(texts[1]))
+               .arg(QString::fromUtf8(rules.menuName), QString::fromLatin1(rules.key));
+    return status;
+}
+
 int Context::report(const pool::Outcome& outcome, const QString& done) {
     if (!outcome.ok())
         return fail(outcome.message);

@@ -36,6 +36,9 @@ struct Context {
     int fail(const Text& message, int status = 1) { return fail(fromGbk(message), status); }
     // A command line it does not understand: status 2.
     int usage(const QString& message);
+    // The message of a pool too short for an analysis, with what to do
+    // about it: the built-in history, or another game; the status.
+    int shortPool(const QString& message, const store::StoreTexts& texts, int status = 3);
     // A pool action's failure or refusal; 0 after printing `done` when it
     // went through.
     int report(const pool::Outcome& outcome, const QString& done);

@@ -59,7 +59,7 @@ int recommendCommand(Context& c, const QStringList& args) {
             engine::Recommendation r = engine::recommend(texts, c.game);
             if (!r.positions.isEmpty())
                 return r;
-            c.err << engine::shortPoolMessage() << '\n';
+            c.shortPool(engine::shortPoolMessage(), texts);
             return std::nullopt;
         },
         report::recommendationTable, report::recommendationJson);
@@ -126,10 +126,8 @@ int slipBacktestCommand(Context& c, const QStringList& args) {
         *texts, c.game, *ks, filters, [](int) { return !Interruption::asked(); }, *chosen);
     if (Interruption::asked())
         return c.fail(QStringLiteral("回测已中断（Ctrl-C）：没有结果。"), 130);
-    if (b.poolSize < engine::MinimumBacktestPool) {
-        c.err << engine::shortBacktestPoolMessage() << '\n';
-        return 3;
-    }
+    if (b.poolSize < engine::MinimumBacktestPool)
+        return c.shortPool(engine::shortBacktestPoolMessage(), *texts);
     if (parser.isSet(json))
         c.out << QString::fromUtf8(report::slipBacktestJson(b)) << '\n';
     else
@@ -155,7 +153,7 @@ int backtestCommand(Context& c, const QStringList& args) {
             }
             if (b.tickets > 0)
                 return b;
-            c.err << engine::shortBacktestPoolMessage() << '\n';
+            c.shortPool(engine::shortBacktestPoolMessage(), texts);
             return std::nullopt;
         },
         report::backtestText, report::backtestJson);

@@ -47,20 +47,46 @@ std::optional<slip::Play> Context::readPlay(const QCommandLineParser& parser, in
 
 std::optional<QList<int>> Context::readKs(const QString& option, const QString& value,
                                           int* status) {
+    // Each fault said as it is: a K that is no number, too many or too few
+    // of them, one out of its position's range.
+    const int positions = rulesOf(game).positions;
+    const QStringList parts = value.split(QLatin1Char(','));
     QList<int> given;
-    for (const QString& k : value.split(QLatin1Char(','))) {
+    for (const QString& k : parts) {
         bool number = false;
-        given << k.toInt(&number);
-        if (!number)
-            given.last() = 0;
+        given << k.trimmed().toInt(&number);
+        if (!number) {
+            *status =
+                fail(QStringLiteral("--%1 的“%2”不是数：K 是每位选取的个数，如 2（每位都取2个），"
+                                    "或逐位给出，如 %3")
+                         .arg(option, k, QStringList(positions, QStringLiteral("2")).join(',')));
+            return std::nullopt;
+        }
     }
-    std::optional<QList<int>> ks = slip::ksFor(given, game);
-    if (!ks)
-        *status = fail(QStringLiteral("--%1 takes one K for every position or one for each of "
-                                      "the %2, each from 1 to the position's number of values")
+    if (given.size() != 1 && given.size() != positions) {
+        *status = fail(QStringLiteral("--%1 给出了%2个 K：应为一个（每位相同），或每位一个，共%3个")
                            .arg(option)
-                           .arg(rulesOf(game).positions));
-    return ks;
+                           .arg(given.size())
+                           .arg(positions));
+        return std::nullopt;
+    }
+    for (int p = 0; p < positions; ++p) {
+        const int k = given.size() == 1 ? given[0] : given[p];
+        const int most = positionAlphabet(game, p + 1);
+        if (k < 1 || k > most) {
+            *status = fail(given.size() == 1 && most == positionAlphabet(game, 1)
+                               ? QStringLiteral("--%1 的 K 为1至%2（每位选取的个数），不是%3")
+                                     .arg(option)
+                                     .arg(most)
+                                     .arg(k)
+                               : QStringLiteral("--%1 的 K 在%2为1至%3，不是%4")
+                                     .arg(option, positionName(p + 1, game))
+                                     .arg(most)
+                                     .arg(k));
+            return std::nullopt;
+        }
+    }
+    return slip::ksFor(given, game);
 }
 
 QList<QCommandLineOption> filterOptions() {
@@ -123,7 +149,8 @@ int slipCommand(Context& c, const QStringList& args) {
         if (ks) {
             const engine::Recommendation r = engine::recommend(*texts, c.game);
             if (r.positions.isEmpty())
-                return c.fail(engine::shortPoolMessage());
+                return c.shortPool(QStringLiteral("zanvelo-cli: ") + engine::shortPoolMessage(),
+                                   *texts, 1);
             if (const QString problem =
                     slip::pickFromRecommendation(s, slip::setsFromRecommendation(r, *ks));
                 !problem.isEmpty())

@@ -1,5 +1,7 @@
 #include "core/book/book.h"
 
+#include "core/book/check.h"
+
 #include "core/base/files.h"
 #include "core/base/jsonreader.h"
 #include "core/base/limits.h"
@@ -824,23 +826,6 @@ BookChange removeBet(const store::StoreSite& site, Game game, int id) {
         const qsizetype before = b.bets.size();
         b.bets.removeIf([&](const Bet& bet) { return bet.id == id; });
         return b.bets.size() == before ? QStringLiteral("没有投注 #%1。").arg(id) : QString();
-    });
-}
-
-BookChange setAmount(const store::StoreSite& site, Game game, int id, long long amount) {
-    if (amount < 0 || amount > MaxPrizeAmount) {
-        BookChange refused;
-        refused.status = BookChange::Refused;
-        refused.message = amountRefusal();
-        return refused;
-    }
-    return changeBook(site, game, [&](Book& b) {
-        for (Bet& bet : b.bets)
-            if (bet.id == id) {
-                bet.amount = amount;
-                return QString();
-            }
-        return QStringLiteral("没有投注 #%1。").arg(id);
     });
 }
 

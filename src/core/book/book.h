@@ -111,9 +111,8 @@ AddedBet addBet(const store::StoreSite& site, Game game, const QStringList& tick
 std::optional<QStringList> ticketsOfFile(const QByteArray& bytes);
 // The refusal of a file of more tickets.
 QString tooManyTicketLines(const QString& file);
-// Removes a bet, and records the yuan received for its floating prizes.
+// Removes a bet (the yuan received for its floating prizes: book/check.h).
 BookChange removeBet(const store::StoreSite& site, Game game, int id);
-BookChange setAmount(const store::StoreSite& site, Game game, int id, long long amount);
 // The refusal of an amount below 0 or beyond MaxPrizeAmount (whole yuan).
 QString amountRefusal();
 // A ticket as the player writes it: for 直选 a number in the game's form, or

@@ -4,6 +4,7 @@
 
 #include "core/game/prizes.h"
 #include "core/slip/plays.h"
+#include "core/store/messages.h"
 
 #include <QFile>
 #include <QSet>
@@ -206,6 +207,46 @@ Check newlyDrawn(const store::StoreSite& site, Game game, const QList<Text>& bef
     if (read.book.bets.isEmpty())
         return check;
     return checkBook(std::move(read.book), game, texts);
+}
+
+BookChange setAmount(const store::StoreSite& site, Game game, int id, long long amount) {
+    if (amount < 0 || amount > MaxPrizeAmount) {
+        BookChange refused;
+        refused.status = BookChange::Refused;
+        refused.message = amountRefusal();
+        return refused;
+    }
+    // Only a bet drawn that won a floating prize has an amount to record:
+    // any other would show money that never came.
+    const store::PoolRead pool = store::readPool(site);
+    if (!pool.ok()) {
+        BookChange failed;
+        failed.status = BookChange::Failed;
+        failed.message = store::readErrorMessage(pool);
+        return failed;
+    }
+    const DrawsByPeriod draws(pool.texts);
+    return changeBook(site, game, [&](Book& b) {
+        for (Bet& bet : b.bets) {
+            if (bet.id != id)
+                continue;
+            const Text* drawn = draws.find(bet.period);
+            if (!drawn)
+                return QStringLiteral(
+                           "投注 #%1 的第%2期还没有开奖（号库中没有这一期）：开奖后才能记入"
+                           "浮动奖金。")
+                    .arg(id)
+                    .arg(QString::fromLatin1(bet.period));
+            if (resultOf(bet, game, *drawn).floating == 0)
+                return QStringLiteral(
+                           "投注 #%1 没有中浮动奖：只有中了浮动奖（奖金不固定的奖级）的投注"
+                           "才记入所得的奖金。")
+                    .arg(id);
+            bet.amount = amount;
+            return QString();
+        }
+        return QStringLiteral("没有投注 #%1。").arg(id);
+    });
 }
 
 } // namespace zv::book

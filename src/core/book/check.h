@@ -26,6 +26,10 @@ BetResult resultOf(const QList<slip::Slip>& tickets, int times, Game game, const
 // What chance gives for the bets of the tickets (one time each), by each
 // bet's play and form.
 double chanceWinnings(const QList<slip::Slip>& tickets);
+// Records the yuan received for the floating prizes of a bet, one drawn
+// that won some; refused for any other bet.
+BookChange setAmount(const store::StoreSite& site, Game game, int id, long long amount);
+
 // The draws of the pool by period (a table of the 100,000 periods: a book of
 // 100,000 bets looks each one up).
 class DrawsByPeriod {

@@ -12,8 +12,21 @@ TicketEntry parseTicket(const Text& typed, Game game, Bet bet) {
         return entry;
     }
     const ParsedNumber number = parseNumber(typed, game);
-    if (number.problem != NumberProblem::None) {
+    if (number.problem == NumberProblem::LeadingZero ||
+        number.problem == NumberProblem::BackTooLarge) {
         entry.error = pool::numberErrorMessage(number.problem, game);
+        return entry;
+    }
+    if (number.problem != NumberProblem::None) {
+        // A ticket has no period: what its number is to be alone.
+        const GameRules& rules = rulesOf(game);
+        entry.error =
+            QStringLiteral("号码“%1”不正确：%2的号码为%3。")
+                .arg(fromGbk(typed), QString::fromUtf8(rules.menuName),
+                     rules.backNumber
+                         ? QStringLiteral("6位前区号码紧接后区号码0至14（如 123456+12，也可写作 "
+                                          "12345612）")
+                         : QStringLiteral("%1位数字").arg(rules.positions));
         return entry;
     }
     if (bet == Bet::Group && !isGroupTicket(number.codes)) {

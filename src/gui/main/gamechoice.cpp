@@ -1,22 +1,16 @@
 #include "gui/main/gamechoice.h"
 
 #include "core/base/globals.h"
-
-#include <QSettings>
+#include "core/game/choice.h"
 
 namespace zv::ui {
 
-namespace {
-const QString GameKey = QStringLiteral("game");
-}
-
 Game savedGame() {
-    // Before any choice, the game that is drawn today.
-    return gameFromKey(QSettings().value(GameKey).toString()).value_or(FirstStartGame);
+    return chosenGame();
 }
 
 void saveGame(Game game) {
-    QSettings().setValue(GameKey, gameKey(game));
+    saveChosenGame(game);
 }
 
 QString mainWindowCaption(Game game) {

@@ -3,13 +3,12 @@
 #pragma once
 
 #include "core/base/text.h"
-#include "core/game/game.h"
+#include "core/game/choice.h"
 
 namespace zv::ui {
 
-// The game the window starts in before any choice: 七星彩 as it is drawn today.
-inline constexpr Game FirstStartGame = Game::New;
-// The game remembered between starts; FirstStartGame until one is chosen.
+// The game remembered between starts (shared with zanvelo-cli); FirstStartGame
+// until one is chosen.
 Game savedGame();
 void saveGame(Game game);
 // The caption of MainWindow: "Zanvelo v3.2", and with the game's suffix:

@@ -7,6 +7,7 @@
 #include "core/base/program.h"
 #include "core/base/system.h"
 #include "core/game/calendar.h"
+#include "core/game/choice.h"
 #include "core/help/links.h"
 #include "core/store/historystore.h"
 #include "gui/base/gui.h"
@@ -27,8 +28,7 @@ namespace zv::app {
 void setUpApplication() {
     useWindowInteraction();
     // Where the settings (the chosen game) are kept.
-    QCoreApplication::setOrganizationName(QStringLiteral("Korvane"));
-    QCoreApplication::setApplicationName(QStringLiteral("Zanvelo"));
+    nameProgramSettings();
     installFontSubstitutions();
     // The system's default GUI font of the layout: 宋体 at 12 pixels.
     QFont font(QStringLiteral("宋体"));
