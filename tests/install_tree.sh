@@ -57,7 +57,7 @@ if [ "$(id -u)" -eq 0 ]; then
   [ "$(as_nobody --game classic list)" = "第15066期  1234567" ] || fail "the installed copy does not list the draw"
   [ "$(ls "$work/home/data/zanvelo" | grep -c '\.dll$')" = 8 ] || fail "the pool is not in the user's data folder"
   [ -z "$(ls "$bin" | grep -v '^zanvelo')" ] || fail "something was written beside the installed program: $(ls "$bin")"
-  as_nobody check | head -n 1 | grep -qx "store folder: $work/home/data/zanvelo (installed copy)" || fail "check does not name the data folder"
+  as_nobody check | head -n 1 | grep -qx "号库文件夹：$work/home/data/zanvelo（已安装的程序）" || fail "check does not name the data folder"
 else
   echo "install_tree: not root, the run as another user is left out"
 fi

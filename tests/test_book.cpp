@@ -212,7 +212,7 @@ void BookTest::unreadableBookRefused() {
     QCOMPARE(readFile(path), content);
     // check says so too.
     const CliRun check = runCli({"--dir", dir.path(), "check"});
-    QVERIFY2(check.out.contains(QStringLiteral("bets.json  unreadable: ")), qPrintable(check.out));
+    QVERIFY2(check.out.contains(QStringLiteral("bets.json  无法读取：")), qPrintable(check.out));
 }
 
 void BookTest::concurrentAddsAllKept() {

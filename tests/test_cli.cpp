@@ -202,7 +202,7 @@ void CliTest::importChecksTheWholeFile() {
     QFile::remove(path);
     if (badLine) {
         QCOMPARE(r.status, 1);
-        QVERIFY2(r.err.startsWith(QStringLiteral("zanvelo-cli: line %1: ").arg(badLine)),
+        QVERIFY2(r.err.startsWith(QStringLiteral("zanvelo-cli: 第%1行：").arg(badLine)),
                  qPrintable(r.err));
         QCOMPARE(storeFiles(dir), before);
     } else {
@@ -224,9 +224,8 @@ void CliTest::replacementsNeedForceToShrinkAndCanBeRestored() {
     const CliRun refused = runCli(inDir(dir, {"import", headerOnly}));
     QCOMPARE(refused.status, 1);
     QCOMPARE(refused.err,
-             QStringLiteral("zanvelo-cli: import would leave 0 draws, fewer than the 2 "
-                            "in the pool; nothing was changed (--force replaces the "
-                            "pool anyway, keeping it as the backup set for restore)\n"));
+             QStringLiteral("zanvelo-cli: import 之后号库将只有0期，少于现有的2期；号库未作任何改动"
+                            "（--force 仍然替换，原号库保留为备份，restore 可以恢复）\n"));
     QCOMPARE(storeFiles(dir), before);
     // With --force it replaces the pool, which becomes the backup set.
     QCOMPARE(runCli(inDir(dir, {"import", "--force", headerOnly})).status, 0);
@@ -305,8 +304,8 @@ void CliTest::exportChecksEveryWrite() {
     full.start(program, inDir(dir, {"export", "-"}));
     QVERIFY(full.waitForFinished(30000));
     QCOMPARE(full.exitCode(), 1);
-    QVERIFY(
-        full.readAllStandardError().startsWith("zanvelo-cli: could not write to standard output"));
+    QVERIFY(QString::fromUtf8(full.readAllStandardError())
+                .startsWith(QStringLiteral("zanvelo-cli: 无法写到标准输出：磁盘已满")));
     // A folder that cannot be written (root writes anywhere): no file, and
     // no part of one.
     QTemporaryDir target;
@@ -419,7 +418,8 @@ void CliTest::standardStreams() {
 void CliTest::help() {
     const CliRun r = runCli({"--help"});
     QCOMPARE(r.status, 0);
-    QVERIFY(r.out.startsWith("Usage: zanvelo-cli [--dir DIR] [--game classic|new|pl3|pl5] [--now"));
+    QVERIFY(r.out.startsWith(
+        QStringLiteral("用法：zanvelo-cli [--dir 文件夹] [--game classic|new|pl3|pl5] [--now")));
     QVERIFY(r.err.isEmpty());
     for (const char* command : {"list", "add", "remove-last", "fetch", "export", "import",
                                 "restore", "recommend", "ticket", "check", "repair"})
@@ -436,19 +436,25 @@ void CliTest::help() {
 void CliTest::badCommandLines_data() {
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QString>("message");
-    QTest::newRow("nothing") << QStringList{} << "no command given";
-    QTest::newRow("unknown command") << QStringList{"frobnicate"} << "unknown command frobnicate";
-    QTest::newRow("unknown option") << QStringList{"--colour"} << "unknown option --colour";
-    QTest::newRow("dir without folder") << QStringList{"--dir"} << "--dir needs a folder";
-    QTest::newRow("unknown short option") << QStringList{"-x", "list"} << "unknown option -x";
+    QTest::newRow("nothing") << QStringList{} << QStringLiteral("没有给出命令（见 --help）");
+    QTest::newRow("unknown command")
+        << QStringList{"frobnicate"} << QStringLiteral("没有这个命令：frobnicate（见 --help）");
+    QTest::newRow("unknown option")
+        << QStringList{"--colour"} << QStringLiteral("没有这个选项：--colour（见 --help）");
+    QTest::newRow("dir without folder")
+        << QStringList{"--dir"} << QStringLiteral("--dir 后面应为文件夹");
+    QTest::newRow("unknown short option")
+        << QStringList{"-x", "list"} << QStringLiteral("没有这个选项：-x（见 --help）");
     QTest::newRow("recommend, another option")
-        << QStringList{"recommend", "--jsn"} << "recommend takes only --json";
+        << QStringList{"recommend", "--jsn"} << QStringLiteral("recommend 只接受 --json");
     QTest::newRow("fetch without its address")
-        << QStringList{"fetch", "--service"} << "fetch takes only --service URL and --force";
+        << QStringList{"fetch", "--service"}
+        << QStringLiteral("fetch 只接受 --service 地址和 --force");
     QTest::newRow("import without a file")
         << QStringList{"import", "--force"}
-        << "import takes a file name (or -) or --builtin, and --force";
-    QTest::newRow("list with arguments") << QStringList{"list", "x"} << "list takes only --dates";
+        << QStringLiteral("import 只接受一个文件名（或 -）或 --builtin，以及 --force");
+    QTest::newRow("list with arguments")
+        << QStringList{"list", "x"} << QStringLiteral("list 只接受 --dates");
 }
 
 void CliTest::badCommandLines() {
@@ -514,12 +520,11 @@ void CliTest::checkAndRepairATornPool() {
     QTemporaryDir dir;
     const CliRun none = runCli(inDir(dir, {"check"}));
     QCOMPARE(none.status, 0);
-    QVERIFY2(none.out.contains("0.dll  missing (no draws)\n"), qPrintable(none.out));
-    QVERIFY(none.out.endsWith("all eight files agree: 0 draws\n"));
+    QVERIFY2(none.out.contains(QStringLiteral("0.dll  缺少（没有号码）\n")), qPrintable(none.out));
+    QVERIFY(none.out.endsWith(QStringLiteral("八个文件一致：0期\n")));
     for (const auto& [p, d] : {std::pair{"15064", "0000000"}, {"15065", "1752033"}})
         QCOMPARE(runCli(inDir(dir, {"add", p, d})).status, 0);
-    QCOMPARE(runCli(inDir(dir, {"repair"})).out,
-             QString("all eight files agree: 2 draws; nothing to repair\n"));
+    QCOMPARE(runCli(inDir(dir, {"repair"})).out, QStringLiteral("八个文件一致：2期，不需要修复\n"));
     QVERIFY(!QFile::exists(dir.filePath("0.dll.bak")));
 
     // Torn by hand, as an add cut off after its third file used to leave it.
@@ -533,21 +538,23 @@ void CliTest::checkAndRepairATornPool() {
 
     const CliRun check = runCli(inDir(dir, {"check"}));
     QCOMPARE(check.status, 1);
-    QCOMPARE(check.out, "store folder: " + dir.path() + "\ninstall.id  " +
-                            QString::fromLatin1(zv::readFile(dir.filePath("install.id"))) +
-                            "\n0.dll  3 draws\n1.dll  3 draws\n2.dll  3 draws\n3.dll  2 draws\n"
-                            "4.dll  2 draws\n5.dll  2 draws\n6.dll  2 draws\n7.dll  2 draws\n"
-                            "bets.json  missing (no bets)\n"
-                            "backup set  none\n"
-                            "the eight files do not agree (zanvelo-cli repair cuts them to the "
-                            "draws all of them hold)\n");
+    QCOMPARE(check.out,
+             QStringLiteral("号库文件夹：") + dir.path() + "\ninstall.id  " +
+                 QString::fromLatin1(zv::readFile(dir.filePath("install.id"))) +
+                 QStringLiteral("\n0.dll  3期\n1.dll  3期\n2.dll  3期\n3.dll  2期\n"
+                                "4.dll  2期\n5.dll  2期\n6.dll  2期\n7.dll  2期\n"
+                                "bets.json  缺少（没有投注）\n"
+                                "备份  无\n"
+                                "八个文件不一致（zanvelo-cli repair 把它们截到都有的号码）\n"));
 
     const CliRun repair = runCli(inDir(dir, {"repair"}));
     QCOMPARE(repair.status, 0);
-    QVERIFY2(repair.out.startsWith("0.dll: kept 2, dropped 1: #15066\n1.dll: kept 2, dropped 1: "
-                                   "1\n2.dll: kept 2, dropped 1: 2\n3.dll: kept 2, dropped 0\n"),
-             qPrintable(repair.out));
-    QVERIFY(repair.out.endsWith("the pool now holds 2 draws\n"));
+    QVERIFY2(
+        repair.out.startsWith(QStringLiteral("0.dll：保留2期，去掉1期：#15066\n1.dll：保留2期，"
+                                             "去掉1期：1\n2.dll：保留2期，去掉1期：2\n"
+                                             "3.dll：保留2期，去掉0期\n")),
+        qPrintable(repair.out));
+    QVERIFY(repair.out.endsWith(QStringLiteral("号库现有2期\n")));
     // The pool as it was is the backup set.
     for (int k = 0; k < 8; ++k) {
         const QString name = QString::number(k) + ".dll";
@@ -568,14 +575,15 @@ void CliTest::checkAndRepairATornPool() {
                                               "请检查程序所在目录！（5.dll：不是本安装的号库文件")),
         qPrintable(refused.err));
     QCOMPARE(storeFiles(dir), foreign);
-    QVERIFY2(runCli(inDir(dir, {"check"})).out.contains("repair cannot mend that"),
+    QVERIFY2(runCli(inDir(dir, {"check"})).out.contains(QStringLiteral("repair 无法修复")),
              qPrintable(runCli(inDir(dir, {"check"})).out));
     // A missing file is left out of the count: the others are not cut to nothing.
     QVERIFY(QFile::remove(dir.filePath("5.dll")));
     const CliRun missing = runCli(inDir(dir, {"repair"}));
     QCOMPARE(missing.status, 1);
-    QVERIFY2(missing.out.contains("5.dll: missing, left as it is\n"), qPrintable(missing.out));
-    QVERIFY(missing.out.contains("the pool now holds 2 draws\n"));
+    QVERIFY2(missing.out.contains(QStringLiteral("5.dll：缺少，保持原样\n")),
+             qPrintable(missing.out));
+    QVERIFY(missing.out.contains(QStringLiteral("号库现有2期\n")));
     QCOMPARE(runCli(inDir(dir, {"list"})).out,
              QStringLiteral("第15065期  175233\n第15064期  000000\n"));
 }
@@ -608,8 +616,8 @@ void CliTest::poolOfPortableAndInstalledCopies() {
     QCOMPARE(run(p, copy, {"add", "15066", "1234567"}), 0);
     QVERIFY(QFile::exists(portable.filePath("0.dll")));
     QCOMPARE(run(p, copy, {"check"}), 0);
-    QVERIFY(
-        p.readAllStandardOutput().startsWith("store folder: " + portable.path().toUtf8() + "\n"));
+    QVERIFY(QString::fromUtf8(p.readAllStandardOutput())
+                .startsWith(QStringLiteral("号库文件夹：") + portable.path() + "\n"));
 
     // An installed copy (the marker its install lays down) keeps it in the
     // user's data folder, and nothing beside itself, whether or not its
@@ -627,8 +635,9 @@ void CliTest::poolOfPortableAndInstalledCopies() {
     QCOMPARE(QDir(installed.filePath("bin")).entryList(QDir::Files), QStringList{"zanvelo-cli"});
     QCOMPARE(QDir(home.filePath("data/zanvelo")).entryList({"*.dll"}, QDir::Files).size(), 8);
     QCOMPARE(run(p, program, {"check"}), 0);
-    QVERIFY(p.readAllStandardOutput().startsWith(
-        "store folder: " + home.filePath("data/zanvelo").toUtf8() + " (installed copy)\n"));
+    QVERIFY(QString::fromUtf8(p.readAllStandardOutput())
+                .startsWith(QStringLiteral("号库文件夹：") + home.filePath("data/zanvelo") +
+                            QStringLiteral("（已安装的程序）\n")));
 #endif
 }
 

@@ -274,22 +274,22 @@ void PoolActionsTest::importFile_data() {
     QTest::addColumn<Status>("status");
     QTest::addColumn<QString>("message");
     QTest::newRow("classic") << Game::Classic << QByteArray("period,digits\n15001,1234567\n")
-                             << Status::Done << QStringLiteral("imported 1 draws");
+                             << Status::Done << QStringLiteral("已导入1期号码");
     QTest::newRow("without header") << Game::Classic << QByteArray("15001,1234567\r\n")
-                                    << Status::Done << QStringLiteral("imported 1 draws");
-    QTest::newRow("a short draw")
-        << Game::Classic << QByteArray("period,digits\n15001,1234567\n15002,123456\n")
-        << Status::Refused
-        << QStringLiteral("line 3: expected a period of 5 digits and a draw of 7 digits; the "
-                          "pool is unchanged");
+                                    << Status::Done << QStringLiteral("已导入1期号码");
+    QTest::newRow("a short draw") << Game::Classic
+                                  << QByteArray("period,digits\n15001,1234567\n15002,123456\n")
+                                  << Status::Refused
+                                  << QStringLiteral(
+                                         "第3行：应为5位期号和7位号码；号库未作任何改动");
     QTest::newRow("new") << Game::New << QByteArray("period,front,back\n20101,369543,12\n")
-                         << Status::Done << QStringLiteral("imported 1 draws");
+                         << Status::Done << QStringLiteral("已导入1期号码");
     QTest::newRow("new, back 15")
         << Game::New << QByteArray("20101,369543,15\n") << Status::Refused
-        << QStringLiteral("line 1: expected period,front,back: a period of 5 digits, 6 front "
-                          "digits and a back number 0 to 14; the pool is unchanged");
+        << QStringLiteral(
+               "第1行：应为 期号,前区,后区：5位期号、6位前区号码和后区号码0至14；号库未作任何改动");
     QTest::newRow("empty") << Game::Classic << QByteArray() << Status::Refused
-                           << QStringLiteral("line 1: the file is empty; the pool is unchanged");
+                           << QStringLiteral("第1行：文件是空的；号库未作任何改动");
 }
 
 void PoolActionsTest::importFile() {

@@ -329,12 +329,14 @@ void SlipTest::cliRefusals_data() {
     QTest::addColumn<bool>("pool");
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QString>("message");
-    QTest::newRow("a malformed set")
-        << "classic" << true << QStringList{"--pick", "0/1/2/3/4/5/x"} << "position 7";
-    QTest::newRow("an empty set") << "pl3" << true << QStringList{"--pick", "0//2"} << "empty";
+    QTest::newRow("a malformed set") << "classic" << true << QStringList{"--pick", "0/1/2/3/4/5/x"}
+                                     << QStringLiteral("第七位：“x”不是数字");
+    QTest::newRow("an empty set") << "pl3" << true << QStringList{"--pick", "0//2"}
+                                  << QStringLiteral("第二位：没有选号");
     QTest::newRow("out of range") << "new" << true << QStringList{"--pick", "0/1/2/3/4/5/15"}
-                                  << "out of range";
-    QTest::newRow("positions") << "pl5" << true << QStringList{"--pick", "0/1/2"} << "positions";
+                                  << QStringLiteral("后区：15超出范围（0至14）");
+    QTest::newRow("positions") << "pl5" << true << QStringList{"--pick", "0/1/2"}
+                               << QStringLiteral("选号给出了3位，这个彩种有5位");
     QTest::newRow("a range backwards")
         << "pl3" << true << QStringList{"--pick", "*/*/*", "--sum", "9-3"} << "--sum";
     QTest::newRow("a range of words")
@@ -350,7 +352,8 @@ void SlipTest::cliRefusals_data() {
     QTest::newRow("below 30 draws")
         << "pl3" << false << QStringList{"--from-recommendation", "2"} << "号库不足";
     QTest::newRow("repeat without a draw")
-        << "pl3" << false << QStringList{"--pick", "*/*/*", "--repeat", "1"} << "newest draw";
+        << "pl3" << false << QStringList{"--pick", "*/*/*", "--repeat", "1"}
+        << QStringLiteral("号库中还没有号码");
 }
 
 void SlipTest::cliRefusals() {

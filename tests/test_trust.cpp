@@ -171,12 +171,13 @@ void TrustTest::damagedPoolRefusedAndRepaired() {
     const Run check = runProgram(dir.path(), {"check"});
     QCOMPARE(check.status, 1);
     const QRegularExpression where(QRegularExpression::escape(file) +
-                                   "  damaged: record (\\d+) on is no draw");
+                                   QStringLiteral("  已损坏：自第(\\d+)条记录起不是号码"));
     const QRegularExpressionMatch found = where.match(QString::fromUtf8(check.out));
     QVERIFY2(found.hasMatch(), check.out.constData());
     const int record = found.captured(1).toInt();
     QVERIFY2(record >= 1 && record <= 40, check.out.constData());
-    QVERIFY(check.out.contains("zanvelo-cli repair keeps the draws before the damage"));
+    QVERIFY(QString::fromUtf8(check.out).contains(
+        QStringLiteral("zanvelo-cli repair 保留损坏之前的号码")));
     // repair keeps the draws before the damage, and keeps the pool as it
     // was as the backup set.
     QCOMPARE(runProgram(dir.path(), {"repair"}).status, 0);

@@ -38,7 +38,7 @@ int fail(QTextStream& err, const QString& message, int status) {
 }
 
 int usage(QTextStream& err, const QString& message) {
-    return fail(err, message + QStringLiteral(" (see --help)"), 2);
+    return fail(err, message + QStringLiteral("（见 --help）"), 2);
 }
 
 int Context::fail(const QString& message, int status) {
@@ -83,7 +83,7 @@ bool Context::parseOptions(const QString& command, const QStringList& args,
     if (parser.parse(QStringList{command} + args) &&
         (positional || parser.positionalArguments().isEmpty()))
         return true;
-    *status = usage(command + QStringLiteral(" takes only ") + takes);
+    *status = usage(command + QStringLiteral(" 只接受 ") + takes);
     return false;
 }
 

@@ -108,7 +108,7 @@ fi
 run_program_once "$work/portable"
 # A copy unpacked from the zip is portable: its pool is beside it.
 (cd "$work/portable" && wine ./zanvelo-cli.exe check | tr -d '\r' | head -n 1) >"$work/check.txt"
-grep -qx "store folder: $(winpath "$work/portable" | tr '\\' /)" "$work/check.txt" ||
+grep -qx "号库文件夹：$(winpath "$work/portable" | tr '\\' /)" "$work/check.txt" ||
   fail "the portable copy's store folder: $(cat "$work/check.txt")"
 
 # 3. The same answers as the Linux build on the real history.
@@ -139,12 +139,13 @@ installed=$WINEPREFIX/drive_c/Program\ Files/Zanvelo
 ls "$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Zanvelo/"*.lnk >/dev/null 2>&1 ||
   ls "$WINEPREFIX"/drive_c/users/*/AppData/Roaming/Microsoft/Windows/Start\ Menu/Programs/Zanvelo/*.lnk >/dev/null 2>&1 ||
   fail "no Start-menu entry"
-(cd "$installed" && wine ./zanvelo-cli.exe add 15066 1234567 >/dev/null) || fail "the installed zanvelo-cli"
+(cd "$installed" && wine ./zanvelo-cli.exe --game classic add 15066 1234567 >/dev/null) ||
+  fail "the installed zanvelo-cli"
 appdata=$(ls -d "$WINEPREFIX"/drive_c/users/*/AppData/Roaming 2>/dev/null | head -n 1)
 [ "$(ls "$appdata/zanvelo" 2>/dev/null | grep -c '^[0-7]\.dll$')" = 8 ] || fail "the pool is not in %APPDATA%\\zanvelo"
 [ -z "$(ls "$installed" | grep -E '^[0-7]\.dll$|install\.id')" ] || fail "the installed copy wrote beside itself"
 (cd "$installed" && wine ./zanvelo-cli.exe check | tr -d '\r' | head -n 1) >"$work/check.txt"
-grep -q 'AppData.Roaming.zanvelo (installed copy)$' "$work/check.txt" ||
+grep -q 'AppData.Roaming.zanvelo（已安装的程序）$' "$work/check.txt" ||
   fail "the installed copy's store folder: $(cat "$work/check.txt")"
 run_program_once "$installed"
 wine "$installed/uninstall.exe" /S

@@ -83,11 +83,11 @@ int slipBacktestCommand(Context& c, const QStringList& args) {
     int status = 0;
     if (!c.parseOptions(QStringLiteral("backtest"), args,
                         QList<QCommandLineOption>{slipOption, json, play} + filterOptions(), parser,
-                        QStringLiteral("--json, or --slip K with --play, the filters and --json"),
+                        QStringLiteral("--json，或 --slip K 及 --play、过滤条件和 --json"),
                         &status))
         return status;
     if (!parser.isSet(slipOption))
-        return c.usage(QStringLiteral("the filters of backtest go with --slip K"));
+        return c.usage(QStringLiteral("backtest 的过滤条件要与 --slip K 一起用"));
     const std::optional<QList<int>> ks =
         c.readKs(QStringLiteral("slip"), parser.value(slipOption), &status);
     if (!ks)
@@ -170,7 +170,8 @@ int ticketCommand(Context& c, const QStringList& arguments) {
     parser.addOption(playOption);
     if (!parser.parse(QStringList{QStringLiteral("ticket")} + arguments) ||
         parser.positionalArguments().size() != 1)
-        return c.usage(QStringLiteral("ticket takes a number, --play PLAY, --group and --json"));
+        return c.usage(
+            QStringLiteral("ticket 只接受一注号码（或一个选号）、--play 玩法、--group 和 --json"));
     int status = 0;
     if (parser.isSet(playOption)) {
         // A pick of a play: its bets against every draw.

@@ -40,17 +40,17 @@ std::optional<QStringList> ticketsOfFile(Context& c, const QString& name, int* s
     const FileContent content = standardInput ? readStandardInput(MaxTicketFileBytes)
                                               : readFileContent(name, MaxTicketFileBytes);
     if (content.status != FileContent::Read) {
-        *status = c.fail(QStringLiteral("could not read %1: %2")
-                             .arg(standardInput ? QStringLiteral("standard input") : name,
-                                  content.status == FileContent::Missing
-                                      ? QStringLiteral("no such file")
-                                      : systemErrorText(content.error)));
+        *status = c.fail(
+            QStringLiteral("无法读取%1：%2")
+                .arg(standardInput ? QStringLiteral("标准输入") : QStringLiteral("“%1”").arg(name),
+                     content.status == FileContent::Missing ? QStringLiteral("文件不存在")
+                                                            : systemErrorText(content.error)));
         return std::nullopt;
     }
     std::optional<QStringList> tickets = book::ticketsOfFile(content.bytes);
     if (!tickets)
-        *status = c.fail(
-            book::tooManyTicketLines(standardInput ? QStringLiteral("standard input") : name));
+        *status =
+            c.fail(book::tooManyTicketLines(standardInput ? QStringLiteral("标准输入") : name));
     return tickets;
 }
 
@@ -63,8 +63,8 @@ int addBet(Context& c, const QStringList& args) {
     const QCommandLineOption play(QStringLiteral("play"), QString(), QStringLiteral("PLAY"));
     int status = 0;
     if (!c.parseOptions(QStringLiteral("bets add"), args, {period, times, note, from, play}, parser,
-                        QStringLiteral("tickets, --play PLAY, --period P, --times M, --note TEXT "
-                                       "and --from FILE"),
+                        QStringLiteral("号码、--play 玩法、--period 期号、--times M、--note 备注和 "
+                                       "--from 文件"),
                         &status, true))
         return status;
     const std::optional<slip::Play> chosen = c.readPlay(parser, &status);
@@ -78,7 +78,7 @@ int addBet(Context& c, const QStringList& args) {
         typed += *more;
     }
     if (typed.isEmpty())
-        return c.usage(QStringLiteral("bets add takes at least one ticket"));
+        return c.usage(QStringLiteral("bets add 至少要一注号码"));
     bool number = true;
     const int multiplier = parser.isSet(times) ? parser.value(times).toInt(&number) : 1;
     if (!number)
@@ -131,7 +131,7 @@ std::optional<int> betId(const QString& text) {
 int removeBet(Context& c, const QStringList& args) {
     const std::optional<int> id = args.size() == 1 ? betId(args[0]) : std::nullopt;
     if (!id)
-        return c.usage(QStringLiteral("bets remove takes the id of a bet"));
+        return c.usage(QStringLiteral("bets remove 只接受一笔投注的编号"));
     const book::BookChange changed = book::removeBet(c.site, c.game, *id);
     if (!changed.ok())
         return c.fail(changed.message);
@@ -142,7 +142,7 @@ int removeBet(Context& c, const QStringList& args) {
 int prizeOfBet(Context& c, const QStringList& args) {
     const std::optional<int> id = args.size() == 2 ? betId(args[0]) : std::nullopt;
     if (!id)
-        return c.usage(QStringLiteral("bets prize takes the id of a bet and the yuan received"));
+        return c.usage(QStringLiteral("bets prize 只接受一笔投注的编号和所得的奖金（元）"));
     bool number = false;
     const long long amount = args[1].toLongLong(&number);
     if (!number || amount < 0 || amount > MaxPrizeAmount)
@@ -169,7 +169,7 @@ int betsCommand(Context& c, const QStringList& args) {
         return removeBet(c, rest);
     if (sub == QLatin1String("prize"))
         return prizeOfBet(c, rest);
-    return c.usage(QStringLiteral("bets takes add, list, remove, prize or check"));
+    return c.usage(QStringLiteral("bets 后面为 add、list、remove、prize 或 check"));
 }
 
 std::optional<QList<Text>> periodsBeforeChange(Context& c) {

@@ -13,7 +13,7 @@ int calendarCommand(Context& c, const QStringList& args) {
     const QCommandLineOption json(QStringLiteral("json"));
     int status = 0;
     if (!c.parseOptions(QStringLiteral("calendar"), args, {days, period, json}, parser,
-                        QStringLiteral("--days N, --period P and --json"), &status))
+                        QStringLiteral("--days N、--period 期号和 --json"), &status))
         return status;
     const calendar::Calendar calendar = store::calendarOf(c.site);
     if (parser.isSet(period)) {
@@ -32,7 +32,7 @@ int calendarCommand(Context& c, const QStringList& args) {
     bool number = false;
     const int n = parser.value(days).toInt(&number);
     if (!number || n < 1 || n > 366)
-        return c.usage(QStringLiteral("--days takes a number of draws from 1 to 366"));
+        return c.usage(QStringLiteral("--days 取期数1至366"));
     const auto texts = c.readPool(&status, 1U);
     if (!texts)
         return status;

@@ -63,7 +63,7 @@ int addCommand(Context& c, const QStringList& arguments) {
     QStringList args = arguments;
     const bool force = args.removeAll(QStringLiteral("--force")) > 0;
     if (args.size() != 2)
-        return c.usage(QStringLiteral("add takes a period and the number, and --force"));
+        return c.usage(QStringLiteral("add 只接受期号、号码和 --force"));
     const auto before = periodsBeforeChange(c);
     const pool::Outcome added =
         pool::addDraw(c.game, c.site, gbk(args[0]), gbk(args[1]), c.now, force);
@@ -74,14 +74,14 @@ int addCommand(Context& c, const QStringList& arguments) {
 
 int removeLastCommand(Context& c, const QStringList& args) {
     if (!args.isEmpty())
-        return c.usage(QStringLiteral("remove-last takes no arguments"));
+        return c.usage(QStringLiteral("remove-last 不接受参数"));
     const pool::Outcome removed = pool::removeLastDraw(c.site);
     return c.report(removed, removed.message);
 }
 
 int exportCommand(Context& c, const QStringList& args) {
     if (args.size() != 1)
-        return c.usage(QStringLiteral("export takes a file name (or -)"));
+        return c.usage(QStringLiteral("export 只接受一个文件名（或 -）"));
     int status = 0;
     const auto texts = c.readPool(&status);
     if (!texts)
@@ -93,14 +93,13 @@ int exportCommand(Context& c, const QStringList& args) {
         c.out.flush();
         std::fflush(stdout);
         if (!writeStandardOutput(csv))
-            return c.fail(QStringLiteral("could not write to standard output: ") + lastFileError());
+            return c.fail(QStringLiteral("无法写到标准输出：") + lastFileError());
         return 0;
     }
     // Written beside the target and renamed into place when whole: a
     // failed export leaves no part of a file under the target's name.
     if (const QString problem = saveFileWhole(args[0], csv); !problem.isEmpty())
-        return c.fail(QStringLiteral("could not write ") + args[0] + QStringLiteral(": ") +
-                      problem);
+        return c.fail(QStringLiteral("无法写入“%1”：%2").arg(args[0], problem));
     return 0;
 }
 
@@ -113,7 +112,7 @@ int importCommand(Context& c, const QStringList& arguments) {
     const bool understood = parser.parse(QStringList{QStringLiteral("import")} + arguments);
     const bool builtin = understood && parser.isSet(builtinOption);
     if (!understood || parser.positionalArguments().size() != (builtin ? 0 : 1))
-        return c.usage(QStringLiteral("import takes a file name (or -) or --builtin, and --force"));
+        return c.usage(QStringLiteral("import 只接受一个文件名（或 -）或 --builtin，以及 --force"));
     const bool force = parser.isSet(forceOption);
     const auto before = periodsBeforeChange(c);
     pool::Outcome imported;
@@ -126,18 +125,17 @@ int importCommand(Context& c, const QStringList& arguments) {
             standardInput ? readStandardInput(MaxCsvBytes) : readFileContent(name, MaxCsvBytes);
         if (input.status != FileContent::Read)
             return c.fail(
-                QStringLiteral("could not read ") +
-                (standardInput ? QStringLiteral("standard input") : name) +
+                QStringLiteral("无法读取") +
+                (standardInput ? QStringLiteral("标准输入") : QStringLiteral("“%1”").arg(name)) +
                 (input.status == FileContent::Failed
-                     ? QStringLiteral(" (") + systemErrorText(input.error) + QLatin1Char(')')
-                     : QString()) +
-                QStringLiteral("; the pool is unchanged"));
+                     ? QStringLiteral("（") + systemErrorText(input.error) + QStringLiteral("）")
+                     : QStringLiteral("（文件不存在）")) +
+                QStringLiteral("，号库未作任何改动。"));
         imported = pool::importCsvFile(c.game, c.site, input.bytes, force);
     }
-    return tellBetNotices(
-        c, before,
-        reportReplacement(c, QStringLiteral("import"), imported,
-                          QStringLiteral("imported %1 draws").arg(imported.draws)));
+    return tellBetNotices(c, before,
+                          reportReplacement(c, QStringLiteral("import"), imported,
+                                            QStringLiteral("已导入%1期号码").arg(imported.draws)));
 }
 
 int restoreCommand(Context& c, const QStringList& args) {
@@ -158,10 +156,10 @@ int fetchCommand(Context& c, const QStringList& args) {
     const QCommandLineOption forceOption(QStringLiteral("force"));
     int status = 0;
     if (!c.parseOptions(QStringLiteral("fetch"), args, {serviceOption, forceOption}, parser,
-                        QStringLiteral("--service URL and --force"), &status))
+                        QStringLiteral("--service 地址和 --force"), &status))
         return status;
     if (!rulesOf(c.game).yearlyPages)
-        return c.usage(QStringLiteral("fetch reads the classic game's yearly pages only"));
+        return c.usage(QStringLiteral("fetch 只用于七星彩旧规则（classic）的年度页面"));
     const Text service =
         parser.isSet(serviceOption) ? baseAddress(parser.value(serviceOption)) : resultsService();
     const auto before = periodsBeforeChange(c);
@@ -185,12 +183,12 @@ int updateCommand(Context& c, const QStringList& args) {
     const QCommandLineOption baseOption(QStringLiteral("base"), QString(), QStringLiteral("URL"));
     int status = 0;
     if (!c.parseOptions(QStringLiteral("update"), args, {sourceOption, baseOption}, parser,
-                        QStringLiteral("--source official|500|all and --base URL"), &status))
+                        QStringLiteral("--source official|500|all 和 --base 地址"), &status))
         return status;
     const auto sources =
         pool::sourcesFor(parser.value(sourceOption), baseAddress(parser.value(baseOption)));
     if (!sources)
-        return c.usage(QStringLiteral("--source takes official, 500 or all"));
+        return c.usage(QStringLiteral("--source 取 official、500 或 all"));
     const auto before = periodsBeforeChange(c);
     const pool::Outcome updated = pool::updatePool(
         c.game, c.site, *sources, [](const Text& address) { return fetchAnswer(address); });

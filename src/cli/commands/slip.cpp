@@ -111,12 +111,12 @@ int slipCommand(Context& c, const QStringList& args) {
             QList<QCommandLineOption>{pick, fromRecommendation, countOnly, json, out, play} +
                 filterOptions(),
             parser,
-            QStringLiteral("--play PLAY, --pick PICK or --from-recommendation K, the "
-                           "filters, --count, --json and --out FILE"),
+            QStringLiteral("--play 玩法、--pick 选号或 --from-recommendation K、过滤条件、"
+                           "--count、--json 和 --out 文件"),
             &status))
         return status;
     if (parser.isSet(pick) == parser.isSet(fromRecommendation))
-        return c.usage(QStringLiteral("slip takes either --pick PICK or --from-recommendation K"));
+        return c.usage(QStringLiteral("slip 要 --pick 选号或 --from-recommendation K，二者取一"));
 
     slip::Slip s;
     s.game = c.game;
@@ -135,7 +135,7 @@ int slipCommand(Context& c, const QStringList& args) {
         if (!ks)
             return status;
     } else if (const QString problem = slip::parsePick(s, parser.value(pick)); !problem.isEmpty()) {
-        return c.fail(QStringLiteral("--pick: ") + problem);
+        return c.fail(QStringLiteral("--pick：") + problem);
     }
 
     // The pool, where the slip needs it: the recommendation, and the newest

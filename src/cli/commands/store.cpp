@@ -15,19 +15,19 @@ namespace {
 QString fileState(const store::StoreFileState& state, int draws) {
     switch (state.status) {
     case store::StoreFileState::Missing:
-        return QStringLiteral("missing (no draws)");
+        return QStringLiteral("缺少（没有号码）");
     case store::StoreFileState::Unreadable:
-        return QStringLiteral("unreadable: ") + systemErrorText(state.error);
+        return QStringLiteral("无法读取：") + systemErrorText(state.error);
     case store::StoreFileState::NotEnvelope:
-        return QStringLiteral("unreadable: not a pool file of this installation");
+        return QStringLiteral("无法读取：不是本程序的号库文件");
     case store::StoreFileState::Damaged:
-        return QStringLiteral("damaged: record %1 on is no draw (%2 whole before it)")
+        return QStringLiteral("已损坏：自第%1条记录起不是号码（之前的%2条完好）")
             .arg(state.damagedRecord)
             .arg(state.damagedRecord - 1);
     case store::StoreFileState::Readable:
         break;
     }
-    return QStringLiteral("%1 draw%2").arg(draws).arg(draws == 1 ? "" : "s");
+    return QStringLiteral("%1期").arg(draws);
 }
 
 // What check advises for a pool whose files do not agree.
@@ -35,40 +35,41 @@ QString advice(const store::StoreCheck& check) {
     for (const store::StoreFileState& state : check.files)
         if (state.status == store::StoreFileState::Unreadable ||
             state.status == store::StoreFileState::NotEnvelope)
-            return QStringLiteral("a file cannot be read: repair cannot mend that; "
-                                  "zanvelo-cli restore brings back the backup set, or "
-                                  "import the pool anew");
+            return QStringLiteral("有文件无法读取，repair 无法修复：zanvelo-cli restore 恢复备份，"
+                                  "或重新导入号库");
     for (const store::StoreFileState& state : check.files)
         if (state.status == store::StoreFileState::Damaged)
-            return QStringLiteral("a file is damaged: zanvelo-cli repair keeps the draws before "
-                                  "the damage, restore brings back the backup set, or import "
-                                  "the pool anew");
-    return QStringLiteral("zanvelo-cli repair cuts them to the draws all of them hold");
+            return QStringLiteral("有文件已损坏：zanvelo-cli repair 保留损坏之前的号码，restore "
+                                  "恢复备份，或重新导入号库");
+    return QStringLiteral("zanvelo-cli repair 把它们截到都有的号码");
 }
 
-// "all eight files", or as many as the game's pool has.
+// "八个文件", or as many as the game's pool has.
 QString allFiles(const store::StoreSite& site) {
-    static const char* const words[] = {"", "", "", "", "four", "five", "six", "seven", "eight"};
-    return QStringLiteral("all %1 files").arg(QLatin1String(words[site.files]));
+    static const char* const words[] = {"", "一", "两", "三", "四", "五", "六", "七", "八"};
+    return QString::fromUtf8(words[site.files]) + QStringLiteral("个文件");
 }
 
 } // namespace
 
 int checkCommand(Context& c, const QStringList& args) {
     if (!args.isEmpty())
-        return c.usage(QStringLiteral("check takes no arguments"));
+        return c.usage(QStringLiteral("check 不接受参数"));
     const store::StoreCheck check = store::checkStore(c.site);
-    c.out << "store folder: " << storeDirectory()
-          << (isInstalledCopy() ? " (installed copy)\n" : "\n");
+    c.out << QStringLiteral("号库文件夹：") << storeDirectory()
+          << (isInstalledCopy() ? QStringLiteral("（已安装的程序）\n") : QStringLiteral("\n"));
+    // A game other than the classic one keeps its files in a folder of its own.
+    if (QFileInfo(c.site.dir) != QFileInfo(storeDirectory()))
+        c.out << QString::fromUtf8(rulesOf(c.game).menuName) << QStringLiteral("的文件：")
+              << c.site.dir << '\n';
     if (check.busy) {
-        c.out << "another program is using the pool\n";
+        c.out << QStringLiteral("另一个程序正在使用号库\n");
         return 1;
     }
     c.out << "install.id  "
-          << (!check.idFile ? QStringLiteral("missing (the id is derived from this machine)")
-              : check.idFile->isEmpty()
-                  ? QStringLiteral("damaged (the id is derived from this machine)")
-                  : QString::fromLatin1(*check.idFile))
+          << (!check.idFile ? QStringLiteral("缺少（使用由本机得出的编号）")
+              : check.idFile->isEmpty() ? QStringLiteral("已损坏（使用由本机得出的编号）")
+                                        : QString::fromLatin1(*check.idFile))
           << '\n';
     for (int file = 0; file < c.site.files; ++file)
         c.out << c.site.fileName(file) << "  "
@@ -76,34 +77,33 @@ int checkCommand(Context& c, const QStringList& args) {
     // The book of bets beside the pool (我的投注).
     const book::BookRead bets = book::readBook(c.site, c.game);
     c.out << store::BetsFile << "  "
-          << (!bets.ok() ? QStringLiteral("unreadable: ") + bets.message
+          << (!bets.ok() ? QStringLiteral("无法读取：") + bets.message
               : !QFile::exists(book::bookPath(c.site))
-                  ? QStringLiteral("missing (no bets)")
-                  : QStringLiteral("%1 bet%2")
-                        .arg(bets.book.bets.size())
-                        .arg(bets.book.bets.size() == 1 ? "" : "s"))
+                  ? QStringLiteral("缺少（没有投注）")
+                  : QStringLiteral("%1笔投注").arg(bets.book.bets.size()))
           << '\n';
-    c.out << "backup set  "
-          << (check.backup.present ? QStringLiteral("%1 draws (zanvelo-cli restore brings it back)")
-                                         .arg(check.backup.draws)
-                                   : QStringLiteral("none"))
+    c.out << QStringLiteral("备份  ")
+          << (check.backup.present
+                  ? QStringLiteral("%1期（zanvelo-cli restore 可以恢复）").arg(check.backup.draws)
+                  : QStringLiteral("无"))
           << '\n';
     if (check.agree) {
-        c.out << allFiles(c.site) << " agree: " << check.draws[0] << " draws\n";
+        c.out << allFiles(c.site) << QStringLiteral("一致：%1期\n").arg(check.draws[0]);
         return bets.ok() ? 0 : 1;
     }
-    c.out << "the " << allFiles(c.site).mid(4) << " do not agree (" << advice(check) << ")\n";
+    c.out << allFiles(c.site) << QStringLiteral("不一致（") << advice(check)
+          << QStringLiteral("）\n");
     return 1;
 }
 
 int repairCommand(Context& c, const QStringList& args) {
     if (!args.isEmpty())
-        return c.usage(QStringLiteral("repair takes no arguments"));
+        return c.usage(QStringLiteral("repair 不接受参数"));
     const store::StoreCheck check = store::checkStore(c.site);
     if (check.busy)
         return c.fail(store::busyMessage());
     if (check.agree) {
-        c.out << allFiles(c.site) << " agree: " << check.draws[0] << " draws; nothing to repair\n";
+        c.out << allFiles(c.site) << QStringLiteral("一致：%1期，不需要修复\n").arg(check.draws[0]);
         return 0;
     }
     store::StoreTexts before;
@@ -115,21 +115,21 @@ int repairCommand(Context& c, const QStringList& args) {
     for (int file = 0; file < c.site.files; ++file) {
         const QString name = c.site.fileName(file);
         if (store::inMask(missing, file)) {
-            c.out << name << ": missing, left as it is\n";
+            c.out << name << QStringLiteral("：缺少，保持原样\n");
             continue;
         }
         const Text& old = before[size_t(file)];
         const Text dropped = old.mid(after[size_t(file)].size());
-        c.out << name << ": kept " << store::drawsIn(file, after[size_t(file)]) << ", dropped "
-              << store::drawsIn(file, dropped) << (dropped.isEmpty() ? "" : ": ")
-              << fromGbk(dropped) << '\n';
+        c.out << name
+              << QStringLiteral("：保留%1期，去掉%2期")
+                     .arg(store::drawsIn(file, after[size_t(file)]))
+                     .arg(store::drawsIn(file, dropped))
+              << (dropped.isEmpty() ? QString() : QStringLiteral("：") + fromGbk(dropped)) << '\n';
     }
-    c.out << "the pool as it was is kept as the backup set (zanvelo-cli restore brings it "
-             "back); the pool now holds "
-          << textLength(after[1]) << " draws\n";
+    c.out << QStringLiteral("原来的号库保留为备份（zanvelo-cli restore 可以恢复）；号库现有%1期\n")
+                 .arg(textLength(after[1]));
     if (missing != 0)
-        return c.fail(QStringLiteral("missing files cannot be made up: restore the backup set "
-                                     "or import the pool anew"));
+        return c.fail(QStringLiteral("缺少的文件无法补出：请恢复备份或重新导入号库"));
     return 0;
 }
 

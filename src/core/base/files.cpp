@@ -10,6 +10,7 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <map>
@@ -138,8 +139,39 @@ QString systemErrorText(int error) {
         return QStringLiteral("不是普通文件（是设备、管道或其他特殊文件）");
     case FileTooLargeError:
         return QStringLiteral("文件过大，超出本程序读取的上限");
+    // The system's commonest words in Chinese, as the rest of the program.
+    case ENOENT:
+        return QStringLiteral("文件或文件夹不存在");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("没有权限");
+    case ENOSPC:
+        return QStringLiteral("磁盘已满");
+    case EROFS:
+        return QStringLiteral("文件系统是只读的");
+    case EISDIR:
+        return QStringLiteral("这是一个文件夹");
+    case ENOTDIR:
+        return QStringLiteral("路径中有一项不是文件夹");
+    case EIO:
+        return QStringLiteral("读写出错（输入输出错误）");
+    case EMFILE:
+    case ENFILE:
+        return QStringLiteral("打开的文件太多");
+    case ENAMETOOLONG:
+        return QStringLiteral("文件名太长");
+    case EPIPE:
+        return QStringLiteral("管道已关闭");
+    case EBADF:
+        return QStringLiteral("文件已关闭");
+#ifdef EDQUOT
+    case EDQUOT:
+        return QStringLiteral("超出磁盘配额");
+#endif
     default:
-        return QString::fromLocal8Bit(std::strerror(error));
+        return QStringLiteral("系统错误 %1（%2）")
+            .arg(error)
+            .arg(QString::fromLocal8Bit(std::strerror(error)));
     }
 }
 
@@ -157,7 +189,7 @@ QString saveFileWhole(const QString& path, const Bytes& bytes) {
     // QSaveFile writes beside the file a link leads to, and renames into place.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        return file.errorString();
+        return QStringLiteral("无法写入（%1）").arg(file.errorString());
     return {};
 }
 

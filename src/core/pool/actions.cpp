@@ -95,7 +95,7 @@ QMap<int, QDate> plausibleDays(const calendar::Calendar& calendar,
 }
 
 QString importedMessage(int draws) {
-    return QStringLiteral("imported %1 draws").arg(draws);
+    return QStringLiteral("已导入%1期号码").arg(draws);
 }
 
 } // namespace
@@ -147,9 +147,9 @@ Outcome replacePool(const store::StoreSite& site, const store::StoreTexts& texts
 Outcome importCsvFile(Game game, const store::StoreSite& site, const QByteArray& csv, bool force) {
     const CsvImport parsed = importCsv(csv, game);
     if (parsed.badLine)
-        return outcome(Outcome::Refused, QStringLiteral("line %1: %2; the pool is unchanged")
-                                             .arg(parsed.badLine)
-                                             .arg(parsed.problem));
+        return outcome(
+            Outcome::Refused,
+            QStringLiteral("第%1行：%2；号库未作任何改动").arg(parsed.badLine).arg(parsed.problem));
     const int draws = int(parsed.draws.size());
     return replacement(site, draws, force,
                        writingPool(site, textsOfDraws(parsed.draws), importedMessage(draws)));

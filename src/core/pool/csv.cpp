@@ -45,14 +45,11 @@ CsvImport importCsv(const QByteArray& csv, Game game) {
     // or the newest first would make a pool that no draw could follow.
     auto after = [&](int line, const QByteArray& period) -> std::optional<CsvImport> {
         if (!result.draws.isEmpty() && period.toInt() <= result.draws.last().period.toInt())
-            return fail(line, QStringLiteral("period %1 does not come after %2: the periods must "
-                                             "ascend, oldest first")
+            return fail(line, QStringLiteral("第%1期不在第%2期之后：期号应从早到晚排列")
                                   .arg(QString::fromLatin1(period),
                                        QString::fromLatin1(result.draws.last().period)));
         if (result.draws.size() == MaxPoolDraws)
-            return fail(
-                line,
-                QStringLiteral("more than %1 draws, the most a pool holds").arg(MaxPoolDraws));
+            return fail(line, QStringLiteral("超过%1期，号库最多保存这么多").arg(MaxPoolDraws));
         return std::nullopt;
     };
     for (int i = 0; i < lines.size(); ++i) {
@@ -69,14 +66,12 @@ CsvImport importCsv(const QByteArray& csv, Game game) {
         const QList<QByteArray> fields = line.split(',');
         if (!rules.backNumber) {
             if (fields.size() != 2)
-                return fail(i + 1, QStringLiteral("expected two fields, period,digits"));
+                return fail(i + 1, QStringLiteral("应为两项：期号,号码"));
             const QByteArray period = fields[0].trimmed();
             const QByteArray digits = fields[1].trimmed();
             if (!isPeriodText(period) || digits.size() != rules.positions ||
                 !allAsciiDigits(digits))
-                return fail(i + 1, QStringLiteral("expected a period of 5 digits and a draw of "
-                                                  "%1 digits")
-                                       .arg(rules.positions));
+                return fail(i + 1, QStringLiteral("应为5位期号和%1位号码").arg(rules.positions));
             if (auto refused = after(i + 1, period))
                 return *refused;
             result.draws.append({period, digits});
@@ -88,16 +83,16 @@ CsvImport importCsv(const QByteArray& csv, Game game) {
         const int back = parseBackNumber(fields.value(2).trimmed());
         if (fields.size() != 3 || !isPeriodText(period) || front.size() != fronts ||
             !allAsciiDigits(front) || back < 0)
-            return fail(i + 1, QStringLiteral("expected period,front,back: a period of 5 digits, "
-                                              "%1 front digits and a back number 0 to %2")
-                                   .arg(fronts)
-                                   .arg(rules.alphabets[size_t(fronts)] - 1));
+            return fail(i + 1,
+                        QStringLiteral("应为 期号,前区,后区：5位期号、%1位前区号码和后区号码0至%2")
+                            .arg(fronts)
+                            .arg(rules.alphabets[size_t(fronts)] - 1));
         if (auto refused = after(i + 1, period))
             return *refused;
         result.draws.append({period, front + valueCode(back)});
     }
     if (lines.isEmpty())
-        return fail(1, QStringLiteral("the file is empty"));
+        return fail(1, QStringLiteral("文件是空的"));
     return result;
 }
 

@@ -22,9 +22,8 @@ QString shrinkQuestion(int newDraws, int poolDraws) {
 }
 
 QString shrinkRefusal(const QString& command, int newDraws, int poolDraws) {
-    return QStringLiteral("%1 would leave %2 draws, fewer than the %3 in the pool; nothing was "
-                          "changed (--force replaces the pool anyway, keeping it as the backup "
-                          "set for restore)")
+    return QStringLiteral("%1 之后号库将只有%2期，少于现有的%3期；号库未作任何改动（--force 仍然"
+                          "替换，原号库保留为备份，restore 可以恢复）")
         .arg(command)
         .arg(newDraws)
         .arg(poolDraws);

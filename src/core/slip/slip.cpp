@@ -420,8 +420,7 @@ QString filtersProblem(const Filters& filters, Game game) {
 
 QString slipProblem(const Slip& slip) {
     if (slip.filters.repeat && slip.newest.size() < rulesOf(slip.game).positions)
-        return QStringLiteral("the repeat filter compares with the pool's newest draw, and the "
-                              "pool has none");
+        return QStringLiteral("重号（--repeat）与号库最新的一期比较，号库中还没有号码");
     return filtersProblem(slip.filters, slip.game);
 }
 
@@ -542,15 +541,14 @@ ParsedSets parseSets(const QString& text, Game game) {
     // (Views of the text, not copies: a book reads one a ticket.)
     const QList<QStringView> parts = QStringView(text).split(u'/');
     if (parts.size() != rules.positions) {
-        return refuse(QStringLiteral("the sets name %1 positions; this game has %2 (positions "
-                                     "separated by /)")
+        return refuse(QStringLiteral("选号给出了%1位，这个彩种有%2位（各位用 / 分开）")
                           .arg(parts.size())
                           .arg(rules.positions));
     }
     for (int p = 0; p < parts.size(); ++p) {
         const QStringView part = parts[p];
         const int alphabet = positionAlphabet(game, p + 1);
-        const auto where = [p] { return QStringLiteral("position %1").arg(p + 1); };
+        const auto where = [p, game] { return positionName(p + 1, game); };
         unsigned set = 0;
         if (part == u"*") {
             set = allValues(game, p + 1);
@@ -564,10 +562,10 @@ ParsedSets parseSets(const QString& text, Game game) {
                                                 [](QChar c) { return c >= u'0' && c <= u'9'; });
                 if (!number || !digits || (value.size() == 2 && value[0] == u'0')) {
                     return refuse(
-                        QStringLiteral("%1: \"%2\" is not a value").arg(where(), value.toString()));
+                        QStringLiteral("%1：“%2”不是号码").arg(where(), value.toString()));
                 }
                 if (v >= alphabet) {
-                    return refuse(QStringLiteral("%1: %2 is out of range (0 to %3)")
+                    return refuse(QStringLiteral("%1：%2超出范围（0至%3）")
                                       .arg(where())
                                       .arg(v)
                                       .arg(alphabet - 1));
@@ -577,14 +575,13 @@ ParsedSets parseSets(const QString& text, Game game) {
         } else {
             for (const QChar c : part) {
                 if (c < QLatin1Char('0') || c > QLatin1Char('9')) {
-                    return refuse(
-                        QStringLiteral("%1: \"%2\" is not a digit").arg(where(), QString(c)));
+                    return refuse(QStringLiteral("%1：“%2”不是数字").arg(where(), QString(c)));
                 }
                 set |= 1u << (c.unicode() - '0');
             }
         }
         if (set == 0) {
-            return refuse(QStringLiteral("%1: the set is empty").arg(where()));
+            return refuse(QStringLiteral("%1：没有选号").arg(where()));
         }
         parsed.sets << set;
     }
@@ -714,8 +711,7 @@ QByteArray ticketLines(const Slip& slip) {
 QString saveTickets(const Slip& slip, const QString& path) {
     // Written beside the target and renamed into place when whole.
     const QString problem = saveFileWhole(path, ticketLines(slip));
-    return problem.isEmpty() ? problem
-                             : QStringLiteral("could not write %1: %2").arg(path, problem);
+    return problem.isEmpty() ? problem : QStringLiteral("无法写入“%1”：%2").arg(path, problem);
 }
 
 QString summaryLine(long long full, long long count) {

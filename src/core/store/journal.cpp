@@ -144,8 +144,7 @@ bool finishCommit(const StoreSite& site, const Journal& journal, SettleFailure* 
         if (content.status == FileContent::Failed ||
             !matches(readFileContent(site.path(name)), entry))
             // Leave it all as it is.
-            return failed(failure, name,
-                          QStringLiteral("neither the new file nor its result is there"));
+            return failed(failure, name, QStringLiteral("新文件和它的结果都不在"));
     }
     return true;
 }
@@ -295,7 +294,7 @@ UpdateResult commitStoreWrites(const StoreSite& site, const StoreWrites& writes)
     // Once the end of the program is asked for, no update begins: one on a
     // worker thread (a fetch whose window has gone) writes nothing.
     if (programEnding())
-        return {UpdateResult::Unwritten, {}, QStringLiteral("the program is ending")};
+        return {UpdateResult::Unwritten, {}, QStringLiteral("程序正在退出")};
     // A rename replaces whatever has the name: only a regular file may be
     // replaced, never a folder, a device or a FIFO put in its place.
     for (const auto& [name, content] : writes) {
@@ -473,7 +472,7 @@ UpdateResult swapWithBackup(const StoreSite& site) {
         }
         if (!present)
             return UpdateResult(UpdateResult::Unwritten, site.backupName(0),
-                                QStringLiteral("no backup set"));
+                                QStringLiteral("没有备份"));
         addInstallationId(site, writes);
         return commitStoreWrites(site, writes);
     });

@@ -108,7 +108,7 @@ bool settleStore(const StoreSite& site, SettleFailure* failure = nullptr);
 bool storeNeedsSettling(const StoreSite& site);
 
 // The reason given for a file that is no envelope under the store key.
-inline const QString ForeignFileReason = QStringLiteral("not a pool file of this installation");
+inline const QString ForeignFileReason = QStringLiteral("不是本程序的号库文件");
 
 // How a store file read for an update turned out.
 struct StoreFileState {
