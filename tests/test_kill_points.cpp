@@ -326,8 +326,11 @@ void KillPointsTest::everyPoint() {
         } else if (after == fresh) {
             // Failed after its commit: it must have said that the next access
             // finishes it (which the list above did).
-            QVERIFY2(QString::fromUtf8(run.err).startsWith(
-                         QStringLiteral("zanvelo-cli: 号库更新未能全部完成")),
+            // Or the change was whole and only its report could not be
+            // printed: a cut write to standard output says so at the end.
+            const QString said = QString::fromUtf8(run.err);
+            QVERIFY2(said.startsWith(QStringLiteral("zanvelo-cli: 号库更新未能全部完成")) ||
+                         said.startsWith(QStringLiteral("zanvelo-cli: 无法写出结果（标准输出）")),
                      qPrintable(where + ": " + run.err));
         } else {
             QVERIFY2(unchanged, qPrintable(where + ": failure reported, pool changed"));

@@ -1,13 +1,13 @@
 // The process entry of zanvelo-cli.
 #include "cli/cli.h"
 #include "cli/command.h"
+#include "core/base/files.h"
 #include "core/base/system.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 int main(int argc, char* argv[]) {
     zv::guardStandardStreams();
@@ -28,10 +28,9 @@ int main(int argc, char* argv[]) {
     if (written)
         return status;
     const int error = errno;
-    zv::cli::fail(
-        err, QStringLiteral("无法写出结果（标准输出）") +
-                 (error != 0 ? QStringLiteral("：") + QString::fromLocal8Bit(std::strerror(error))
-                             : QString()));
+    zv::cli::fail(err,
+                  QStringLiteral("无法写出结果（标准输出）") +
+                      (error != 0 ? QStringLiteral("：") + zv::systemErrorText(error) : QString()));
     err.flush();
     return status == 0 ? 1 : status;
 }
