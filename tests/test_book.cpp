@@ -6,8 +6,10 @@
 #include "cli_run.h"
 #include "folder_files.h"
 
+#include "core/base/csvwriter.h"
 #include "core/base/files.h"
 #include "core/book/check.h"
+#include "core/report/bets.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -32,6 +34,9 @@ private slots:
     void playsOfRealDraws();
     void firstVersionReadUnchanged();
     void amountOnlyOfAFloatingPrize();
+    void csvFields_data();
+    void csvFields();
+    void csvOfTheBook();
     void longBookReadInTwoRuns_data();
     void longBookReadInTwoRuns();
 };
@@ -416,6 +421,92 @@ void BookTest::amountOnlyOfAFloatingPrize() {
             .toObject();
     QCOMPARE(totals["amounts"].toInt(), 5000000);
     QCOMPARE(totals["net"].toInt(), 5000000 + 1800 - 6);
+}
+
+void BookTest::csvFields_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<bool>("typed");
+    QTest::addColumn<QByteArray>("written");
+    QTest::newRow("plain") << "123" << false << QByteArray("123");
+    QTest::newRow("a 复式 with commas") << "0/1/2,3" << false << QByteArray("\"0/1/2,3\"");
+    QTest::newRow("quotes") << "a \"b\"" << true << QByteArray("\"a \"\"b\"\"\"");
+    QTest::newRow("a line break") << "a\nb" << true << QByteArray("\"a\nb\"");
+    QTest::newRow("spaces around") << " a " << true << QByteArray("\" a \"");
+    QTest::newRow("Chinese") << QStringLiteral("中奖") << false << QByteArray("中奖");
+    QTest::newRow("a formula typed") << "=1+1" << true << QByteArray("'=1+1");
+    QTest::newRow("a formula's start, not typed") << "-5" << false << QByteArray("-5");
+}
+
+void BookTest::csvFields() {
+    QFETCH(QString, field);
+    QFETCH(bool, typed);
+    QFETCH(QByteArray, written);
+    QCOMPARE(csvField(field, typed), written);
+}
+
+namespace {
+
+// A CSV read back by the rules it is written by (RFC 4180).
+QList<QStringList> readCsv(const QByteArray& bytes) {
+    QList<QStringList> rows;
+    QStringList row;
+    QString field;
+    const QString text = QString::fromUtf8(bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes);
+    bool quoted = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (quoted) {
+            if (c == u'"' && i + 1 < text.size() && text[i + 1] == u'"')
+                field += u'"', ++i;
+            else if (c == u'"')
+                quoted = false;
+            else
+                field += c;
+        } else if (c == u'"') {
+            quoted = true;
+        } else if (c == u',') {
+            row << field, field.clear();
+        } else if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') {
+            row << field, field.clear();
+            rows << row, row.clear();
+            ++i;
+        } else {
+            field += c;
+        }
+    }
+    return rows;
+}
+
+} // namespace
+
+void BookTest::csvOfTheBook() {
+    // 导出 CSV: a header in Chinese, a 复式 whose commas stay in its field,
+    // the note whole.
+    QTemporaryDir dir;
+    const QStringList game{"--dir", dir.path(), "--game", "new"};
+    QCOMPARE(runCli(game + QStringList{"bets", "add", "--period", "26001", "--note",
+                                       "a \"b\", c\nd", "0/2/3/4/5/6/7,12"})
+                 .status,
+             0);
+    QCOMPARE(
+        runCli(game + QStringList{"bets", "add", "--period", "26002", "--note", "=1+1", "1234567"})
+            .status,
+        0);
+    setRunDirectory(dir.path());
+    const book::BookRead read = book::readBook(store::storeSite(Game::New), Game::New);
+    setRunDirectory({});
+    QVERIFY(read.ok());
+    const book::Check check = book::checkBook(read.book, Game::New, {});
+    const QByteArray csv = report::betsCsv(check);
+    QVERIFY(csv.startsWith("\xEF\xBB\xBF"));
+    const QList<QStringList> rows = readCsv(csv);
+    QCOMPARE(rows.size(), 3);
+    QCOMPARE(rows[0].first(), QStringLiteral("编号"));
+    QCOMPARE(rows[0].size(), 11);
+    QCOMPARE(rows[1], (QStringList{"1", "26001", QStringLiteral("直选"), "0/2/3/4/5/6/7,12", "1",
+                                   "4", QStringLiteral("待开奖"), "", "", "a \"b\", c\nd",
+                                   check.book.bets[0].entered}));
+    QCOMPARE(rows[2][9], QStringLiteral("'=1+1"));
 }
 
 void BookTest::longBookReadInTwoRuns_data() {

@@ -3,6 +3,7 @@
 // lines that tell what the bets of new draws won.
 #include "core/report/bets.h"
 
+#include "core/base/csvwriter.h"
 #include "core/base/parallel.h"
 
 #include <QHash>
@@ -180,16 +181,23 @@ QStringList drawNotices(const Check& check) {
 }
 
 QByteArray betsCsv(const Check& check) {
-    QByteArray csv = "id,period,tickets,times,cost,result\n";
+    CsvWriter csv;
+    csv.row({QStringLiteral("编号"), QStringLiteral("期号"), QStringLiteral("玩法"),
+             QStringLiteral("号码"), QStringLiteral("倍数"), QStringLiteral("投入（元）"),
+             QStringLiteral("结果"), QStringLiteral("固定奖金（元）"),
+             QStringLiteral("记入奖金（元）"), QStringLiteral("备注"), QStringLiteral("录入时间")});
     for (int i = 0; i < check.book.bets.size(); ++i) {
         const Bet& bet = check.book.bets[i];
-        csv += QByteArray::number(bet.id) + ',' + bet.period + ',' + betTickets(bet).toUtf8() +
-               ',' + QByteArray::number(bet.times) + ',' + QByteArray::number(check.costs[i]) +
-               ',' +
-               betResultText(bet, check.results[i], check.game).remove(QLatin1Char(',')).toUtf8() +
-               '\n';
+        const BetResult& r = check.results[i];
+        csv.row({QString::number(bet.id), QString::fromLatin1(bet.period),
+                 QString::fromUtf8(slip::playRow(bet.play).name), bet.tickets.join(u' '),
+                 QString::number(bet.times), QString::number(check.costs[i]),
+                 betResultText(bet, r, check.game),
+                 r.drawn ? QString::number(r.fixedWinnings) : QString(),
+                 bet.amount ? QString::number(*bet.amount) : QString(), bet.note, bet.entered},
+                {false, false, false, false, false, false, false, false, false, true, false});
     }
-    return csv;
+    return csv.bytes();
 }
 
 } // namespace zv::report
