@@ -6,6 +6,7 @@
 #include "scripted_interaction.h"
 #include "top_level.h"
 
+#include "core/base/files.h"
 #include "core/base/number.h"
 #include "core/game/calendar.h"
 #include "gui/analysis/betswindow.h"
@@ -13,6 +14,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
 
@@ -21,7 +23,16 @@ using namespace zv;
 class BetsWindowTest : public QObject {
     Q_OBJECT
 private slots:
+    void cleanup() {
+        // Each test finds its own window.
+        QList<QPointer<QWidget>> windows;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("BetsWindow"))
+                windows << w;
+        qDeleteAll(windows);
+    }
     void recommendedBetAndItsDraw();
+    void removeAsksPrizeAmountAndOtherPrograms();
 };
 
 void BetsWindowTest::recommendedBetAndItsDraw() {
@@ -98,6 +109,75 @@ void BetsWindowTest::recommendedBetAndItsDraw() {
     // A picture of it, when one is asked for (to look at it under Wine).
     if (const QString shot = qEnvironmentVariable("ZV_SHOT_BETS"); !shot.isEmpty())
         QVERIFY(window->grab().save(shot));
+}
+
+void BetsWindowTest::removeAsksPrizeAmountAndOtherPrograms() {
+    // The classic game, whose 一等奖 floats: its amount entered in the
+    // window; 删除 asks first with 否 as the default; bets that zanvelo-cli
+    // adds show when the window is active again; 填入推荐号码 works before
+    // the main window has recommended anything.
+    MainWindowFixture fixture;
+    const QStringList classic{"--dir", fixture.storeDir.path(), "--game", "classic"};
+    QByteArray csv = "period,digits\n";
+    for (int i = 1; i <= 30; ++i)
+        csv += QByteArray::number(20000 + i) + ",1234567\n";
+    QCOMPARE(zv::writeFile(fixture.storeDir.filePath("pool.csv"), csv), 1);
+    QCOMPARE(runCli(classic + QStringList{"import", fixture.storeDir.filePath("pool.csv")}).status,
+             0);
+    QCOMPARE(runCli(classic + QStringList{"bets", "add", "--period", "20001", "1234567"}).status,
+             0);
+    QCOMPARE(runCli(classic + QStringList{"bets", "add", "--period", "20002", "7654321"}).status,
+             0);
+    ScriptedInteraction script;
+    fixture.menuItem("投注", "我的投注")->trigger();
+    QWidget* window = findWindow(QStringLiteral("BetsWindow"));
+    QVERIFY(window);
+    auto* table = in<QTableWidget>(window, "投注表");
+    QCOMPARE(table->rowCount(), 2);
+    QCOMPARE(table->item(0, 5)->text(), QStringLiteral("中 一等奖 1 注，0 元，浮动奖 1 注"));
+
+    // The amount: only for the bet that won a floating prize.
+    auto* record = in<QPushButton>(window, "记入奖金");
+    table->selectRow(1);
+    QVERIFY(!record->isEnabled());
+    table->selectRow(0);
+    QVERIFY(record->isEnabled());
+    in<QLineEdit>(window, "浮动奖金额")->setText(QStringLiteral("5000000"));
+    record->click();
+    QCOMPARE(table->item(0, 5)->text(),
+             QStringLiteral("中 一等奖 1 注，0 元，浮动奖 1 注（已记 5000000 元）"));
+    QVERIFY(in<QLabel>(window, "投注合计")->text().contains(QStringLiteral("记入奖金 5000000 元")));
+
+    // 删除 asks, naming the bet; unanswered (否, the default) nothing goes.
+    script.messages.clear();
+    table->selectRow(1);
+    in<QPushButton>(window, "删除投注")->click();
+    QCOMPARE(script.messages.size(), 1);
+    QVERIFY2(script.messages[0].text.contains(QStringLiteral("#2（第20002期 7654321）")),
+             qPrintable(script.messages[0].text));
+    QVERIFY(script.messages[0].flags & MbDefaultSecond);
+    QCOMPARE(table->rowCount(), 2);
+    script.answerNext(AnswerYes);
+    table->selectRow(1);
+    in<QPushButton>(window, "删除投注")->click();
+    QCOMPARE(table->rowCount(), 1);
+
+    // A bet added by zanvelo-cli while the window is open.
+    QCOMPARE(runCli(classic + QStringList{"bets", "add", "--period", "20003", "1111111"}).status,
+             0);
+    QCOMPARE(table->rowCount(), 1);
+    fixture.window->activateWindow();
+    QTRY_VERIFY(!window->isActiveWindow());
+    window->activateWindow();
+    QTRY_COMPARE(table->rowCount(), 2);
+
+    // 填入推荐号码 before any 推荐号码 of the main window.
+    in<QPushButton>(window, "填入推荐号码")->click();
+    QCOMPARE(in<QLineEdit>(window, "投注号码")->text(),
+             runCli(classic + QStringList{"recommend", "--json"})
+                 .out.section("\"recommended\": \"", 1)
+                 .section('"', 0, 0));
+    QVERIFY(!in<QLineEdit>(window, "投注号码")->text().isEmpty());
 }
 
 QTEST_MAIN(BetsWindowTest)

@@ -2,6 +2,7 @@
 
 #include "core/base/files.h"
 #include "core/base/interaction.h"
+#include "core/engine/recommendation.h"
 #include "core/pool/draws.h"
 #include "core/report/bets.h"
 #include "core/slip/plays.h"
@@ -10,12 +11,15 @@
 #include "gui/widgets/linechart.h"
 
 #include <QComboBox>
+#include <QEvent>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHash>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -44,8 +48,14 @@ BetsWindow::BetsWindow(Game game, QWidget* parent) : QWidget(parent), m_game(gam
     m_table->setHorizontalHeaderLabels({QStringLiteral("编号"), QStringLiteral("期号"),
                                         QStringLiteral("号码"), QStringLiteral("倍数"),
                                         QStringLiteral("投入"), QStringLiteral("结果")});
+    // The tickets and the result shown whole: they share the room left, and
+    // a long one wraps onto more lines of its row.
     m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_table->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
+    m_table->horizontalHeader()->setSectionResizeMode(5, QHeaderView::Stretch);
+    m_table->setWordWrap(true);
+    m_table->setTextElideMode(Qt::ElideNone);
+    m_table->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_table->verticalHeader()->hide();
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -100,6 +110,21 @@ BetsWindow::BetsWindow(Game game, QWidget* parent) : QWidget(parent), m_game(gam
     QPushButton* exportCsv = button("导出 CSV…", "导出投注");
     layout->addLayout(buttons);
 
+    // The yuan a floating prize (一等奖, 二等奖) paid, for the bet selected.
+    auto* prize = new QHBoxLayout;
+    prize->addWidget(new QLabel(QStringLiteral("所选投注中了浮动奖，实得奖金（元）："), this));
+    m_amount = new QLineEdit(this);
+    m_amount->setObjectName(QStringLiteral("浮动奖金额"));
+    m_amount->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("[0-9]{1,11}")), m_amount));
+    m_amount->setMaximumWidth(120);
+    prize->addWidget(m_amount);
+    m_record = button("记入奖金", "记入奖金");
+    buttons->removeWidget(m_record);
+    prize->addWidget(m_record);
+    prize->addStretch();
+    layout->addLayout(prize);
+
     m_chart = new QWidget(this);
     m_chart->setObjectName(QStringLiteral("投注走势图"));
     m_chart->setMinimumHeight(180);
@@ -122,12 +147,29 @@ BetsWindow::BetsWindow(Game game, QWidget* parent) : QWidget(parent), m_game(gam
     });
     connect(addTyped, &QPushButton::clicked, this, &BetsWindow::addTyped);
     connect(m_tickets, &QLineEdit::returnPressed, this, &BetsWindow::addTyped);
-    connect(recommended, &QPushButton::clicked, this,
-            [this] { m_tickets->setText(m_recommended); });
+    connect(recommended, &QPushButton::clicked, this, [this] {
+        // The recommendation of the pool, where the main window has shown
+        // none yet.
+        if (m_recommended.isEmpty()) {
+            const store::PoolRead read = store::readPool(store::storeSite(m_game));
+            const engine::Recommendation r = engine::recommend(read.texts, m_game);
+            if (!read.ok() || r.positions.isEmpty()) {
+                messageBox(read.ok() ? engine::shortPoolMessage() : store::readErrorMessage(read),
+                           MbIconStop, engine::shortPoolCaption());
+                return;
+            }
+            m_recommended = QString::fromLatin1(numberText(engine::recommendedCodes(r), m_game));
+        }
+        m_play->setCurrentIndex(0); // a number: 直选
+        m_tickets->setText(m_recommended);
+    });
     connect(random, &QPushButton::clicked, this, [this] { m_tickets->setText(m_random); });
     connect(fromFile, &QPushButton::clicked, this, &BetsWindow::addFromFile);
     connect(remove, &QPushButton::clicked, this, &BetsWindow::removeSelected);
     connect(exportCsv, &QPushButton::clicked, this, &BetsWindow::exportCsv);
+    connect(m_record, &QPushButton::clicked, this, &BetsWindow::recordAmount);
+    connect(m_amount, &QLineEdit::returnPressed, this, &BetsWindow::recordAmount);
+    connect(m_table, &QTableWidget::itemSelectionChanged, this, &BetsWindow::selectionChanged);
 
     resize(720, 620);
     centreOnScreen(this, outerSizeOf(size()));
@@ -146,7 +188,60 @@ void BetsWindow::setCurrentNumbers(const QString& recommended, const QString& ra
     m_random = random;
 }
 
+QString BetsWindow::filesStamp() const {
+    // The book and the pool's file of periods: what another program (zanvelo-cli)
+    // changes when it adds a bet or a draw.
+    const store::StoreSite site = store::storeSite(m_game);
+    QString stamp;
+    for (const QString& path : {book::bookPath(site), site.path(site.fileName(0))}) {
+        const QFileInfo info(path);
+        stamp += QStringLiteral("%1:%2:%3;")
+                     .arg(info.exists())
+                     .arg(info.size())
+                     .arg(info.lastModified().toMSecsSinceEpoch());
+    }
+    return stamp;
+}
+
+void BetsWindow::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    // Back to the window: the bets or draws added meanwhile are shown.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() &&
+        filesStamp() != m_shownStamp)
+        refresh();
+}
+
+void BetsWindow::selectionChanged() {
+    const int row = m_table->currentRow();
+    const bool floating = row >= 0 && row < m_check.results.size() && m_check.results[row].drawn &&
+                          m_check.results[row].floating > 0;
+    m_record->setEnabled(floating);
+    m_amount->setEnabled(floating);
+    m_amount->setText(floating && m_check.book.bets[row].amount
+                          ? QString::number(*m_check.book.bets[row].amount)
+                          : QString());
+}
+
+void BetsWindow::recordAmount() {
+    const int row = m_table->currentRow();
+    if (row < 0 || row >= m_check.book.bets.size() || !m_record->isEnabled())
+        return;
+    bool number = false;
+    const long long amount = m_amount->text().toLongLong(&number);
+    if (!number) {
+        messageBox(book::amountRefusal(), MbIconStop, pool::errorCaption());
+        return;
+    }
+    const int id = m_check.book.bets[row].id;
+    tell(book::setAmount(store::storeSite(m_game), m_game, id, amount));
+    // The bet stays selected.
+    for (int r = 0; r < m_check.book.bets.size(); ++r)
+        if (m_check.book.bets[r].id == id)
+            m_table->selectRow(r);
+}
+
 void BetsWindow::refresh() {
+    m_shownStamp = filesStamp();
     const store::StoreSite site = store::storeSite(m_game);
     const book::BookRead read = book::readBook(site, m_game);
     const store::PoolRead pool = store::readPool(site);
@@ -172,6 +267,7 @@ void BetsWindow::refresh() {
         setCell(m_table, i, 5, report::betResultText(bet, m_check.results[i], m_game));
     }
     m_totals->setText(report::betsTotals(m_check.totals).trimmed());
+    selectionChanged();
 
     // The cumulative net over the drawn bets, beside chance.
     const book::NetLine line = book::netLine(m_check);
@@ -245,7 +341,15 @@ void BetsWindow::removeSelected() {
     const int row = m_table->currentRow();
     if (row < 0 || row >= m_check.book.bets.size())
         return;
-    tell(book::removeBet(store::storeSite(m_game), m_game, m_check.book.bets[row].id));
+    // Asked first, the bet named; 否 is the default.
+    const book::Bet& bet = m_check.book.bets[row];
+    if (messageBox(QStringLiteral("删除投注 #%1（第%2期 %3）吗？删除后不能恢复。")
+                       .arg(bet.id)
+                       .arg(QString::fromLatin1(bet.period), report::betTickets(bet)),
+                   MbYesNo | MbIconQuestion | MbDefaultSecond,
+                   QStringLiteral("我的投注")) != AnswerYes)
+        return;
+    tell(book::removeBet(store::storeSite(m_game), m_game, bet.id));
 }
 
 void BetsWindow::exportCsv() {

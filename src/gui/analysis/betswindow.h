@@ -12,6 +12,7 @@
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QSpinBox;
 class QTableWidget;
 class QVBoxLayout;
@@ -35,9 +36,16 @@ private slots:
     void addFromFile();
     void removeSelected();
     void exportCsv();
+    void recordAmount();
+    void selectionChanged();
+
+protected:
+    void changeEvent(QEvent* event) override;
 
 private:
     void tell(const book::BookChange& change);
+    // What the files of the book and the pool were when last shown.
+    QString filesStamp() const;
     slip::Play currentPlay() const;
 
     Game m_game;
@@ -50,7 +58,10 @@ private:
     QLineEdit* m_period = nullptr;
     QSpinBox* m_times = nullptr;
     QWidget* m_chart = nullptr;
+    QLineEdit* m_amount = nullptr;   // the yuan a floating prize paid
+    QPushButton* m_record = nullptr; // records it for the bet selected
     book::Check m_check;
+    QString m_shownStamp;
 };
 
 } // namespace zv::ui
