@@ -137,6 +137,16 @@ void AnalysisWindowsTest::menuOpensBothBesideTheMainWindow() {
     for (QWidget* w : QApplication::topLevelWidgets())
         windows += qobject_cast<ui::TrendWindow*>(w) || qobject_cast<ui::BacktestWindow*>(w);
     QCOMPARE(windows, 2);
+    // In another game, the titles name it, as the other windows' do.
+    QVERIFY(m_fixture->window->chooseGame(Game::Pl3));
+    QTRY_COMPARE(findWindow(QStringLiteral("TrendWindow"))->windowTitle(),
+                 QStringLiteral("Zanvelo 号码走势图 (排列3)"));
+    QCOMPARE(findWindow(QStringLiteral("BacktestWindow"))->windowTitle(),
+             QStringLiteral("Zanvelo 历史回测 (排列3)"));
+    QVERIFY(m_fixture->window->chooseGame(Game::Classic));
+    trend = findWindow(QStringLiteral("TrendWindow"));
+    backtest = findWindow(QStringLiteral("BacktestWindow"));
+    QTRY_VERIFY(static_cast<ui::BacktestWindow*>(backtest)->finished());
 
     // Esc closes each; the main window stays, and the store is as it was.
     QPointer<QWidget> trendAlive = trend, backtestAlive = backtest;

@@ -7,10 +7,13 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFontInfo>
 #include <QLabel>
 #include <QMessageBox>
+#include <QStandardPaths>
 #include <QStyle>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
@@ -41,6 +44,7 @@ private slots:
     void realBoxes();
     void noBoxOnceTheProgramEnds();
     void skinStyles();
+    void fileDialogsStartInDocuments();
     void cjkFaces_data();
     void cjkFaces();
 
@@ -192,6 +196,22 @@ void InteractionTest::cjkFaces() {
     QCOMPARE(info.pixelSize(), 21);
     QVERIFY(info.bold());
     QVERIFY(QFontMetrics(label.font()).inFont(QChar(0x53F7))); // 号 has a glyph
+}
+
+void InteractionTest::fileDialogsStartInDocuments() {
+    // A file dialog opens in the user's Documents, not in the folder the
+    // program runs in; then in the folder chosen last.
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QVERIFY(!documents.isEmpty());
+    QCOMPARE(fileDialogStart(QStringLiteral("我的投注.csv")),
+             QDir(documents).filePath(QStringLiteral("我的投注.csv")));
+    QVERIFY(!fileDialogStart().startsWith(QDir::currentPath() + '/') ||
+            documents.startsWith(QDir::currentPath()));
+    QTemporaryDir chosen;
+    noteFileDialogChoice(chosen.filePath("选号方案.txt"));
+    QCOMPARE(fileDialogStart(QStringLiteral("a.csv")), chosen.filePath("a.csv"));
+    noteFileDialogChoice({}); // a cancelled dialog changes nothing
+    QCOMPARE(fileDialogStart(), chosen.path());
 }
 
 QTEST_MAIN(InteractionTest)

@@ -299,8 +299,15 @@ void PoolGuiTest::listWhenWidened() {
     QTest::mouseClick(toggle, Qt::LeftButton);
     QCOMPARE(rows(list),
              (QStringList{"第15066期  1234567", "第15065期  1752033", "第15064期  0000000"}));
+    // With the panel open, 确认输入 shows the new draw in the list at once.
+    ScriptedInteraction script;
+    m_window->get<QLineEdit>("编辑框2")->setText(QStringLiteral("15067"));
+    m_window->get<QLineEdit>("编辑框1")->setText(QStringLiteral("7654321"));
+    QTest::mouseClick(m_window->get("按钮2"), Qt::LeftButton);
+    QCOMPARE(list->count(), 4);
+    QCOMPARE(list->item(0)->text().left(16), QStringLiteral("第15067期  7654321"));
     QTest::mouseClick(toggle, Qt::LeftButton);
-    QCOMPARE(list->count(), 3); // narrowing keeps the rows
+    QCOMPARE(list->count(), 4); // narrowing keeps the rows
 }
 
 void PoolGuiTest::shortPeriodText() {

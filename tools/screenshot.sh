@@ -67,6 +67,6 @@ if [ -n "${SHOT_BETS:-}" ]; then
   import -window "$shown" "$SHOT_BETS"
   echo "wrote $SHOT_BETS"
 fi
-[ -n "${SHOT_TREND:-}" ] && open_analysis 1 'Zanvelo 号码走势图' "$SHOT_TREND"
-[ -n "${SHOT_BACKTEST:-}" ] && open_analysis 2 'Zanvelo 历史回测' "$SHOT_BACKTEST" 3
+[ -n "${SHOT_TREND:-}" ] && open_analysis 1 'Zanvelo 号码走势图.*' "$SHOT_TREND"
+[ -n "${SHOT_BACKTEST:-}" ] && open_analysis 2 'Zanvelo 历史回测.*' "$SHOT_BACKTEST" 3
 exit 0

@@ -78,7 +78,8 @@ LineChart BacktestWindow::leadChart(const engine::Backtest& b) {
 
 BacktestWindow::BacktestWindow(Game game, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("BacktestWindow"));
-    setWindowTitle(QStringLiteral("Zanvelo 历史回测"));
+    setWindowTitle(QStringLiteral("Zanvelo 历史回测") +
+                   QString::fromUtf8(rulesOf(game).captionSuffix));
     makeSideWindow(this);
 
     auto* layout = new QVBoxLayout(this);

@@ -180,7 +180,8 @@ void TrendView::paintEvent(QPaintEvent* event) {
 
 TrendWindow::TrendWindow(Game game, QWidget* parent) : QWidget(parent), m_game(game) {
     setObjectName(QStringLiteral("TrendWindow"));
-    setWindowTitle(QStringLiteral("Zanvelo 号码走势图"));
+    setWindowTitle(QStringLiteral("Zanvelo 号码走势图") +
+                   QString::fromUtf8(rulesOf(game).captionSuffix));
     makeSideWindow(this);
 
     // The store is read once, here; the window changes nothing.

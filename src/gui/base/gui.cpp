@@ -2,10 +2,13 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFont>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QUrl>
@@ -33,10 +36,16 @@ public:
         box->show();
     }
     QString openFileName(const QString& caption) override {
-        return QFileDialog::getOpenFileName(QApplication::activeWindow(), caption);
+        const QString chosen =
+            QFileDialog::getOpenFileName(QApplication::activeWindow(), caption, fileDialogStart());
+        noteFileDialogChoice(chosen);
+        return chosen;
     }
     QString saveFileName(const QString& caption, const QString& suggested) override {
-        return QFileDialog::getSaveFileName(QApplication::activeWindow(), caption, suggested);
+        const QString chosen = QFileDialog::getSaveFileName(QApplication::activeWindow(), caption,
+                                                            fileDialogStart(suggested));
+        noteFileDialogChoice(chosen);
+        return chosen;
     }
 };
 
@@ -108,6 +117,29 @@ int RealInteraction::messageBox(const QString& text, int flags, const QString& c
 }
 
 } // namespace
+
+namespace {
+
+QString& lastDialogFolder() {
+    static QString folder; // (this run's: the next start begins in Documents again)
+    return folder;
+}
+
+} // namespace
+
+QString fileDialogStart(const QString& suggested) {
+    QString folder = lastDialogFolder();
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty())
+        folder = QDir::homePath();
+    return suggested.isEmpty() ? folder : QDir(folder).filePath(suggested);
+}
+
+void noteFileDialogChoice(const QString& chosen) {
+    if (!chosen.isEmpty())
+        lastDialogFolder() = QFileInfo(chosen).absolutePath();
+}
 
 void useWindowInteraction() {
     static RealInteraction real;

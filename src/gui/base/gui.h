@@ -8,6 +8,12 @@ namespace zv {
 // Makes the real interaction (modal message boxes, the system's handler for
 // addresses) the default one.
 void useWindowInteraction();
+// Where a file dialog opens: the folder last chosen in one, else the user's
+// Documents (never the program's working folder); with a suggested name, the
+// path of that file there.
+QString fileDialogStart(const QString& suggested = {});
+// Remembers the folder of a file chosen in a dialog.
+void noteFileDialogChoice(const QString& chosen);
 
 // Style 1, 2 or 3 selects one of the program's looks; anything else the system's.
 void setSkinStyle(int style);

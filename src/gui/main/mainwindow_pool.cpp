@@ -177,7 +177,7 @@ void MainWindow::togglePanel() {
     }
 }
 
-void MainWindow::showReplacedPool() {
+void MainWindow::showReplacedPool() { // (and any other change of the pool)
     refreshPoolDisplay();
     if (m_outerSize.width() != NarrowWidth)
         fillPoolList();
@@ -207,7 +207,7 @@ void MainWindow::confirmEntry() {
     m_numberBox->clear();
     m_periodBox->clear();
     m_periodBox->setFocus(Qt::OtherFocusReason);
-    refreshPoolDisplay();
+    showReplacedPool(); // the list of the panel too, where it is open
 }
 
 void MainWindow::deleteLastEntry() {
@@ -217,7 +217,7 @@ void MainWindow::deleteLastEntry() {
                    pool::deleteQuestionCaption()) != AnswerOk)
         return;
     tell(pool::removeLastDraw(site()));
-    refreshPoolDisplay();
+    showReplacedPool();
 }
 
 void MainWindow::tell(const pool::Outcome& outcome) {
