@@ -290,6 +290,11 @@ void AnalysisWindowsTest::backtestFigures() {
     QCOMPARE(prizes->item(0, 8)->text(),
              QStringLiteral("%1 元").arg(30 * chanceWinningsPerTicket(Game::Classic), 0, 'f', 2));
     QVERIFY(in<QLabel>(window, "回测概要")->text().contains(QStringLiteral("回测期数：30")));
+    // It fits a screen of 1366 x 768 with its task bar (40 pixels) and the
+    // window's frame (30): every table whole, the chart at its least.
+    const QSize least = window->minimumSizeHint().expandedTo(window->minimumSize());
+    QVERIFY2(least.width() <= 1366 && least.height() <= 768 - 40 - 30,
+             qPrintable(QStringLiteral("%1 x %2").arg(least.width()).arg(least.height())));
     QVERIFY(in<QLabel>(window, "回测结论")->isVisible());
     QVERIFY(!in<QProgressBar>(window, "回测进度")->isVisible());
 

@@ -80,6 +80,7 @@ private slots:
     void ticketWindow_data();
     void ticketWindow();
     void ticketWindowGroup();
+    void recentDrawLines();
 
 private:
     void chooseFromMenu(MainWindowFixture& fixture, const char* item);
@@ -429,10 +430,24 @@ void GamesTest::switchGamesFromTheMenu() {
         QCOMPARE(fixture->get<QLabel>("上期号码")->text(),
                  QStringLiteral("上期号码(26266期)：") + QString::fromLatin1(daily.number));
         QCOMPARE(std::make_pair(filesIn(dir), filesIn(dir + "/new")), bothFiles);
+        // The room the hidden rows leave shows the newest draws, below the
+        // last row and above the note.
+        auto* recent = fixture->get<QLabel>("近期开奖");
+        QVERIFY(recent->isVisible());
+        QVERIFY2(recent->text().startsWith(QStringLiteral("近期开奖：26266期 ")),
+                 qPrintable(recent->text()));
+        QVERIFY(recent->text().contains(QString::fromLatin1(daily.number)));
+        const QWidget* lastRow = fixture->get(daily.rows == 3 ? "标签5" : "标签7");
+        const auto top = [](const QWidget* w, int y = 0) {
+            return w->mapToGlobal(QPoint(0, y)).y();
+        };
+        QVERIFY(top(recent) >= top(lastRow, lastRow->height()));
+        QVERIFY(top(recent, recent->height()) <= top(fixture->get("标签15")));
     }
     QCOMPARE(filesIn(dir + "/pl3").size(), filesIn(dir + "/pl5").size() - 2); // 4 files and 6
     chooseFromMenu(*fixture, "七星彩（2004–2020 旧规则）");
     QCOMPARE(fixture->get<QLabel>("标签9")->isVisible(), true);
+    QCOMPARE(fixture->get<QLabel>("近期开奖")->isVisible(), false);
     QCOMPARE(fixture->get<QLabel>("号库显示")->text(), QStringLiteral("号库数量：2"));
 
     // The choice is remembered: the next start opens the game chosen last,
@@ -495,6 +510,10 @@ void GamesTest::newGameRecommendationInTheWindow() {
         auto* cell = fixture.get<QLineEdit>(name);
         QVERIFY2(QFontMetrics(cell->font()).horizontalAdvance(cell->text()) <= cell->width() - 4,
                  name);
+        // and as readable as the rows above: narrower letters before
+        // smaller ones (the four values of a tier were 11 pixels high).
+        QVERIFY2(cell->font().pixelSize() >= 15,
+                 qPrintable(QStringLiteral("%1: %2 px").arg(name).arg(cell->font().pixelSize())));
     }
     // A cell of two digits in a 21-pixel column.
     ui::setControlText(fixture.get("号7"), QStringLiteral("14"));
@@ -656,4 +675,21 @@ void GamesTest::ticketWindowGroup() {
 }
 
 QTEST_MAIN(GamesTest)
+void GamesTest::recentDrawLines() {
+    // Newest first, with the day, the sum, the span and (three digits) the
+    // form; as many as asked.
+    const store::StoreTexts texts = pool::textsOfDraws(
+        {{"26264", "555"}, {"26265", "123"}, {"26266", "121"}, {"26267", "907"}});
+    const calendar::Calendar days(Game::Pl3);
+    QCOMPARE(pool::recentDrawLines(texts, days, Game::Pl3, 3),
+             QStringList({QStringLiteral("26267期 10-08  907  和值16 跨度9 组六"),
+                          QStringLiteral("26266期 10-07  121  和值4 跨度1 组三"),
+                          QStringLiteral("26265期 10-06  123  和值6 跨度2 组六")}));
+    QCOMPARE(pool::recentDrawLines(texts, days, Game::Pl3, 9).last(),
+             QStringLiteral("26264期 10-05  555  和值15 跨度0 豹子"));
+    const store::StoreTexts five = pool::textsOfDraws({{"26266", "12172"}});
+    QCOMPARE(pool::recentDrawLines(five, calendar::Calendar(Game::Pl5), Game::Pl5, 2),
+             QStringList(QStringLiteral("26266期 10-07  12172  和值13 跨度6")));
+}
+
 #include "test_games.moc"

@@ -160,6 +160,42 @@ QString listRowText(const Text& period, const Text& digits, Game game) {
         .arg(QString::fromLatin1(period), QString::fromLatin1(numberText(digits, game)));
 }
 
+QStringList recentDrawLines(const store::StoreTexts& texts, const calendar::Calendar& calendar,
+                            Game game, int count) {
+    QList<store::DrawRecord> newest;
+    store::walkDraws(
+        texts, [&](const Text& period, const Text& digits) { newest.append({period, digits}); },
+        [&] { return newest.size() < count; });
+    const int front = rulesOf(game).positions - (rulesOf(game).backNumber ? 1 : 0);
+    QStringList lines;
+    for (auto d = newest.cbegin(); d != newest.cend(); ++d) {
+        QString line = QString::fromLatin1(d->period) + QStringLiteral("期");
+        const calendar::Draw day = calendar.dayOf(d->period.toInt());
+        if (day.valid())
+            line += QLatin1Char(' ') + (day.estimated ? QStringLiteral("约") : QString()) +
+                    day.date.toString(QStringLiteral("MM-dd"));
+        line += QStringLiteral("  ") + QString::fromLatin1(numberText(d->digits, game));
+        int sum = 0, low = 9, high = 0;
+        for (int i = 0; i < front && i < d->digits.size(); ++i) {
+            const int v = d->digits[i] - '0';
+            sum += v;
+            low = std::min(low, v);
+            high = std::max(high, v);
+        }
+        line += QStringLiteral("  和值%1 跨度%2").arg(sum).arg(high - low);
+        if (front == 3) {
+            const QByteArray three = d->digits.left(3);
+            const int alike =
+                int(three[0] == three[1]) + int(three[1] == three[2]) + int(three[0] == three[2]);
+            line += alike == 0   ? QStringLiteral(" 组六")
+                    : alike == 3 ? QStringLiteral(" 豹子")
+                                 : QStringLiteral(" 组三");
+        }
+        lines << line;
+    }
+    return lines;
+}
+
 void buildPoolRows(const store::StoreTexts& texts, Game game,
                    const std::function<void(const QString&)>& row,
                    const std::function<bool()>& step) {

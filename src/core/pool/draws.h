@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/base/text.h"
+#include "core/game/calendar.h"
 #include "core/game/game.h"
 #include "core/store/historystore.h"
 #include "core/store/messages.h"
@@ -75,6 +76,12 @@ QString listRowText(const Text& period, const Text& digits, Game game);
 // Builds the rows of the pool list, newest first, from the store texts, field
 // by field as the list filling does: after each field and after each row
 // `step` runs and may stop the filling by returning false. `row` gets each row.
+// The newest draws, newest first, a line each: "26266期 10-07  121  和值4 跨度2
+// 组三" (the day when the calendar knows it, "约" before an estimated one; the
+// form for three digits). What a short grid shows in the room it leaves.
+QStringList recentDrawLines(const store::StoreTexts& texts, const calendar::Calendar& calendar,
+                            Game game, int count);
+
 void buildPoolRows(const store::StoreTexts& texts, Game game,
                    const std::function<void(const QString&)>& row,
                    const std::function<bool()>& step = {});

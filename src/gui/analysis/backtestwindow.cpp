@@ -119,7 +119,7 @@ BacktestWindow::BacktestWindow(Game game, QWidget* parent) : QWidget(parent) {
 
     m_chart = new QWidget(this);
     m_chart->setObjectName(QStringLiteral("命中走势图"));
-    m_chart->setMinimumHeight(220);
+    m_chart->setMinimumHeight(150); // the window fits a screen 768 pixels high
     new QVBoxLayout(m_chart);
     m_chart->layout()->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_chart, 1);

@@ -105,6 +105,10 @@ void MainWindow::bindControls(const QList<QWidget*>& built) {
         case CalendarLine:
             m_calendarLine = static_cast<QLabel*>(w);
             break;
+        case RecentDraws:
+            m_recentDraws = static_cast<QLabel*>(w);
+            m_recentDraws->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            break;
         case UpdateNowButton:
             m_updateNowButton = static_cast<QPushButton*>(w);
             break;
@@ -324,6 +328,10 @@ void MainWindow::showGame() {
             row[p]->setVisible(shown);
         m_selectedCells[p]->setVisible(shown);
     }
+    // A game of fewer rows shows its newest draws in the room they leave.
+    const int rowsEnd = 48 + 24 * rules.positions + 6;
+    m_recentDraws->setGeometry(8, rowsEnd, 424, 216 - rowsEnd);
+    m_recentDraws->setVisible(rules.positions < PositionCount);
     setEntryLimit(m_numberBox, longestTypedNumber(m_game));
     m_entryLabel->setText(rules.entryHint ? QString::fromUtf8(rules.entryHint)
                                           : m_entryLabel->property("layoutText").toString());

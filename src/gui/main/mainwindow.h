@@ -96,6 +96,7 @@ public:
     static bool updatesAtStart();
     // The calendar line (下期) as the clock and the pool stand now.
     void showCalendarLine();
+    void showRecentDraws(const store::PoolRead& read);
 
 signals:
     // A change of the pool that ran on the worker thread has ended and been shown.
@@ -207,6 +208,7 @@ private:
     std::array<QLineEdit*, PositionCount> m_dimensionCells{}; // 推荐号8-14 (三维推荐)
     std::array<QLabel*, PositionCount> m_rowLabels{}; // 标签1, 标签4-9 (第一位：...)
 
+    QLabel* m_recentDraws = nullptr;
     QLabel* m_calendarLine = nullptr;         // 下期
     QPushButton* m_updateNowButton = nullptr; // 立即更新
     QAction* m_updateAtStartItem = nullptr;   // 号库 → 启动时自动更新开奖号码

@@ -104,6 +104,8 @@ const QList<ControlRow>& mainWindowControls() {
     // The calendar under the groups: the next draw, what the pool lacks.
     {"下期", Kind::Label, InWindow, 16, 259, 536, 18, "", "#c06000", nullptr, "宋体", 12, false, AlignDefault, 0, CalendarLine, 0},
     {"立即更新", Kind::Button, InWindow, 560, 258, 72, 20, "立即更新", nullptr, nullptr, nullptr, 0, false, AlignDefault, TabStop|Hidden, UpdateNowButton, 0},
+    // The newest draws, in the room a game of fewer rows leaves under its grid.
+    {"近期开奖", Kind::Label, InGroup1, 8, 128, 424, 88, "", "#404040", nullptr, "宋体", 13, false, AlignDefault, Hidden, RecentDraws, 0},
     {"号28", Kind::EditBox, InGroup1, 432, 24, 128, 25, "三维推荐", "#c06000", "#ffffff", "微软雅黑", 14, true, AlignCentre, ReadOnly|Hidden},
     {"推荐号8", Kind::EditBox, InGroup1, 432, 48, 128, 25, "", "#c06000", "#ffffff", "黑体", 21, true, AlignCentre, ReadOnly|Hidden, DimensionCell, 0},
     {"推荐号9", Kind::EditBox, InGroup1, 432, 72, 128, 24, "", "#c06000", "#ffffff", "黑体", 21, true, AlignCentre, ReadOnly|Hidden, DimensionCell, 1},

@@ -37,6 +37,7 @@ enum MainWindowSlot : int {
     DimensionCell,
     CalendarLine,
     UpdateNowButton,
+    RecentDraws,
 };
 
 extern const char* const CreditLine;

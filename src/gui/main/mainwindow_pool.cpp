@@ -57,6 +57,7 @@ void MainWindow::showPoolDisplay(const store::PoolRead& read) {
     if (read.ok())
         tellDrawnBets(store::drawPeriods(read.texts), read.texts);
     m_newest = read.ok() ? last.period.toInt() : 0;
+    showRecentDraws(read);
     // The period box holds the next period to enter, unless the player typed one.
     if (m_newest > 0 && m_periodBox->text().isEmpty()) {
         const calendar::Draw next = store::calendarOf(site()).after(m_newest);
@@ -66,6 +67,23 @@ void MainWindow::showPoolDisplay(const store::PoolRead& read) {
         }
     }
     showCalendarLine();
+}
+
+void MainWindow::showRecentDraws(const store::PoolRead& read) {
+    if (rulesOf(m_game).positions >= PositionCount)
+        return; // no room: the grid has every row
+    const int lines =
+        std::max(1, m_recentDraws->height() / QFontMetrics(m_recentDraws->font()).lineSpacing());
+    QStringList shown;
+    if (read.ok()) {
+        const QStringList draws =
+            pool::recentDrawLines(read.texts, store::calendarOf(site()), m_game, lines);
+        for (const QString& draw : draws)
+            shown << (shown.isEmpty() ? QStringLiteral("近期开奖：")
+                                      : QStringLiteral("　　　　　")) +
+                         draw;
+    }
+    m_recentDraws->setText(shown.join(QLatin1Char('\n')));
 }
 
 void MainWindow::showCalendarLine() {

@@ -143,17 +143,29 @@ void fitFont(QWidget* w) {
     const int built = w->property(BuiltPixelSizeProperty).toInt();
     QFont font = w->font();
     int size = built;
+    int stretch = 100;
     if (w->property(FittedProperty).toBool()) {
+        // Narrower letters first, then smaller ones: the values of a back
+        // number (0 to 14) keep as much of their height as they can.
         const QString text = w->property("text").toString();
         const int room = textRoom(w);
         for (; size > 7; --size) {
             font.setPixelSize(size);
+            for (const int narrower : {100, int(QFont::SemiCondensed), int(QFont::Condensed)}) {
+                font.setStretch(narrower);
+                if (QFontMetrics(font).horizontalAdvance(text) <= room) {
+                    stretch = narrower;
+                    break;
+                }
+            }
             if (QFontMetrics(font).horizontalAdvance(text) <= room)
                 break;
+            stretch = 100;
         }
     }
-    if (w->font().pixelSize() != size) {
+    if (w->font().pixelSize() != size || w->font().stretch() != stretch) {
         font.setPixelSize(size);
+        font.setStretch(stretch);
         w->setFont(font);
     }
 }
