@@ -423,6 +423,8 @@ void GamesTest::switchGamesFromTheMenu() {
         QCOMPARE(fixture->get("推荐号3")->isVisible(), true);
         QVERIFY(fixture->get<QLabel>("标签2")->text().contains(QString::number(daily.rows)));
         QCOMPARE(fixture->get<QLabel>("号库显示")->text(), QStringLiteral("号库数量：0"));
+        // No period of the game left behind is suggested (an empty pool: none).
+        QCOMPARE(fixture->get<QLineEdit>("编辑框2")->text(), QString());
         // The number box takes no more digits than the game has.
         fixture->get<QLineEdit>("编辑框1")->setText(QString::fromLatin1(daily.tooLong));
         QCOMPARE(fixture->get<QLineEdit>("编辑框1")->text().size(), daily.rows);

@@ -2,6 +2,8 @@
 // from a temporary file that is gone afterwards.
 #include "core/base/files.h"
 #include "core/base/globals.h"
+#include "gui/about/aboutwindow.h"
+#include "gui/about/showcasewindow.h"
 #include "gui/base/gui.h"
 #include "gui/help/document.h"
 #include "gui/help/helpwindow.h"
@@ -15,7 +17,10 @@
 #include "gui/help/manualview.h"
 
 #include <QDir>
+#include <QMenu>
+#include <QMenuBar>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -98,10 +103,24 @@ private slots:
     void clicksReachOnlyTheRightStrip();
     void secondRequestBringsTheOpenWindowForward();
     void closingTheMainWindowEndsWithHelpOpen();
+    void manualNamesEveryMenuItemAndWindow();
+    void manualFitsItsWindow();
 
 private:
     std::unique_ptr<QTemporaryDir> m_temp;
 };
+
+namespace {
+
+// The manual's text as the help window shows it.
+QString manualText() {
+    const help::MimeHtml m = help::parseMimeHtml(help::helpDocument());
+    QTextDocument document;
+    document.setHtml(m.html);
+    return document.toPlainText();
+}
+
+} // namespace
 
 void HelpTest::init() {
     setProductGlobals();
@@ -133,7 +152,9 @@ void HelpTest::documentIsSelfContained() {
     QVERIFY(html.contains("<meta charset=\"utf-8\">"));
     QVERIFY(html.contains(QStringLiteral("<title>Zanvelo使用帮助</title>")));
     for (const char* section :
-         {"一、打开软件", "二、输入往期号码", "三、计算下期号码", "四、如何选号"})
+         {"一、第一次打开", "二、号库的更新与下期", "三、推荐号码与表格", "四、四种彩票",
+          "五、统计分析", "六、我的投注", "七、备份、恢复与帮助", "八、命令行 zanvelo-cli",
+          "九、关于中奖的机会"})
         QVERIFY2(html.contains(QString::fromUtf8(section)), section);
     QVERIFY(html.contains(QStringLiteral("本软件的任何推荐都不能提高中奖的机会")));
     // Every picture the page refers to is a base64 PNG part at that location.
@@ -164,7 +185,9 @@ void HelpTest::windowShowsTheManualAndLeavesNoFile() {
     QCOMPARE(view->title(), QStringLiteral("Zanvelo使用帮助"));
     const QString text = view->toPlainText();
     for (const char* section :
-         {"一、打开软件", "二、输入往期号码", "三、计算下期号码", "四、如何选号"})
+         {"一、第一次打开", "二、号库的更新与下期", "三、推荐号码与表格", "四、四种彩票",
+          "五、统计分析", "六、我的投注", "七、备份、恢复与帮助", "八、命令行 zanvelo-cli",
+          "九、关于中奖的机会"})
         QVERIFY2(text.contains(QString::fromUtf8(section)), section);
     // Every picture of the page comes out of the document's own parts.
     int pictures = 0;
@@ -325,4 +348,63 @@ void HelpTest::closingTheMainWindowEndsWithHelpOpen() {
 }
 
 QTEST_MAIN(HelpTest)
+void HelpTest::manualNamesEveryMenuItemAndWindow() {
+    // Every item of the menu bar and of the right-click menu, and the title
+    // of every window the program opens, is found in the manual.
+    const QString text = manualText();
+    MainWindowFixture fixture;
+    ScriptedInteraction quiet;
+    QStringList missing;
+    auto need = [&](const QString& name) {
+        if (!text.contains(name))
+            missing << name;
+    };
+    QList<QMenu*> menus{fixture.window->findChild<QMenu*>(QStringLiteral("ShortcutMenu"))};
+    for (QAction* top : fixture.window->menuBar()->actions()) {
+        need(top->text());
+        menus << top->menu();
+    }
+    QVERIFY(menus.size() == 7);
+    for (QMenu* menu : menus)
+        for (QAction* item : menu->actions())
+            if (!item->isSeparator())
+                need(item->text());
+    // The windows the menus open, their titles without the game's mark.
+    const QStringList before = [] {
+        QStringList names;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            names << w->windowTitle();
+        return names;
+    }();
+    for (const char* item : {"号码走势图", "历史回测", "对奖", "选号方案"})
+        fixture.menuItem("统计分析", item)->trigger();
+    fixture.menuItem("投注", "我的投注")->trigger();
+    fixture.menuItem("软件帮助", "使用说明")->trigger();
+    // 关于我们 is a modal dialog: its title is read off one made here.
+    QStringList titles{fixture.window->windowTitle(), ui::AboutWindow().windowTitle(),
+                       ui::ShowcaseWindow().windowTitle()};
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && !w->windowTitle().isEmpty())
+            titles << w->windowTitle();
+    QVERIFY2(titles.size() >= 9 && titles.contains(QStringLiteral("Zanvelo 我的投注")),
+             qPrintable(titles.join(", ")));
+    for (QString title : titles)
+        need(title.remove(QRegularExpression(QStringLiteral(" \\(.*\\)$"))));
+    QVERIFY2(missing.isEmpty(), qPrintable(missing.join(", ")));
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != fixture.window && w->isWindow() && w->isVisible() &&
+            !before.contains(w->windowTitle()))
+            w->close();
+}
+
+void HelpTest::manualFitsItsWindow() {
+    // No sideways scroll: every picture and line fits the view's width.
+    ui::openHelpWindow();
+    auto* window = qobject_cast<ui::HelpWindow*>(findWindow("HelpWindow"));
+    QVERIFY(window && window->isVisible());
+    QTRY_VERIFY(window->view()->document()->size().height() > 2000);
+    QCOMPARE(window->view()->horizontalScrollBar()->maximum(), 0);
+    QVERIFY(window->view()->verticalScrollBar()->maximum() > 0);
+}
+
 #include "test_help.moc"

@@ -361,6 +361,8 @@ bool MainWindow::chooseGame(Game game) {
         action->setChecked(action->data().toInt() == int(game));
     clearResults(true);
     showGame();
+    // The period box suggests the next period of the game now shown.
+    m_periodBox->clear();
     refreshPoolDisplay();
     if (m_outerSize.width() != NarrowWidth)
         fillPoolList();
