@@ -1,5 +1,5 @@
 // The backtest on the real draws: replays the recommendation on the built-in
-// history of each game and writes, for each, the table of the README's
+// history of each game and writes, for each, the table of docs/real-history.md's
 // section (the lead hits of each position beside chance, the prizes, the
 // winnings against the stake and against random tickets) and the picture of
 // the cumulative lead hits against the chance line.

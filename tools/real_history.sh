@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The honest figure on real draws: replays the recommendation on the built-in
 # history of every game (tools/real_history.cpp) and writes the tables of the
-# README's section to standard output and the pictures to docs/.
+# section of docs/real-history.md to standard output and the pictures to docs/.
 #
 #   tools/real_history.sh [FOLDER]     (pictures into FOLDER, default docs)
 set -euo pipefail
