@@ -79,6 +79,8 @@ QByteArray bookText(const Book& book, Game game);
 Json betJson(const Bet& bet);
 Json amountJson(const Bet& bet);
 std::optional<Book> parseBook(const QByteArray& text, Game game, QString* problem);
+// The refusal of a bet of more combinations than the cap.
+QString betTooLarge();
 
 // Changes the book all or nothing under the folder's lock: change returns
 // the refusal, or nothing to store the book it changed. A book that cannot be
