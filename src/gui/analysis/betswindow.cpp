@@ -9,6 +9,7 @@
 #include "core/store/messages.h"
 #include "gui/widgets/framedwindow.h"
 #include "gui/widgets/linechart.h"
+#include "gui/widgets/widgets.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -68,11 +69,7 @@ BetsWindow::BetsWindow(Game game, QWidget* parent) : QWidget(parent), m_game(gam
     // 添加: typed tickets (numbers or SETS, separated by spaces), the
     // numbers of the main window, or a file of 选号方案.
     auto* add = new QHBoxLayout;
-    m_play = new QComboBox(this);
-    m_play->setObjectName(QStringLiteral("投注玩法"));
-    for (const slip::PlayRow& row : slip::allPlays())
-        if (slip::gameHasPlay(game, row.play))
-            m_play->addItem(QString::fromUtf8(row.name), int(row.play));
+    m_play = makePlayChoice(game, QStringLiteral("投注玩法"), this);
     m_play->setEnabled(m_play->count() > 1);
     add->addWidget(m_play);
     add->addWidget(new QLabel(QStringLiteral("号码："), this));

@@ -7,6 +7,7 @@
 #include "core/store/historystore.h"
 #include "core/store/messages.h"
 #include "gui/widgets/framedwindow.h"
+#include "gui/widgets/widgets.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -126,11 +127,7 @@ SlipWindow::SlipWindow(Game game, QWidget* parent) : QWidget(parent), m_game(gam
     // The play: 排列3 has seven, the other games 直选 alone.
     auto* playLine = new QHBoxLayout;
     playLine->addWidget(new QLabel(QStringLiteral("玩法"), this));
-    m_play = new QComboBox(this);
-    m_play->setObjectName(QStringLiteral("玩法"));
-    for (const slip::PlayRow& row : slip::allPlays())
-        if (slip::gameHasPlay(game, row.play))
-            m_play->addItem(QString::fromUtf8(row.name), int(row.play));
+    m_play = makePlayChoice(game, QStringLiteral("玩法"), this);
     if (m_play->count() == 1) {
         m_play->setEnabled(false);
         m_play->setToolTip(QStringLiteral("%1只有直选；组选、和值、组合与胆拖用于排列3。")

@@ -53,11 +53,7 @@ TicketWindow::TicketWindow(Game game, QWidget* parent) : QWidget(parent), m_game
     top->addWidget(m_number, 1);
     // The play: a number as 直选 or 组选, or a pick of another play of 排列3
     // (组合, 组选3, 组选6 and 胆拖, the sums), each of its bets checked.
-    m_play = new QComboBox(this);
-    m_play->setObjectName(QStringLiteral("对奖玩法"));
-    for (const slip::PlayRow& row : slip::allPlays())
-        if (slip::gameHasPlay(m_game, row.play))
-            m_play->addItem(QString::fromUtf8(row.name), int(row.play));
+    m_play = makePlayChoice(m_game, QStringLiteral("对奖玩法"), this);
     m_play->setVisible(m_play->count() > 1);
     top->addWidget(m_play);
     connect(m_play, &QComboBox::currentIndexChanged, this,

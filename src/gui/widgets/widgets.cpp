@@ -1,5 +1,7 @@
 #include "gui/widgets/widgets.h"
 
+#include "core/slip/plays.h"
+
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
@@ -190,6 +192,15 @@ void setTextColour(QWidget* control, const QColor& colour) {
     palette.setColor(QPalette::Text, colour);
     palette.setColor(QPalette::WindowText, colour);
     control->setPalette(palette);
+}
+
+QComboBox* makePlayChoice(Game game, const QString& name, QWidget* parent) {
+    auto* choice = new QComboBox(parent);
+    choice->setObjectName(name);
+    for (const slip::PlayRow& row : slip::allPlays())
+        if (slip::gameHasPlay(game, row.play))
+            choice->addItem(QString::fromUtf8(row.name), int(row.play));
+    return choice;
 }
 
 void setEntryLimit(QLineEdit* box, int length) {

@@ -1,6 +1,9 @@
 // Small widgets of the program's windows.
 #pragma once
 
+#include "core/game/game.h"
+
+#include <QComboBox>
 #include <QLineEdit>
 #include <QStyledItemDelegate>
 #include <QValidator>
@@ -88,5 +91,9 @@ void setTextColour(QWidget* control, const QColor& colour);
 // The longest text an entry box takes (EntryValidator reads it); a longer
 // text is cut to it.
 void setEntryLimit(QLineEdit* box, int length);
+
+// The choice of a play (玩法) of the game, by its object name: each play the
+// game has, its slip::Play as the item's data.
+QComboBox* makePlayChoice(Game game, const QString& name, QWidget* parent);
 
 } // namespace zv::ui
