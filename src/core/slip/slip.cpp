@@ -1,3 +1,5 @@
+// The slip (选号方案): the walk over the whole number space, position by
+// position, that counts, lists and prizes the tickets the filters keep.
 #include "core/slip/slip.h"
 
 #include "core/base/files.h"
