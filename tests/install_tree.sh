@@ -25,6 +25,10 @@ for f in "$bin/zanvelo" "$bin/zanvelo-cli" \
          "$dest/usr/share/zanvelo/installed"; do
   [ -e "$f" ] || fail "missing ${f#$dest}"
 done
+# The man page is made from the Chinese --help, in UTF-8 (help2man in a C
+# locale once wrote it as Latin-1 mojibake).
+grep -q "号库" "$dest/usr/share/man/man1/zanvelo-cli.1" || fail "the man page lacks the Chinese help"
+! grep -q "å" "$dest/usr/share/man/man1/zanvelo-cli.1" || fail "the man page is mojibake"
 desktop-file-validate "$dest/usr/share/applications/example.korvane.zanvelo.desktop" || fail "the desktop entry does not validate"
 appstreamcli validate --pedantic --no-net "$dest/usr/share/metainfo/example.korvane.zanvelo.metainfo.xml" >"$work/as.log" 2>&1 \
   || { cat "$work/as.log"; fail "the metainfo does not validate"; }
