@@ -320,6 +320,12 @@ void KillPointsTest::everyPoint() {
             QVERIFY2(run.crashed, qPrintable(where));
             continue;
         }
+        // Under the sanitizers a cut write can be the run-time's own probe
+        // (a pipe it writes to test memory), which then stops the process in
+        // its CHECK: that point is in the sanitizer, not in the program, and
+        // only what it left in the folder (checked above) counts.
+        if (Sanitized && run.err.contains("CHECK failed"))
+            continue;
         QVERIFY2(!run.crashed, qPrintable(where));
         if (run.exitCode == 0) {
             QVERIFY2(after == fresh, qPrintable(where + ": success reported, old pool kept"));

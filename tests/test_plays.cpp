@@ -50,7 +50,8 @@ QStringList betsOf(const slip::Slip& s) {
 unsigned digitsOf(const char* text) {
     unsigned digits = 0;
     for (const char* c = text; *c; ++c)
-        digits |= 1u << (*c - '0');
+        if (*c >= '0' && *c <= '9') // a pick of sums has commas too
+            digits |= 1u << (*c - '0');
     return digits;
 }
 
