@@ -1,6 +1,6 @@
 // The file services and the names of temporary files.
 #include "core/base/files.h"
-#include "special_files.h"
+#include "fifo_and_device.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,8 +4,8 @@
 // output that cannot be written, control characters in notes and in quoted
 // input. Whatever comes, it refuses with a message, changes nothing and never
 // replaces a device.
+#include "fifo_and_device.h"
 #include "folder_files.h"
-#include "special_files.h"
 
 #include "core/base/files.h"
 #include "core/base/limits.h"
