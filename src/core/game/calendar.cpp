@@ -187,6 +187,11 @@ QString shortDayText(const Draw& draw) {
                                                                      .arg(weekdayName(draw.date));
 }
 
+QString monthDayText(const Draw& draw) {
+    return (draw.estimated ? QStringLiteral("约") : QString()) +
+           draw.date.toString(QStringLiteral("MM-dd"));
+}
+
 QString dayText(const Draw& draw) {
     return (draw.estimated ? QStringLiteral("约") : QString()) + draw.date.toString(Qt::ISODate) +
            QStringLiteral("（%1）").arg(weekdayName(draw.date));

@@ -144,6 +144,8 @@ Outlook outlook(const Calendar& calendar, int newest, const QDateTime& now, int 
 
 // 12月14日（周一）, and 2026-12-14（周一）; "约" before an estimated day.
 QString shortDayText(const Draw& draw);
+// 12-14, where a row has little room; "约" before an estimated day.
+QString monthDayText(const Draw& draw);
 QString dayText(const Draw& draw);
 QString weekdayName(const QDate& date); // 周一 ... 周日
 

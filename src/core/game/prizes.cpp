@@ -91,6 +91,13 @@ bool isGroupTicket(const Text& codes) {
     return codes.size() == 3 && groupRank(ticketOf(codes)) != 0;
 }
 
+QString formOfThree(const Text& codes) {
+    const int rank = groupRank(ticketOf(codes.left(3)));
+    return rank == 2   ? QStringLiteral("组三")
+           : rank == 3 ? QStringLiteral("组六")
+                       : QStringLiteral("豹子");
+}
+
 QList<int> betRanks(Game game, Bet bet, const Text& codes) {
     QList<int> ranks;
     if (bet == Bet::Group) {

@@ -60,4 +60,8 @@ int prizeRanks(Game game);
 // for 0.
 QString prizeName(int rank, Game game);
 
+// The form of three digits: 组三 (exactly two equal), 组六 (all different) or
+// 豹子 (all equal).
+QString formOfThree(const Text& codes);
+
 } // namespace zv

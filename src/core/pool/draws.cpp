@@ -1,6 +1,7 @@
 #include "core/pool/draws.h"
 
 #include "core/base/number.h"
+#include "core/game/prizes.h"
 
 #include <algorithm>
 #include <vector>
@@ -164,7 +165,10 @@ QStringList recentDrawLines(const store::StoreTexts& texts, const calendar::Cale
                             Game game, int count) {
     QList<store::DrawRecord> newest;
     store::walkDraws(
-        texts, [&](const Text& period, const Text& digits) { newest.append({period, digits}); },
+        texts,
+        [&](const Text& period, const Text& digits) {
+            newest.append({period, digits});
+        },
         [&] { return newest.size() < count; });
     const int front = rulesOf(game).positions - (rulesOf(game).backNumber ? 1 : 0);
     QStringList lines;
@@ -172,8 +176,7 @@ QStringList recentDrawLines(const store::StoreTexts& texts, const calendar::Cale
         QString line = QString::fromLatin1(d->period) + QStringLiteral("期");
         const calendar::Draw day = calendar.dayOf(d->period.toInt());
         if (day.valid())
-            line += QLatin1Char(' ') + (day.estimated ? QStringLiteral("约") : QString()) +
-                    day.date.toString(QStringLiteral("MM-dd"));
+            line += QLatin1Char(' ') + calendar::monthDayText(day);
         line += QStringLiteral("  ") + QString::fromLatin1(numberText(d->digits, game));
         int sum = 0, low = 9, high = 0;
         for (int i = 0; i < front && i < d->digits.size(); ++i) {
@@ -183,14 +186,8 @@ QStringList recentDrawLines(const store::StoreTexts& texts, const calendar::Cale
             high = std::max(high, v);
         }
         line += QStringLiteral("  和值%1 跨度%2").arg(sum).arg(high - low);
-        if (front == 3) {
-            const QByteArray three = d->digits.left(3);
-            const int alike =
-                int(three[0] == three[1]) + int(three[1] == three[2]) + int(three[0] == three[2]);
-            line += alike == 0   ? QStringLiteral(" 组六")
-                    : alike == 3 ? QStringLiteral(" 豹子")
-                                 : QStringLiteral(" 组三");
-        }
+        if (front == 3)
+            line += QLatin1Char(' ') + formOfThree(d->digits);
         lines << line;
     }
     return lines;

@@ -39,10 +39,7 @@ QStringList periodsOf(const store::StoreTexts& texts, const calendar::Calendar& 
     for (const Text& period : store::drawPeriods(texts)) {
         const calendar::Draw day = calendar.dayOf(period.toInt());
         periods.append(fromGbk(period) +
-                       (day.valid() ? QStringLiteral(" %1%2").arg(
-                                          day.estimated ? QStringLiteral("约") : QString(),
-                                          day.date.toString(QStringLiteral("MM-dd")))
-                                    : QString()));
+                       (day.valid() ? QLatin1Char(' ') + calendar::monthDayText(day) : QString()));
     }
     return periods;
 }

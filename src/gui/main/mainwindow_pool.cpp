@@ -175,8 +175,7 @@ void MainWindow::fillPoolList() {
         const calendar::Draw day = calendar.dayOf(period.toInt());
         QString row = pool::listRowText(period, digits, m_game);
         if (room && day.valid())
-            row += QStringLiteral("  ") + (day.estimated ? QStringLiteral("约") : QString()) +
-                   day.date.toString(QStringLiteral("MM-dd"));
+            row += QStringLiteral("  ") + calendar::monthDayText(day);
         auto* item = new QListWidgetItem(row, m_poolList);
         if (day.valid())
             item->setToolTip(calendar::dayText(day));
