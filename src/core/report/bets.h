@@ -19,7 +19,8 @@ QString betsList(const book::Check& check);
 QString betsTotals(const book::Totals& totals);
 // bets list --json and bets check --json.
 QByteArray betsJson(const book::Check& check);
-// 导出 CSV: id,period,tickets,times,cost,result.
+// 导出 CSV: the Chinese header, then a row a bet (number, period, play, tickets,
+// times, cost, result, fixed prizes, amount entered, note, time entered).
 QByteArray betsCsv(const book::Check& check);
 // What the drawn bets of a check won, a line each: 第26114期：投注 #3 中
 // 五等奖 1 注，30 元 (of book::newlyDrawn: what a change of the pool brought).

@@ -194,6 +194,25 @@ bool gameHasPlay(Game game, Play play) {
     return play == Play::Direct || takesGroupBets(game);
 }
 
+QString pickExample(Play play) {
+    switch (play) {
+    case Play::Direct:
+        return {};
+    case Play::DirectSum:
+    case Play::GroupSum:
+        return QStringLiteral("和值，如 13，或几个和值 9,10,11");
+    case Play::Combo:
+        return QStringLiteral("3至10个不同的数字，如 0123：它们每3个的每种顺序");
+    case Play::Group:
+        return QStringLiteral("3位数字，至少两个不同，如 112 或 358，不论顺序");
+    case Play::Group3:
+        return QStringLiteral("2至10个不同的数字，如 12：每两个组成 aab 与 abb");
+    case Play::Group6:
+        return QStringLiteral("3至10个不同的数字，如 12345；胆拖写作 胆码+拖码，如 1+2345");
+    }
+    return {};
+}
+
 QString playRefusal(Game game, Play play) {
     return QStringLiteral("%1只有直选：没有%2这种玩法（%2只用于排列3）。")
         .arg(QString::fromUtf8(rulesOf(game).menuName), playName(play));

@@ -44,6 +44,10 @@ bool gameHasPlay(Game game, Play play);
 // The refusal of a play the game does not offer.
 QString playRefusal(Game game, Play play);
 
+// How a pick of a play other than 直选 is written, shown where it is typed
+// (empty for 直选, whose sets each window shows in its own way).
+QString pickExample(Play play);
+
 // A pick of a play as the player writes it (see the table above), into the
 // slip's pick: the sets of 直选, the digits, the 胆, the sums or the number.
 // The error says what is wrong, and the slip is left as it was.

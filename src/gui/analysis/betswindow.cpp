@@ -15,7 +15,6 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
-#include <QHash>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -132,15 +131,11 @@ BetsWindow::BetsWindow(Game game, QWidget* parent) : QWidget(parent), m_game(gam
 
     connect(m_play, &QComboBox::currentIndexChanged, this, [this] {
         // How a ticket of the play is written.
-        static const QHash<int, QString> examples{
-            {int(slip::Play::Direct), QStringLiteral("号码或复式，空格分开")},
-            {int(slip::Play::DirectSum), QStringLiteral("和值，如 13 或 9,10,11")},
-            {int(slip::Play::Combo), QStringLiteral("3至10个数字，如 0123")},
-            {int(slip::Play::Group), QStringLiteral("组选号码，如 112 358，空格分开")},
-            {int(slip::Play::Group3), QStringLiteral("2至10个数字，如 12")},
-            {int(slip::Play::Group6), QStringLiteral("3至10个数字如 12345，或胆拖 1+2345")},
-            {int(slip::Play::GroupSum), QStringLiteral("和值，如 13 或 9,10,11")}};
-        m_tickets->setPlaceholderText(examples.value(int(currentPlay())));
+        const slip::Play play = currentPlay();
+        m_tickets->setPlaceholderText(
+            play == slip::Play::Direct ? QStringLiteral("号码或复式，空格分开")
+            : play == slip::Play::Group ? slip::pickExample(play) + QStringLiteral("；几注空格分开")
+                                        : slip::pickExample(play));
     });
     connect(addTyped, &QPushButton::clicked, this, &BetsWindow::addTyped);
     connect(m_tickets, &QLineEdit::returnPressed, this, &BetsWindow::addTyped);

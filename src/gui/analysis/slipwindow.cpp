@@ -35,26 +35,6 @@ constexpr int RowsAtATime = 1000;
 // More tickets than this go to a file, not to the clipboard.
 constexpr long long MostToCopy = 100'000;
 
-// How a pick of each play is written, shown where it is typed.
-QString pickExample(slip::Play play) {
-    switch (play) {
-    case slip::Play::Direct:
-        return {};
-    case slip::Play::DirectSum:
-    case slip::Play::GroupSum:
-        return QStringLiteral("和值，如 13，或几个和值 9,10,11");
-    case slip::Play::Combo:
-        return QStringLiteral("3至10个不同的数字，如 0123：它们每3个的每种顺序");
-    case slip::Play::Group:
-        return QStringLiteral("3位数字，至少两个不同，如 112 或 358，不论顺序");
-    case slip::Play::Group3:
-        return QStringLiteral("2至10个不同的数字，如 12：每两个组成 aab 与 abb");
-    case slip::Play::Group6:
-        return QStringLiteral("3至10个不同的数字，如 12345；胆拖写作 胆码+拖码，如 1+2345");
-    }
-    return {};
-}
-
 } // namespace
 
 QString SlipTicketModel::widestTicket(Game game) {
@@ -269,7 +249,7 @@ void SlipWindow::playChanged() {
     const slip::Play play = currentPlay();
     const bool direct = play == slip::Play::Direct;
     m_pickPages->setCurrentIndex(direct ? 0 : 1);
-    m_pick->setPlaceholderText(pickExample(play));
+    m_pick->setPlaceholderText(slip::pickExample(play));
     // 重号 compares positions with the newest draw: 直选 alone.
     if (!m_newest.isEmpty()) {
         m_ranges[4].on->setEnabled(direct);
@@ -337,7 +317,7 @@ void SlipWindow::slipChanged() {
         wrong = !hint.isEmpty();
     }
     if (!wrong && currentPlay() != slip::Play::Direct)
-        hint = pickExample(currentPlay());
+        hint = slip::pickExample(currentPlay());
     m_pickHint->setText(hint);
     m_pickHint->setStyleSheet(wrong ? QStringLiteral("color: #b00000;") : QString());
     // One count at a time; a change meanwhile is counted after it.

@@ -62,12 +62,7 @@ TicketWindow::TicketWindow(Game game, QWidget* parent) : QWidget(parent), m_game
                 const bool number = play == slip::Play::Direct || play == slip::Play::Group;
                 // A pick has '+' and ',' that a number has not.
                 m_number->setValidator(number ? new EntryValidator(m_number) : nullptr);
-                m_number->setPlaceholderText(
-                    number ? placeholder
-                    : play == slip::Play::DirectSum || play == slip::Play::GroupSum
-                        ? QStringLiteral("和值，如 13 或 9,10,11")
-                    : play == slip::Play::Group6 ? QStringLiteral("如 12345，或胆拖 1+2345")
-                                                 : QStringLiteral("不同的数字，如 0123"));
+                m_number->setPlaceholderText(number ? placeholder : slip::pickExample(play));
             });
     auto* check = new QPushButton(QStringLiteral("对奖"), this);
     check->setObjectName(QStringLiteral("对奖按钮"));
