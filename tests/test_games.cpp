@@ -17,6 +17,7 @@
 #include "core/engine/omission.h"
 #include "core/engine/recommendation.h"
 #include "core/engine/ticket.h"
+#include "core/game/choice.h"
 #include "core/game/prizes.h"
 #include "core/pool/csv.h"
 #include "core/pool/draws.h"
@@ -455,7 +456,7 @@ void GamesTest::switchGamesFromTheMenu() {
     // The choice is remembered: the next start opens the game chosen last,
     // and zanvelo-cli without --game works in it.
     chooseFromMenu(*fixture, "排列5");
-    QCOMPARE(ui::savedGame(), Game::Pl5);
+    QCOMPARE(chosenGame(), Game::Pl5);
     const CliRun list = runCli({"--dir", dir, "list"});
     QCOMPARE(list.status, 0);
     QVERIFY2(list.out.startsWith(QStringLiteral("第26266期  ")) && list.out.count('\n') == 1 &&
@@ -470,7 +471,7 @@ void GamesTest::firstStart() {
     QTemporaryDir settings;
     useSettingsIn(settings.path());
     app::setUpApplication();
-    QCOMPARE(ui::savedGame(), Game::New);
+    QCOMPARE(chosenGame(), Game::New);
     zv::offer(QStringLiteral("号库中还没有号码。"), QStringLiteral("号库"), [] {});
     auto* box = qobject_cast<QMessageBox*>(findWindow(QStringLiteral("OfferBox")));
     QVERIFY(box);

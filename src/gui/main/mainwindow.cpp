@@ -7,6 +7,7 @@
 #include "core/book/book.h"
 #include "core/engine/analysis.h"
 #include "core/engine/recommendation.h"
+#include "core/game/choice.h"
 #include "core/help/links.h"
 #include "core/pool/draws.h"
 #include "core/store/messages.h"
@@ -356,7 +357,7 @@ bool MainWindow::chooseGame(Game game) {
     }
     m_game = game;
     m_shownPeriods.reset();
-    saveGame(game);
+    saveChosenGame(game);
     for (QAction* action : m_gameMenu->actions())
         action->setChecked(action->data().toInt() == int(game));
     clearResults(true);

@@ -51,7 +51,7 @@ void runStartup() {
     if (const QString now = qEnvironmentVariable("ZANVELO_NOW"); !now.isEmpty())
         calendar::setClock(now);
     ui::showShowcaseWindow();
-    auto* window = new ui::MainWindow(ui::savedGame(), {setUpMainWindow, endProgram});
+    auto* window = new ui::MainWindow(chosenGame(), {setUpMainWindow, endProgram});
     window->show();
     setUpMainWindow(window);
     window->reportUnreadablePool();
