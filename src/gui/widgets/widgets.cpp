@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <algorithm>
 
 namespace zv::ui {
 
@@ -151,18 +152,18 @@ void fitFont(QWidget* w) {
         // number (0 to 14) keep as much of their height as they can.
         const QString text = w->property("text").toString();
         const int room = textRoom(w);
+        const int stretches[] = {100, QFont::SemiCondensed, QFont::Condensed};
+        auto fits = [&](int tried) {
+            font.setStretch(tried);
+            return QFontMetrics(font).horizontalAdvance(text) <= room;
+        };
         for (; size > 7; --size) {
             font.setPixelSize(size);
-            for (const int narrower : {100, int(QFont::SemiCondensed), int(QFont::Condensed)}) {
-                font.setStretch(narrower);
-                if (QFontMetrics(font).horizontalAdvance(text) <= room) {
-                    stretch = narrower;
-                    break;
-                }
-            }
-            if (QFontMetrics(font).horizontalAdvance(text) <= room)
+            if (const int* found = std::find_if(std::begin(stretches), std::end(stretches), fits);
+                found != std::end(stretches)) {
+                stretch = *found;
                 break;
-            stretch = 100;
+            }
         }
     }
     if (w->font().pixelSize() != size || w->font().stretch() != stretch) {
