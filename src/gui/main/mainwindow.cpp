@@ -243,7 +243,7 @@ void MainWindow::bindEvents() {
     connect(m_updateNowButton, &QPushButton::clicked, this, &MainWindow::updateToNewest);
     // The line follows the clock: sales close, draws are held.
     auto* clock = new QTimer(this);
-    connect(clock, &QTimer::timeout, this, &MainWindow::showCalendarLine);
+    connect(clock, &QTimer::timeout, this, qOverload<>(&MainWindow::showCalendarLine));
     clock->start(30'000);
     auto onLeftPress = [this](TransparentLabel* label, void (*handler)()) {
         connect(label, &TransparentLabel::pressed, this, [handler](Qt::MouseButton button, QPoint) {

@@ -7,6 +7,7 @@
 // change the pool, or the game, waits.
 #pragma once
 
+#include "core/game/calendar.h"
 #include "core/game/game.h"
 #include "core/pool/actions.h"
 #include "core/store/historystore.h"
@@ -96,7 +97,6 @@ public:
     static bool updatesAtStart();
     // The calendar line (下期) as the clock and the pool stand now.
     void showCalendarLine();
-    void showRecentDraws(const store::PoolRead& read);
 
 signals:
     // A change of the pool that ran on the worker thread has ended and been shown.
@@ -138,6 +138,10 @@ private slots:
     void periodBoxChanged();
 
 private:
+    // The calendar line, and the newest draws in the room a short grid
+    // leaves, with the calendar of the game read once.
+    void showCalendarLine(const calendar::Calendar& days);
+    void showRecentDraws(const store::PoolRead& read, const calendar::Calendar& days);
     void bindControls(const QList<QWidget*>& built);
     void buildMenus();
     void bindEvents();

@@ -57,27 +57,27 @@ void MainWindow::showPoolDisplay(const store::PoolRead& read) {
     if (read.ok())
         tellDrawnBets(store::drawPeriods(read.texts), read.texts);
     m_newest = read.ok() ? last.period.toInt() : 0;
-    showRecentDraws(read);
+    const calendar::Calendar days = store::calendarOf(site()); // read once for what follows
+    showRecentDraws(read, days);
     // The period box holds the next period to enter, unless the player typed one.
     if (m_newest > 0 && m_periodBox->text().isEmpty()) {
-        const calendar::Draw next = store::calendarOf(site()).after(m_newest);
+        const calendar::Draw next = days.after(m_newest);
         if (next.valid()) {
             const QSignalBlocker quiet(m_periodBox); // the focus stays where it is
             m_periodBox->setText(QString::fromLatin1(next.periodText()));
         }
     }
-    showCalendarLine();
+    showCalendarLine(days);
 }
 
-void MainWindow::showRecentDraws(const store::PoolRead& read) {
+void MainWindow::showRecentDraws(const store::PoolRead& read, const calendar::Calendar& days) {
     if (rulesOf(m_game).positions >= PositionCount)
         return; // no room: the grid has every row
     const int lines =
         std::max(1, m_recentDraws->height() / QFontMetrics(m_recentDraws->font()).lineSpacing());
     QStringList shown;
     if (read.ok()) {
-        const QStringList draws =
-            pool::recentDrawLines(read.texts, store::calendarOf(site()), m_game, lines);
+        const QStringList draws = pool::recentDrawLines(read.texts, days, m_game, lines);
         for (const QString& draw : draws)
             shown << (shown.isEmpty() ? QStringLiteral("近期开奖：")
                                       : QStringLiteral("　　　　　")) +
@@ -87,8 +87,11 @@ void MainWindow::showRecentDraws(const store::PoolRead& read) {
 }
 
 void MainWindow::showCalendarLine() {
-    const calendar::Calendar calendar = store::calendarOf(site());
-    const calendar::Outlook o = calendar::outlook(calendar, m_newest, calendar::beijingNow(), 1);
+    showCalendarLine(store::calendarOf(site()));
+}
+
+void MainWindow::showCalendarLine(const calendar::Calendar& days) {
+    const calendar::Outlook o = calendar::outlook(days, m_newest, calendar::beijingNow(), 1);
     QString line;
     if (o.ended)
         line = QStringLiteral("%1已于第%2期停止，没有下期")
