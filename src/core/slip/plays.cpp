@@ -28,18 +28,6 @@ QString playName(Play play) {
     return QString::fromUtf8(playRow(play).name);
 }
 
-// Digits written together ("0358"), each once; nullopt when it is not that.
-std::optional<unsigned> differentDigits(QStringView text) {
-    unsigned digits = 0;
-    for (const QChar c : text) {
-        const int d = c.unicode() - '0';
-        if (d < 0 || d > 9 || (digits & (1u << d)))
-            return std::nullopt;
-        digits |= 1u << d;
-    }
-    return text.isEmpty() ? std::nullopt : std::optional<unsigned>(digits);
-}
-
 QString digitsText(unsigned digits) {
     QString text;
     for (const int d : valuesOf(digits))

@@ -127,6 +127,9 @@ struct ParsedSets {
 ParsedSets parseSets(const QString& text, Game game);
 // A filter's range, "A-B" with A <= B, or "N" for N-N; nullopt when it is not one.
 std::optional<Range> parseRange(const QString& text);
+// Digits written together ("0358"), each once, as a mask; nullopt when the
+// text is not that (empty, another character, a digit twice).
+std::optional<unsigned> differentDigits(QStringView text);
 
 // The values of a position in the order the recommendation ranks them: its
 // selection (精选推荐), then the rest of its priority list, then the other

@@ -8,17 +8,6 @@ namespace zv::slip {
 
 namespace {
 
-// Digits written together ("0358"), each once; nullopt when it is not that.
-std::optional<unsigned> digitsOf(const QString& text) {
-    unsigned digits = 0;
-    for (const QChar c : text) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9') || (digits & (1u << (c.unicode() - '0'))))
-            return std::nullopt;
-        digits |= 1u << (c.unicode() - '0');
-    }
-    return text.isEmpty() ? std::nullopt : std::optional<unsigned>(digits);
-}
-
 // A whole number from 0 to 99.
 std::optional<int> smallNumber(const QString& text) {
     if (text.isEmpty() || text.size() > 2 || !allAsciiDigits(text.toLatin1()))
@@ -50,7 +39,7 @@ QString setFilter(Filters& f, const QString& option, const QString& value) {
     }
     if (option == QLatin1String("dan")) {
         const QStringList parts = value.split(QLatin1Char(':'));
-        const std::optional<unsigned> digits = digitsOf(parts.value(0));
+        const std::optional<unsigned> digits = differentDigits(parts.value(0));
         const std::optional<int> least = parts.size() == 2 ? smallNumber(parts[1]) : 1;
         if (!digits || parts.size() > 2 || !least || *least < 1 || *least > std::popcount(*digits))
             return QStringLiteral("--dan 取不重复的胆码数字，可加“:N”（至少出现其中 N 个，N 为 1 "
@@ -60,7 +49,7 @@ QString setFilter(Filters& f, const QString& option, const QString& value) {
         return {};
     }
     if (option == QLatin1String("kill") || option == QLatin1String("sum-tail")) {
-        const std::optional<unsigned> digits = digitsOf(value);
+        const std::optional<unsigned> digits = differentDigits(value);
         if (!digits)
             return QStringLiteral("--%1 取不重复的数字，如 49，不是%2").arg(option, quoted);
         (option == QLatin1String("kill") ? f.kill : f.sumTails) = *digits;
@@ -162,6 +151,17 @@ ParsedSets parseSets(const QString& text, Game game) {
         parsed.sets << set;
     }
     return parsed;
+}
+
+std::optional<unsigned> differentDigits(QStringView text) {
+    unsigned digits = 0;
+    for (const QChar c : text) {
+        const int d = c.unicode() - '0';
+        if (d < 0 || d > 9 || (digits & (1u << d)))
+            return std::nullopt;
+        digits |= 1u << d;
+    }
+    return text.isEmpty() ? std::nullopt : std::optional<unsigned>(digits);
 }
 
 std::optional<Range> parseRange(const QString& text) {
