@@ -114,7 +114,7 @@ void CliTest::addFollowsTheCalendar() {
     const auto before = filesIn(dir.filePath("pl3"));
     const QList<std::pair<QString, QString>> refused{
         {"26331", "第26331期已在号库中（号库最新一期为第26331期）。号库未作任何改动。"},
-        {"26329", "第26329期早于号库最新一期（第26331期）：开奖号码只能按顺序添加在最新一期之后。"
+        {"26329", "第26329期早于号库最早的一期（第26330期）：开奖号码只能添加在号库最早一期之后。"
                   "号库未作任何改动。"},
         {"26333", "第26333期还没有开奖（12月13日（周日） 21:25 开奖）。号库未作任何改动。"},
         {"26400", "第26400期不是排列3的期号。号库未作任何改动。"},
@@ -472,7 +472,7 @@ void CliTest::recommend() {
     const QByteArray worked = "886999428270809972371770718210350717314488479308463035971916";
     QByteArray csv = "period,digits\n";
     for (int i = 0; i < 29; ++i)
-        csv += QByteArray::number(15000 + i) + "," + QByteArray(7, worked[i]) + "\n";
+        csv += QByteArray::number(15001 + i) + "," + QByteArray(7, worked[i]) + "\n";
     QCOMPARE(zv::writeFile(dir.filePath("pool.csv"), csv), 1);
     QCOMPARE(runCli(inDir(dir, {"import", dir.filePath("pool.csv")})).status, 0);
     const CliRun tooFew = runCli(inDir(dir, {"recommend", "--json"}));
@@ -487,7 +487,7 @@ void CliTest::recommend() {
                        "（七星彩，2020年以前）、new（七星彩）、pl3（排列3）、pl5（排列5）。\n"));
 
     for (int i = 29; i < 60; ++i)
-        csv += QByteArray::number(15000 + i) + "," + QByteArray(7, worked[i]) + "\n";
+        csv += QByteArray::number(15001 + i) + "," + QByteArray(7, worked[i]) + "\n";
     QCOMPARE(zv::writeFile(dir.filePath("pool.csv"), csv), 1);
     QCOMPARE(runCli(inDir(dir, {"import", dir.filePath("pool.csv")})).status, 0);
     const CliRun json = runCli(inDir(dir, {"recommend", "--json"}));

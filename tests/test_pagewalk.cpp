@@ -15,6 +15,7 @@
 #include <QMap>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace zv;
@@ -201,7 +202,9 @@ void PageWalkTest::brokenEntries() {
 }
 
 void PageWalkTest::cliFetchFromLoopback() {
-    setCurrentTimeOverride(QDateTime(QDate(2015, 3, 1), QTime(9, 0)));
+    // A moment after both draws (15066 fell on 2015-06-07).
+    setCurrentTimeOverride(QDateTime(QDate(2015, 12, 1), QTime(9, 0)));
+    const auto clockBack = qScopeGuard([] { setCurrentTimeOverride({}); });
     YearlyPages server({{2015, listingPage({{"15066", "1234567"}, {"15065", "1752033"}})}});
     QTemporaryDir dir;
     const CliRun r =
@@ -216,7 +219,6 @@ void PageWalkTest::cliFetchFromLoopback() {
         QCOMPARE(n, 1);
     const CliRun listed = runCli({"--dir", dir.path(), "list"});
     QCOMPARE(listed.out, QStringLiteral("第15066期  1234567\n第15065期  1752033\n"));
-    setCurrentTimeOverride({});
 }
 
 void PageWalkTest::cliFetchWithoutServerKeepsPool() {

@@ -154,9 +154,13 @@ void PoolActionsTest::addFollowsTheCalendar_data() {
                               << "号码已成功添加！";
     QTest::newRow("one the pool holds") << Game::Pl3 << pool << "26102" << before << Status::Refused
                                         << 0 << "第26102期已在号库中（号库最新一期为第26102期）";
-    QTest::newRow("one older than the newest")
-        << Game::Pl3 << pool << "26101" << before << Status::Refused << 0
-        << "第26101期早于号库最新一期（第26102期）";
+    // A period the pool lacks between its oldest and newest goes in its place.
+    QTest::newRow("one the pool lacks within it")
+        << Game::Pl3 << pool << "26101" << before << Status::Done << 0
+        << "号码已成功添加！第26101期补在号库中间缺少的位置。";
+    QTest::newRow("one older than the oldest")
+        << Game::Pl3 << pool << "26099" << before << Status::Refused << 0
+        << "第26099期早于号库最早的一期（第26100期）";
     QTest::newRow("two left out") << Game::Pl3 << pool << "26105" << before << Status::WouldSkip
                                   << 2 << "号库最新一期为第26102期，到第26105期之间还缺少2期。";
     QTest::newRow("not drawn yet that evening")
@@ -207,7 +211,11 @@ void PoolActionsTest::addFollowsTheCalendar() {
     QCOMPARE(o.skipped, skipped);
     QVERIFY2(o.message.startsWith(message), qPrintable(o.message));
     if (status == Status::Done) {
-        QCOMPARE(periods(game).last(), period.toLatin1());
+        QList<Text> expected = pool.join(',').toLatin1().split(',');
+        expected.append(period.toLatin1());
+        std::sort(expected.begin(), expected.end());
+        QCOMPARE(periods(game), expected);
+        QCOMPARE(o.added.size(), 1);
         return;
     }
     QCOMPARE(filesIn(testSite(game).dir), before);
@@ -297,7 +305,7 @@ void PoolActionsTest::importFile() {
     QFETCH(QByteArray, csv);
     QFETCH(Status, status);
     QFETCH(QString, message);
-    const pool::Outcome o = pool::importCsvFile(game, testSite(game), csv, true);
+    const pool::Outcome o = pool::importCsvFile(game, testSite(game), csv, testNow(), true);
     QCOMPARE(o.status, status);
     QCOMPARE(o.message, message);
     QCOMPARE(store::poolSize(testSite(game)), status == Status::Done ? 1 : 0);
@@ -364,7 +372,7 @@ void PoolActionsTest::fetch() {
             asked.append(address);
             return address.contains("2015") ? page : Bytes();
         },
-        [&](const pool::PageWalk&) { ++read; }, false);
+        [&](const pool::PageWalk&) { ++read; }, testNow(), false);
     QCOMPARE(fetched.status, status == Status::Done ? Status::WouldShrink : status);
     QCOMPARE(read, draws);
     if (status == Status::Refused)
@@ -424,7 +432,7 @@ void PoolActionsTest::update() {
     fill(game, pool);
     const pool::Outcome o =
         pool::updatePool(game, testSite(game), {{pool::Source::FiveHundred, "http://site.test"}},
-                         [&](const Text&) { return list; });
+                         [&](const Text&, const FetchLimits&) { return list; }, testNow());
     QCOMPARE(o.status, status);
     if (!message.isEmpty())
         QCOMPARE(o.message, message);

@@ -391,7 +391,7 @@ private:
 } // namespace
 
 void PoolGuiTest::fetchFromLoopback() {
-    setCurrentTimeOverride(QDateTime(QDate(2015, 3, 1), QTime(9, 0)));
+    setCurrentTimeOverride(QDateTime(QDate(2015, 12, 1), QTime(9, 0)));
     ResultsService service({{2015, listingPage({{"15066", "1234567"}, {"15065", "1752033"}})}});
     QCOMPARE(store::appendDraw(testSite(), {"11111", "1111111"}), store::UpdateResult::Written);
     QTest::mouseClick(m_window->get("按钮5"), Qt::LeftButton);
@@ -449,7 +449,7 @@ void PoolGuiTest::failedFetchKeepsPool() {
 }
 
 void PoolGuiTest::noOtherChangeDuringFetch() {
-    setCurrentTimeOverride(QDateTime(QDate(2015, 3, 1), QTime(9, 0)));
+    setCurrentTimeOverride(QDateTime(QDate(2015, 12, 1), QTime(9, 0)));
     ResultsService service(
         {{2015, listingPage({{"15066", "1234567"}})}, {2014, listingPage({{"14150", "7777777"}})}});
     ScriptedInteraction script;
@@ -499,7 +499,7 @@ void PoolGuiTest::aBoxBlocksEveryWindow() {
 void PoolGuiTest::windowAliveDuringSlowPage() {
     // A page that takes as long as the test holds it: meanwhile the window
     // keeps taking clicks, and only the fetch button waits.
-    setCurrentTimeOverride(QDateTime(QDate(2015, 3, 1), QTime(9, 0)));
+    setCurrentTimeOverride(QDateTime(QDate(2015, 12, 1), QTime(9, 0)));
     HeldPages slow({}); // every year 404, once released
     ScriptedInteraction script;
     QSignalSpy finished(m_window->window.data(), &ui::MainWindow::poolTaskFinished);
@@ -523,7 +523,7 @@ void PoolGuiTest::closedWhileTheFetchWaits() {
     // The window goes while the fetch waits for a page: the program ends with
     // code 0, the walk ends on its own when the page comes, and the pool is
     // as it was.
-    setCurrentTimeOverride(QDateTime(QDate(2015, 3, 1), QTime(9, 0)));
+    setCurrentTimeOverride(QDateTime(QDate(2015, 12, 1), QTime(9, 0)));
     QCOMPARE(store::appendDraw(testSite(), {"15065", "1752033"}), store::UpdateResult::Written);
     const QString dir = m_dir->path();
     const Bytes before = readFile(dir + "/0.dll");
@@ -546,7 +546,7 @@ void PoolGuiTest::closedWhileTheFetchWaits() {
 }
 
 void PoolGuiTest::replacementAsksAndCanBeRestored() {
-    setCurrentTimeOverride(QDateTime(QDate(2015, 3, 1), QTime(9, 0)));
+    setCurrentTimeOverride(QDateTime(QDate(2015, 12, 1), QTime(9, 0)));
     ResultsService service({{2015, listingPage({{"15066", "1234567"}})}});
     for (const char* period : {"11111", "11112", "11113"})
         QCOMPARE(store::appendDraw(testSite(), {period, "1111111"}), store::UpdateResult::Written);

@@ -297,7 +297,7 @@ void StatisticsTest::commands() {
     QTemporaryDir dir;
     QByteArray csv = "period,digits\n";
     for (int i = 0; i < 30; ++i)
-        csv += QByteArray::number(15000 + i) + "," + QByteArray(7, WorkedExample[i]) + "\n";
+        csv += QByteArray::number(15001 + i) + "," + QByteArray(7, WorkedExample[i]) + "\n";
     QFile file(dir.filePath("pool.csv"));
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(csv);
@@ -313,7 +313,7 @@ void StatisticsTest::commands() {
              qPrintable(tooFew.err));
 
     QCOMPARE(
-        runCli(inDir + QStringList{"add", "15030", QString(7, QChar(WorkedExample[30]))}).status,
+        runCli(inDir + QStringList{"add", "15031", QString(7, QChar(WorkedExample[30]))}).status,
         0);
     const CliRun json = runCli(inDir + QStringList{"backtest", "--json"});
     QCOMPARE(json.status, 0);

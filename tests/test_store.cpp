@@ -229,10 +229,10 @@ void StoreTest::appendAndRemove() {
     // The files are exactly the envelopes of their texts.
     QCOMPARE(readFile(testSite().filePath(0)), encryptData("#15066", Key));
 
-    QCOMPARE(appendDraw(testSite(), {"15065", "1752033"}), UpdateResult::Written);
-    QCOMPARE(readStoreText(testSite(), 0), Text("#15066#15065"));
+    QCOMPARE(appendDraw(testSite(), {"15067", "1752033"}), UpdateResult::Written);
+    QCOMPARE(readStoreText(testSite(), 0), Text("#15066#15067"));
     QCOMPARE(readStoreText(testSite(), 2), Text("27"));
-    QCOMPARE(lastDraw(testSite()).period, Text("15065"));
+    QCOMPARE(lastDraw(testSite()).period, Text("15067"));
     QCOMPARE(lastDraw(testSite()).digits, Text("1752033"));
 
     QCOMPARE(removeLastDraw(testSite()), UpdateResult::Written);
@@ -482,8 +482,9 @@ void StoreTest::linksAreNeverFollowed() {
 }
 
 void StoreTest::repairNeverMakesThingsWorse() {
-    for (const char* digits : {"1111111", "2222222", "3333333"})
-        QCOMPARE(appendDraw(testSite(), {"15066", digits}), UpdateResult::Written);
+    for (const auto& [period, digits] : {std::pair{"15066", "1111111"}, std::pair{"15067", "2222222"},
+                                         std::pair{"15068", "3333333"}})
+        QCOMPARE(appendDraw(testSite(), {period, digits}), UpdateResult::Written);
     QCOMPARE(writeStoreText(testSite(), 2, "12"), UpdateResult::Written);
     // A foreign file cannot be repaired: nothing changes.
     QCOMPARE(writeFile(testSite().filePath(6), encryptData("123", OtherKey)), 1);
@@ -501,7 +502,7 @@ void StoreTest::repairNeverMakesThingsWorse() {
     QCOMPARE(missing, 1U << 6);
     QCOMPARE(found[2], Text("12"));
     QCOMPARE(readStoreText(testSite(), 1), Text("12"));
-    QCOMPARE(readStoreText(testSite(), 0), Text("#15066#15066"));
+    QCOMPARE(readStoreText(testSite(), 0), Text("#15066#15067"));
     QVERIFY(!QFile::exists(testSite().filePath(6)));
     QCOMPARE(backupSet(testSite()).draws, 3);
 }
@@ -670,13 +671,14 @@ void StoreTest::unreadableFileStopsUpdates() {
 
 void StoreTest::checkAndTrim() {
     QVERIFY(checkStore(testSite()).agree); // no files: an empty pool
-    for (const char* digits : {"1111111", "2222222", "3333333"})
-        QCOMPARE(appendDraw(testSite(), {"15066", digits}), UpdateResult::Written);
+    for (const auto& [period, digits] : {std::pair{"15066", "1111111"}, std::pair{"15067", "2222222"},
+                                         std::pair{"15068", "3333333"}})
+        QCOMPARE(appendDraw(testSite(), {period, digits}), UpdateResult::Written);
     QVERIFY(checkStore(testSite()).agree);
     QCOMPARE(checkStore(testSite()).draws[4], 3);
     // Torn as an interrupted add left it: the period text one record ahead,
     // file 2 one digit behind, file 6 of another installation.
-    QCOMPARE(writeStoreText(testSite(), 0, "#15066#15066#15066#15067"), UpdateResult::Written);
+    QCOMPARE(writeStoreText(testSite(), 0, "#15066#15067#15068#15069"), UpdateResult::Written);
     QCOMPARE(writeStoreText(testSite(), 2, "12"), UpdateResult::Written);
     QCOMPARE(writeFile(testSite().filePath(6), encryptData("123", OtherKey)), 1);
     const StoreCheck torn = checkStore(testSite());
@@ -686,12 +688,12 @@ void StoreTest::checkAndTrim() {
     QCOMPARE(torn.files[6].status, StoreFileState::NotEnvelope);
     QCOMPARE(torn.files[1].status, StoreFileState::Readable);
 
-    StoreTexts texts{"#15066#15066#15066#15067", "123", "12", "123", "", "123", "123", "123"};
+    StoreTexts texts{"#15066#15067#15068#15069", "123", "12", "123", "", "123", "123", "123"};
     const StoreTexts trimmed = trimmedToCommonDraws(texts);
     QCOMPARE(trimmed[0], Text());
     texts[4] = "123";
     QCOMPARE(trimmedToCommonDraws(texts),
-             (StoreTexts{"#15066#15066", "12", "12", "12", "12", "12", "12", "12"}));
+             (StoreTexts{"#15066#15067", "12", "12", "12", "12", "12", "12", "12"}));
     // A period text that holds fewer records than the positions hold digits.
     QCOMPARE(trimmedToCommonDraws({"#15066", "123", "12", "123", "123", "123", "123", "123"})[3],
              Text("1"));

@@ -34,16 +34,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Both sources answering with these bytes, for an empty pool and one
     // holding a draw.
     for (const Game game : allGames()) {
-        store::StoreTexts pool;
+        QList<int> pool;
+        const calendar::Calendar calendar(game);
+        const QDateTime now = calendar::parseMoment(QStringLiteral("2026-12-13 20:59"));
         for (int round = 0; round < 2; ++round) {
             const pool::UpdatePlan plan = pool::planUpdate(
                 pool, game,
                 {{pool::Source::Official, "http://a"}, {pool::Source::FiveHundred, "http://b"}},
-                [&](const Text& address) {
+                [&](const Text& address, const FetchLimits&) {
                     return address.contains("pageNo=") && !address.endsWith("pageNo=1")
                                ? QByteArray()
                                : input;
-                });
+                },
+                calendar, now);
             int previous = -1;
             for (const store::DrawRecord& d : plan.added) {
                 const int period = d.period.toInt();
@@ -51,8 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                     std::abort();
                 previous = period;
             }
-            store::appendDrawTo(pool, {game == Game::Classic ? "20099" : "20100",
-                                       Text("1234567").left(rulesOf(game).positions)});
+            pool.append(game == Game::Classic ? 20099 : 20100);
         }
     }
     return 0;

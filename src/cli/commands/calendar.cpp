@@ -36,8 +36,8 @@ int calendarCommand(Context& c, const QStringList& args) {
     const auto texts = c.readPool(&status, 1U);
     if (!texts)
         return status;
-    const store::DrawRecord newest = store::lastDraw(*texts);
-    const calendar::Outlook outlook = calendar::outlook(calendar, newest.period.toInt(), c.now, n);
+    const calendar::Outlook outlook =
+        calendar::outlook(calendar, store::periodNumbers((*texts)[0]), c.now, n);
     if (parser.isSet(json))
         c.out << QString::fromUtf8(report::calendarJson(c.game, c.now, outlook)) << '\n';
     else

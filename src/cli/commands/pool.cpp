@@ -52,8 +52,11 @@ int listCommand(Context& c, const QStringList& args) {
     }
     const calendar::Calendar calendar = store::calendarOf(c.site);
     store::walkDraws(*texts, [&](const Text& period, const Text& digits) {
-        c.out << pool::listRowText(period, digits, c.game) << "  "
-              << calendar::dayText(calendar.dayOf(period.toInt())) << '\n';
+        c.out << pool::listRowText(period, digits, c.game);
+        // (A pool of an earlier version may hold a period of no day.)
+        if (const calendar::Draw day = calendar.dayOf(period.toInt()); day.valid())
+            c.out << "  " << calendar::dayText(day);
+        c.out << '\n';
     });
     return 0;
 }
@@ -131,7 +134,7 @@ int importCommand(Context& c, const QStringList& arguments) {
                      ? QStringLiteral("（") + systemErrorText(input.error) + QStringLiteral("）")
                      : QStringLiteral("（文件不存在）")) +
                 QStringLiteral("，号库未作任何改动。"));
-        imported = pool::importCsvFile(c.game, c.site, input.bytes, force);
+        imported = pool::importCsvFile(c.game, c.site, input.bytes, c.now, force);
     }
     return tellBetNotices(c, before,
                           reportReplacement(c, QStringLiteral("import"), imported,
@@ -171,7 +174,7 @@ int fetchCommand(Context& c, const QStringList& args) {
             c.out << pool::listRowText(draw.period, draw.digits, c.game) << '\n';
             c.out.flush();
         },
-        parser.isSet(forceOption));
+        c.now, parser.isSet(forceOption));
     return tellBetNotices(c, before,
                           reportReplacement(c, QStringLiteral("fetch"), fetched, fetched.message));
 }
@@ -191,7 +194,9 @@ int updateCommand(Context& c, const QStringList& args) {
         return c.usage(QStringLiteral("--source 取 official、500 或 all"));
     const auto before = periodsBeforeChange(c);
     const pool::Outcome updated = pool::updatePool(
-        c.game, c.site, *sources, [](const Text& address) { return fetchAnswer(address); });
+        c.game, c.site, *sources,
+        [](const Text& address, const FetchLimits& limits) { return fetchAnswer(address, limits); },
+        c.now);
     for (const QString& note : updated.notes)
         c.err << "zanvelo-cli: " << printable(note) << '\n';
     if (!updated.ok())

@@ -21,7 +21,9 @@ QString fileState(const store::StoreFileState& state, int draws) {
     case store::StoreFileState::NotEnvelope:
         return QStringLiteral("无法读取：不是本程序的号库文件");
     case store::StoreFileState::Damaged:
-        return QStringLiteral("已损坏：自第%1条记录起不是号码（之前的%2条完好）")
+        return (state.outOfOrder
+                    ? QStringLiteral("已损坏：第%1条记录的期号与前一条重复或早于前一条（之前的%2条完好）")
+                    : QStringLiteral("已损坏：自第%1条记录起不是号码（之前的%2条完好）"))
             .arg(state.damagedRecord)
             .arg(state.damagedRecord - 1);
     case store::StoreFileState::Readable:

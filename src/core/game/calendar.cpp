@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QHash>
 #include <QTimeZone>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 
@@ -175,8 +176,47 @@ QByteArray daysTable(const QMap<int, QDate>& days) {
     return table;
 }
 
+CheckedDays checkDays(Game game, const QByteArray& table, const QDate& today) {
+    CheckedDays checked;
+    Calendar calendar(game);
+    const QList<QByteArray> lines = table.split('\n');
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QByteArray line = lines[i].trimmed();
+        const int number = int(i) + 1;
+        if (line.isEmpty() || (number == 1 && line == "period,date"))
+            continue;
+        const QMap<int, QDate> day = parseDays(line);
+        if (day.size() != 1) {
+            checked.problems.append(
+                {number, QStringLiteral("不是“期号,日期”（%1）").arg(QString::fromUtf8(line.left(40)))});
+            continue;
+        }
+        const int period = day.firstKey();
+        if (checked.days.contains(period)) {
+            checked.problems.append({number, QStringLiteral("第%1期的日期重复")
+                                                 .arg(QString::fromLatin1(
+                                                     Draw{period, day.first()}.periodText()))});
+            continue;
+        }
+        if (const QString refusal = calendar.dayRefusal(period, day.first(), today);
+            !refusal.isEmpty()) {
+            checked.problems.append({number, refusal});
+            continue;
+        }
+        calendar.learn(period, day.first());
+        checked.days.insert(period, day.first());
+    }
+    return checked;
+}
+
+QString dayProblemText(const DayProblem& problem) {
+    return QStringLiteral("days.csv 第%1行：%2").arg(problem.line).arg(problem.problem);
+}
+
 QString weekdayName(const QDate& date) {
     static const char* const names[] = {"周一", "周二", "周三", "周四", "周五", "周六", "周日"};
+    if (!date.isValid())
+        return {};
     return QString::fromUtf8(names[date.dayOfWeek() - 1]);
 }
 
@@ -197,11 +237,14 @@ QString dayText(const Draw& draw) {
            QStringLiteral("（%1）").arg(weekdayName(draw.date));
 }
 
-Outlook outlook(const Calendar& calendar, int newest, const QDateTime& now, int days) {
+Outlook outlook(const Calendar& calendar, const QList<int>& periods, const QDateTime& now,
+                int days) {
     Outlook o;
+    const int newest = periods.isEmpty() ? 0 : periods.last();
     o.ended = calendar.ended(now);
     o.newest = newest > 0 ? calendar.dayOf(newest) : Draw{};
     o.behind = calendar.behind(newest, now);
+    o.missing = calendar.missingWithin(periods);
     if (o.ended)
         return o;
     o.onSale = calendar.onSale(now);
@@ -271,14 +314,37 @@ std::optional<Draw> Calendar::knownAtOrBefore(int period) const {
     return Draw{it.key(), it.value(), false};
 }
 
+std::optional<Draw> Calendar::knownAfter(int period) const {
+    const auto it = m_known.upperBound(period);
+    if (it == m_known.cend() || yearOfPeriod(it.key()) != yearOfPeriod(period))
+        return std::nullopt;
+    return Draw{it.key(), it.value(), false};
+}
+
 Draw Calendar::dayOf(int period) const {
     const int year = yearOfPeriod(period);
     if (period % 1000 == 0 || !periodBelongsTo(m_game, period))
         return {};
     if (const auto it = m_known.constFind(period); it != m_known.cend())
         return {period, *it, false};
-    // From the nearest known day before it in its year, or from 1 January.
     const std::optional<Draw> anchor = knownAtOrBefore(period);
+    if (!anchor) {
+        // Before the first known day of its year: counted back from that day
+        // (a year whose records start late), so that no period's day comes
+        // after a later one's.
+        if (const std::optional<Draw> later = knownAfter(period)) {
+            QDate date = later->date;
+            for (int left = later->period - period; left > 0;) {
+                date = date.addDays(-1);
+                if (date.year() != year)
+                    return {}; // before the first draw of its year
+                if (isDrawDay(date))
+                    --left;
+            }
+            return {period, date, false};
+        }
+    }
+    // From the nearest known day before it in its year, or from 1 January.
     QDate date = anchor ? anchor->date : QDate(year, 1, 1).addDays(-1);
     int left = period - (anchor ? anchor->period : periodBase(year));
     bool estimated = false;
@@ -302,6 +368,7 @@ Draw Calendar::drawOn(const QDate& date) const {
     // The known day nearest before or at it in its year.
     int period = periodBase(year);
     QDate from = QDate(year, 1, 1).addDays(-1);
+    std::optional<Draw> firstKnown;
     for (auto it = m_known.upperBound(periodBase(year + 1)); it != m_known.cbegin();) {
         --it;
         if (yearOfPeriod(it.key()) != year)
@@ -311,8 +378,20 @@ Draw Calendar::drawOn(const QDate& date) const {
             from = it.value();
             if (from == date)
                 return periodBelongsTo(m_game, period) ? Draw{period, date, false} : Draw{};
+            firstKnown.reset();
             break;
         }
+        firstKnown = Draw{it.key(), it.value(), false};
+    }
+    if (firstKnown && period == periodBase(year)) {
+        // Before the first known day of its year: counted back from it, as
+        // dayOf counts.
+        int back = firstKnown->period;
+        for (QDate d = firstKnown->date.addDays(-1); d >= date; d = d.addDays(-1))
+            if (isDrawDay(d))
+                --back;
+        return back > periodBase(year) && periodBelongsTo(m_game, back) ? Draw{back, date, false}
+                                                                        : Draw{};
     }
     bool guessed = false;
     for (QDate d = from.addDays(1); d <= date; d = d.addDays(1)) {
@@ -402,6 +481,59 @@ int Calendar::behind(int newest, const QDateTime& moment) const {
         return held.period < first.key() ? 0 : between(first.key(), held.period) + 2;
     }
     return held.period <= newest ? 0 : between(newest, held.period) + 1;
+}
+
+QList<int> Calendar::periodsBetween(int older, int newer) const {
+    QList<int> periods;
+    if (newer <= older)
+        return periods;
+    for (int year = yearOfPeriod(older); year <= yearOfPeriod(newer); ++year) {
+        const int first = year == yearOfPeriod(older) ? older + 1 : periodBase(year) + 1;
+        const int last = year == yearOfPeriod(newer) ? newer - 1 : lastOfYear(year).period;
+        for (int period = first; period <= last; ++period)
+            periods.append(period);
+    }
+    return periods;
+}
+
+QList<int> Calendar::missingWithin(const QList<int>& periods) const {
+    QList<int> missing;
+    for (qsizetype i = 1; i < periods.size(); ++i)
+        if (between(periods[i - 1], periods[i]) > 0)
+            missing += periodsBetween(periods[i - 1], periods[i]);
+    return missing;
+}
+
+QString Calendar::dayRefusal(int period, const QDate& day, const QDate& today) const {
+    const QString shown = QStringLiteral("第%1期的日期%2")
+                              .arg(QString::fromLatin1(Draw{period, day}.periodText()),
+                                   day.toString(Qt::ISODate));
+    if (!periodBelongsTo(m_game, period) || !dayOf(period).valid())
+        return QStringLiteral("第%1期不是%2的期号")
+            .arg(QString::fromLatin1(Draw{period, day}.periodText()),
+                 QString::fromUtf8(rulesOf(m_game).menuName));
+    if (day.year() != yearOfPeriod(period))
+        return shown + QStringLiteral("不在它的年份");
+    if (const auto it = builtInDays(m_game).constFind(period); it != builtInDays(m_game).cend())
+        return *it == day ? QString()
+                          : shown + QStringLiteral("与内置的日期%1不同").arg(it->toString(Qt::ISODate));
+    if (!isDrawDay(day))
+        return shown + QStringLiteral("不是开奖日");
+    if (day > today)
+        return shown + QStringLiteral("还没有到");
+    // After the day of every earlier period, before that of every later one.
+    if (auto it = m_known.lowerBound(period); it != m_known.cbegin() && (--it).value() >= day)
+        return shown + QStringLiteral("不在第%1期（%2）之后")
+                           .arg(QString::fromLatin1(Draw{it.key(), *it}.periodText()),
+                                it->toString(Qt::ISODate));
+    if (auto it = m_known.upperBound(period); it != m_known.cend() && it.value() <= day)
+        return shown + QStringLiteral("不在第%1期（%2）之前")
+                           .arg(QString::fromLatin1(Draw{it.key(), *it}.periodText()),
+                                it->toString(Qt::ISODate));
+    const Draw expected = dayOf(period);
+    if (std::abs(day.daysTo(expected.date)) > 15)
+        return shown + QStringLiteral("与日历推算的%1相差太远").arg(expected.date.toString(Qt::ISODate));
+    return {};
 }
 
 bool Calendar::ended(const QDateTime& moment) const {

@@ -111,9 +111,28 @@ public:
     // Whether the game's last period (its row's) is held.
     bool ended(const QDateTime& moment) const;
 
+    // The periods of the calendar strictly between two periods, oldest first
+    // (none when newer does not come after older).
+    QList<int> periodsBetween(int older, int newer) const;
+    // The periods a pool of these periods (strictly ascending) lacks between
+    // its oldest and its newest, oldest first.
+    QList<int> missingWithin(const QList<int>& periods) const;
+
+    // What is wrong with a day reported for a period, as the calendar stands
+    // (empty when it fits): a period of the game; a day in its period's
+    // year, on one of the game's draw days, not after `today`, after the
+    // known day of every earlier period and before that of every later one,
+    // within a fortnight of the day the calendar gives the period; a day of
+    // the built-in table is never replaced by another.
+    QString dayRefusal(int period, const QDate& day, const QDate& today) const;
+    // Takes a day for a period (one that dayRefusal let through).
+    void learn(int period, const QDate& day) { m_known.insert(period, day); }
+
 private:
     // The known day nearest before or at the period in its year.
     std::optional<Draw> knownAtOrBefore(int period) const;
+    // The known day nearest after the period in its year.
+    std::optional<Draw> knownAfter(int period) const;
     // The last draw day of a year, and its period.
     Draw lastOfYear(int year) const;
 
@@ -127,6 +146,21 @@ private:
 QMap<int, QDate> parseDays(const QByteArray& table);
 QByteArray daysTable(const QMap<int, QDate>& days);
 
+// The days kept beside a pool (days.csv), checked line by line as they are
+// read: a line of another form, or a day the calendar refuses (dayRefusal,
+// with the lines before it taken), is left out and named.
+struct DayProblem {
+    int line = 0; // 1 the first line of the file
+    QString problem;
+};
+struct CheckedDays {
+    QMap<int, QDate> days;
+    QList<DayProblem> problems;
+};
+CheckedDays checkDays(Game game, const QByteArray& table, const QDate& today);
+// "days.csv 第N行：…"
+QString dayProblemText(const DayProblem& problem);
+
 // What the player's evening needs: the draw on sale with its close and draw
 // time, the next draws from it, the pool's newest draw (period 0 for an
 // empty pool) with its day, how many held draws the pool lacks, and whether
@@ -138,9 +172,14 @@ struct Outlook {
     QList<Draw> next;
     Draw newest;
     int behind = 0;
+    QList<int> missing; // the periods the pool lacks between its oldest and newest
     bool ended = false;
+    // All the held draws the pool lacks: behind its newest and within it.
+    int lacking() const { return behind + int(missing.size()); }
 };
-Outlook outlook(const Calendar& calendar, int newest, const QDateTime& now, int days);
+// The pool's periods, strictly ascending (empty for an empty pool).
+Outlook outlook(const Calendar& calendar, const QList<int>& periods, const QDateTime& now,
+                int days);
 
 // 12月14日（周一）, and 2026-12-14（周一）; "约" before an estimated day.
 QString shortDayText(const Draw& draw);

@@ -176,6 +176,10 @@ bool isRecordOf(Game game, const Text& period, const Text& codes) {
     return true;
 }
 
+int periodYear(Game, int period) {
+    return 2000 + period / 1000;
+}
+
 bool periodBelongsTo(Game game, int period) {
     const GameRules& rules = rulesOf(game);
     return period >= rules.firstPeriod && period <= rules.lastPeriod;

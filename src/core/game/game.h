@@ -141,6 +141,9 @@ bool isPeriodText(const Text& period);
 // (as the store's characters).
 bool isRecordOf(Game game, const Text& period, const Text& codes);
 
+// The year of a period (YYNNN: 2000 + YY).
+int periodYear(Game game, int period);
+
 // Whether a period lies in the game's range (the classic game ends with
 // 20099, the new one starts with 20100).
 bool periodBelongsTo(Game game, int period);

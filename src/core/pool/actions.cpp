@@ -68,32 +68,6 @@ std::function<Outcome()> writingPool(const store::StoreSite& site, const store::
     return [site, texts, done] { return written(store::writeStoreTexts(site, texts), done); };
 }
 
-// The days the sources gave where the calendar has only an estimate, when they
-// fit it: a draw day of the game, in its period's year, after the day of the
-// period before and within a fortnight of the day the calendar gives it. A
-// source's slip keeps the estimate; a day of the tables is not replaced.
-QMap<int, QDate> plausibleDays(const calendar::Calendar& calendar,
-                               const QList<store::DrawRecord>& added,
-                               const QMap<int, QDate>& given) {
-    QMap<int, QDate> days;
-    QDate previous;
-    for (const store::DrawRecord& draw : added) {
-        const int period = draw.period.toInt();
-        const calendar::Draw expected = calendar.dayOf(period);
-        if (!previous.isValid())
-            previous = calendar.dayOf(period - 1).date;
-        const QDate day = given.value(period);
-        const bool fits = day.isValid() && expected.valid() && !calendar.knows(period) &&
-                          calendar.isDrawDay(day) && day.year() == expected.date.year() &&
-                          (!previous.isValid() || day > previous) &&
-                          std::abs(day.daysTo(expected.date)) <= 15;
-        if (fits)
-            days.insert(period, day);
-        previous = fits ? day : expected.date;
-    }
-    return days;
-}
-
 QString importedMessage(int draws) {
     return QStringLiteral("已导入%1期号码").arg(draws);
 }
@@ -106,24 +80,30 @@ Outcome addDraw(Game game, const store::StoreSite& site, const Text& period, con
     if (!entry.error.isEmpty())
         return outcome(Outcome::Refused, entry.error);
     const calendar::Calendar calendar = store::calendarOf(site);
+    if (const QString refusal = calendarRefusal(calendar, period, now); !refusal.isEmpty())
+        return outcome(Outcome::Refused, refusal + QStringLiteral("。号库未作任何改动。"));
     const int p = period.toInt();
-    const calendar::Draw day = calendar.dayOf(p);
-    if (!day.valid())
-        return outcome(Outcome::Refused, notAPeriodMessage(period, game));
-    if (calendar.drawTimeOf(day.date) > now)
-        return outcome(Outcome::Refused, notHeldMessage(day, calendar.drawTimeOf(day.date)));
     int skipped = 0;
-    const store::UpdateResult result =
-        store::appendDraw(site, entry.draw, [&](const store::StoreTexts& old) -> QString {
+    bool filled = false;
+    QList<store::DrawRecord> merged;
+    const store::UpdateResult result = store::updateStore(
+        site,
+        [&](const store::StoreTexts& old) {
+            return store::withDrawsMerged(old, {entry.draw}, &merged);
+        },
+        store::AllStoreFiles, store::UpdateKind::Change,
+        [&](const store::StoreTexts& old) -> QString {
             const QList<Text> periods = store::drawPeriods(old);
             if (periods.isEmpty())
                 return {};
             const Text& newest = periods.last();
             if (periods.contains(period))
                 return alreadyStoredMessage(period, newest);
-            if (p < newest.toInt())
-                return olderMessage(period, newest);
-            skipped = force ? 0 : calendar.between(newest.toInt(), p);
+            if (p < periods.first().toInt())
+                return olderMessage(period, periods.first());
+            // A period the pool lacks between its oldest and newest goes in its place.
+            filled = p < newest.toInt();
+            skipped = force || filled ? 0 : calendar.between(newest.toInt(), p);
             return skipped > 0 ? gapMessage(period, newest, skipped) : QString();
         });
     if (result.status == store::UpdateResult::Declined) {
@@ -133,7 +113,10 @@ Outcome addDraw(Game game, const store::StoreSite& site, const Text& period, con
             o.forced = [=] { return addDraw(game, site, period, number, now, true); };
         return o;
     }
-    return written(result, addedMessage());
+    Outcome o = written(result, filled ? filledMessage(period) : addedMessage());
+    if (o.ok())
+        o.added = merged;
+    return o;
 }
 
 Outcome removeLastDraw(const store::StoreSite& site) {
@@ -144,8 +127,12 @@ Outcome replacePool(const store::StoreSite& site, const store::StoreTexts& texts
     return replacement(site, textLength(texts[1]), force, writingPool(site, texts, {}));
 }
 
-Outcome importCsvFile(Game game, const store::StoreSite& site, const QByteArray& csv, bool force) {
-    const CsvImport parsed = importCsv(csv, game);
+Outcome importCsvFile(Game game, const store::StoreSite& site, const QByteArray& csv,
+                      const QDateTime& now, bool force) {
+    const calendar::Calendar calendar = store::calendarOf(site);
+    const CsvImport parsed = importCsv(csv, game, [&](const Text& period) {
+        return calendarRefusal(calendar, period, now);
+    });
     if (parsed.badLine)
         return outcome(
             Outcome::Refused,
@@ -173,7 +160,8 @@ QString fetchRefusal() {
 
 Outcome fetchPool(Game game, const store::StoreSite& site, const Text& service, int year,
                   const std::function<Bytes(const Text& address)>& fetch,
-                  const std::function<void(const PageWalk&)>& read, bool force) {
+                  const std::function<void(const PageWalk&)>& read, const QDateTime& now,
+                  bool force) {
     if (!rulesOf(game).yearlyPages)
         return outcome(Outcome::Refused, fetchRefusal());
     const PageWalk walk = walkPages(
@@ -184,31 +172,54 @@ Outcome fetchPool(Game game, const store::StoreSite& site, const Text& service, 
         });
     if (walk.count == 0) // nothing could be read: the pool stays as it was
         return outcome(Outcome::Failed, fetchErrorMessage());
+    // Nothing the calendar refuses, whatever the pages say.
+    const calendar::Calendar calendar = store::calendarOf(site);
+    for (const Text& period : store::drawPeriods(walk.texts))
+        if (const QString refusal = calendarRefusal(calendar, period, now); !refusal.isEmpty())
+            return outcome(Outcome::Refused, refusal + QStringLiteral("。号库未作任何改动。"));
     return replacement(site, walk.count, force,
                        writingPool(site, walk.texts, fetchDoneMessage(walk.count)));
 }
 
 Outcome updatePool(Game game, const store::StoreSite& site,
-                   const QList<std::pair<Source, Text>>& sources, const Fetch& fetch) {
-    const store::PoolRead read = store::readPool(site);
+                   const QList<std::pair<Source, Text>>& sources, const Fetch& fetch,
+                   const QDateTime& now, int budgetMs) {
+    const store::PoolRead read = store::readPool(site, 1U);
     if (!read.ok())
         return outcome(Outcome::Failed, store::readErrorMessage(read));
-    const UpdatePlan plan = planUpdate(read.texts, game, sources, fetch);
+    const QList<int> held = store::periodNumbers(read.texts[0]);
+    const UpdatePlan plan =
+        planUpdate(held, game, sources, fetch, store::calendarOf(site), now, budgetMs);
     Outcome o;
+    o.poolDraws = int(held.size());
     if (!plan.refusal.isEmpty()) {
         o = outcome(Outcome::Failed, updateRefusedMessage(plan.refusal));
     } else if (plan.added.isEmpty()) {
         o = outcome(Outcome::Unchanged, upToDateMessage(plan.newest));
     } else {
-        o = written(
-            store::appendDraws(site, plan.added,
-                               plausibleDays(store::calendarOf(site), plan.added, plan.days)),
-            updatedMessage(int(plan.added.size()), plan.newest));
-        if (o.ok())
-            o.added = plan.added;
+        // Decided under the lock, from the pool as it is then: what another
+        // program stored meanwhile is not stored again.
+        QList<store::DrawRecord> merged;
+        bool daysKept = true;
+        const store::UpdateResult result =
+            store::mergeDraws(site, plan.added, plan.days, &merged, &daysKept);
+        if (result.status == store::UpdateResult::Declined &&
+            result.reason == store::NothingNewReason) {
+            o = outcome(Outcome::Unchanged, upToDateMessage(plan.newest));
+        } else {
+            const int newest = held.isEmpty() ? 0 : held.last();
+            int filled = 0;
+            for (const store::DrawRecord& draw : merged)
+                filled += draw.period.toInt() < newest ? 1 : 0;
+            o = written(result, updatedMessage(int(merged.size()), plan.newest, filled));
+            if (o.ok())
+                o.added = merged;
+            if (o.ok() && !daysKept)
+                o.notes << daysNotKeptNote();
+        }
     }
-    o.notes = plan.notes;
-    o.poolDraws = textLength(read.texts[1]);
+    o.notes = plan.notes + o.notes;
+    o.poolDraws = int(held.size());
     o.draws = o.poolDraws + int(o.added.size());
     return o;
 }

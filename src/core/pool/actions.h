@@ -44,12 +44,13 @@ struct Outcome {
     bool ok() const { return status == Done || status == Unchanged; }
 };
 
-// Adds a draw typed as a period and a number (the game's entry form) as the
-// newest one. Refused, with the pool's newest period named: a period that is
-// none of the game's, one the pool holds, one older than its newest, one
-// whose draw is not held yet at `now`. One that leaves draws of the calendar
-// out after the newest is WouldSkip (the count in `skipped`) unless forced.
-// The checks see the pool under the lock of the add.
+// Adds a draw typed as a period and a number (the game's entry form): as the
+// newest one, or in its place when the pool lacks that period between its
+// oldest and newest draw. Refused, with the pool's newest period named: a
+// period that is none of the game's, one the pool holds, one older than its
+// oldest, one whose draw is not held yet at `now`. One that leaves draws of
+// the calendar out after the newest is WouldSkip (the count in `skipped`)
+// unless forced. The checks see the pool under the lock of the add.
 Outcome addDraw(Game game, const store::StoreSite& site, const Text& period, const Text& number,
                 const QDateTime& now, bool force = false);
 // Drops the newest draw.
@@ -60,7 +61,9 @@ Outcome removeLastDraw(const store::StoreSite& site);
 // (WouldShrink, with both counts): the front end asks or refuses.
 Outcome replacePool(const store::StoreSite& site, const store::StoreTexts& texts, bool force);
 // A CSV file of the game's form (pool/csv.h), checked whole, then replacePool.
-Outcome importCsvFile(Game game, const store::StoreSite& site, const QByteArray& csv, bool force);
+// Every period must be one the calendar takes at `now` (calendarRefusal).
+Outcome importCsvFile(Game game, const store::StoreSite& site, const QByteArray& csv,
+                      const QDateTime& now, bool force);
 // The game's built-in history, then replacePool.
 Outcome importBuiltin(Game game, const store::StoreSite& site, bool force);
 // The built-in history's draws (empty only if the program lacks them).
@@ -73,13 +76,18 @@ QList<store::DrawRecord> builtinDraws(Game game);
 // is Failed. The message of a fetch that replaced the pool is fetchDoneMessage.
 Outcome fetchPool(Game game, const store::StoreSite& site, const Text& service, int year,
                   const std::function<Bytes(const Text& address)>& fetch,
-                  const std::function<void(const PageWalk&)>& read, bool force);
+                  const std::function<void(const PageWalk&)>& read, const QDateTime& now,
+                  bool force);
 QString fetchRefusal();
 
-// Appends the draws newer than the pool's newest from the results sources,
-// each checked before anything is stored.
+// Stores the draws the pool lacks (newer than its newest, or missing between
+// its oldest and newest) from the results sources, each checked before
+// anything is stored (planUpdate), in one update decided under the lock: a
+// period stored meanwhile by another program is not stored again. `added`
+// holds the draws that went in.
 Outcome updatePool(Game game, const store::StoreSite& site,
-                   const QList<std::pair<Source, Text>>& sources, const Fetch& fetch);
+                   const QList<std::pair<Source, Text>>& sources, const Fetch& fetch,
+                   const QDateTime& now, int budgetMs = UpdateBudgetMs);
 
 // Brings back the backup set in place of the pool (which becomes the backup
 // set in turn). Unless forced, WouldShrink when it holds fewer draws.

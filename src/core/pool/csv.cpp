@@ -29,7 +29,8 @@ QByteArray exportCsv(const store::StoreTexts& texts, Game game) {
     return csv;
 }
 
-CsvImport importCsv(const QByteArray& csv, Game game) {
+CsvImport importCsv(const QByteArray& csv, Game game,
+                    const std::function<QString(const Text& period)>& periodCheck) {
     const GameRules& rules = rulesOf(game);
     CsvImport result;
     QList<QByteArray> lines = csv.split('\n');
@@ -50,6 +51,9 @@ CsvImport importCsv(const QByteArray& csv, Game game) {
                                        QString::fromLatin1(result.draws.last().period)));
         if (result.draws.size() == MaxPoolDraws)
             return fail(line, QStringLiteral("超过%1期，号库最多保存这么多").arg(MaxPoolDraws));
+        if (periodCheck)
+            if (const QString refusal = periodCheck(period); !refusal.isEmpty())
+                return fail(line, refusal);
         return std::nullopt;
     };
     for (int i = 0; i < lines.size(); ++i) {

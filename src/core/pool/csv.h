@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <functional>
 
 namespace zv::pool {
 
@@ -23,6 +24,8 @@ struct CsvImport {
     int badLine = 0; // 0 when the file is good
     QString problem;
 };
-CsvImport importCsv(const QByteArray& csv, Game game);
+// `periodCheck` may refuse a line's period (its reason, or empty).
+CsvImport importCsv(const QByteArray& csv, Game game,
+                    const std::function<QString(const Text& period)>& periodCheck = {});
 
 } // namespace zv::pool

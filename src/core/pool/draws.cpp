@@ -45,10 +45,23 @@ QString upToDateMessage(const Text& newest) {
                                   .arg(QString::fromLatin1(newest));
 }
 
-QString updatedMessage(int added, const Text& newest) {
-    return QStringLiteral("号库已更新：新增%1期号码，最新一期为第%2期。")
-        .arg(added)
-        .arg(QString::fromLatin1(newest));
+QString updatedMessage(int added, const Text& newest, int filled) {
+    return filled > 0 ? QStringLiteral("号库已更新：新增%1期号码（其中补上号库中间缺少的%2期），"
+                                       "最新一期为第%3期。")
+                            .arg(added)
+                            .arg(filled)
+                            .arg(QString::fromLatin1(newest))
+                      : QStringLiteral("号库已更新：新增%1期号码，最新一期为第%2期。")
+                            .arg(added)
+                            .arg(QString::fromLatin1(newest));
+}
+
+QString daysNotKeptNote() {
+    return QStringLiteral("days.csv 无法读取，这些号码的开奖日期没有保存（文件保持原样）");
+}
+
+QString filledMessage(const Text& period) {
+    return QStringLiteral("号码已成功添加！第%1期补在号库中间缺少的位置。").arg(QString::fromLatin1(period));
 }
 
 QString builtinQuestion(int draws) {
@@ -116,9 +129,36 @@ QString numberErrorMessage(NumberProblem problem, Game game) {
     return form ? QString::fromUtf8(form) : entryErrorMessage();
 }
 
-QString notAPeriodMessage(const Text& period, Game game) {
-    return QStringLiteral("第%1期不是%2的期号。号库未作任何改动。")
+namespace {
+
+const QString Unchanged = QStringLiteral("。号库未作任何改动。");
+
+QString notAPeriod(const Text& period, Game game) {
+    return QStringLiteral("第%1期不是%2的期号")
         .arg(QString::fromLatin1(period), QString::fromUtf8(rulesOf(game).menuName));
+}
+
+QString notHeld(const calendar::Draw& draw, const QDateTime& drawTime) {
+    return QStringLiteral("第%1期还没有开奖（%2 %3 开奖）")
+        .arg(QString::fromLatin1(draw.periodText()), calendar::shortDayText(draw),
+             drawTime.toString(QStringLiteral("HH:mm")));
+}
+
+} // namespace
+
+QString calendarRefusal(const calendar::Calendar& calendar, const Text& period,
+                        const QDateTime& now) {
+    const calendar::Draw day = isPeriodText(period) ? calendar.dayOf(period.toInt())
+                                                    : calendar::Draw{};
+    if (!day.valid())
+        return notAPeriod(period, calendar.game());
+    if (calendar.drawTimeOf(day.date) > now)
+        return notHeld(day, calendar.drawTimeOf(day.date));
+    return {};
+}
+
+QString notAPeriodMessage(const Text& period, Game game) {
+    return notAPeriod(period, game) + Unchanged;
 }
 
 QString alreadyStoredMessage(const Text& period, const Text& newest) {
@@ -126,16 +166,14 @@ QString alreadyStoredMessage(const Text& period, const Text& newest) {
         .arg(QString::fromLatin1(period), QString::fromLatin1(newest));
 }
 
-QString olderMessage(const Text& period, const Text& newest) {
-    return QStringLiteral("第%1期早于号库最新一期（第%2期）：开奖号码只能按顺序添加在最新一期之后。"
+QString olderMessage(const Text& period, const Text& oldest) {
+    return QStringLiteral("第%1期早于号库最早的一期（第%2期）：开奖号码只能添加在号库最早一期之后。"
                           "号库未作任何改动。")
-        .arg(QString::fromLatin1(period), QString::fromLatin1(newest));
+        .arg(QString::fromLatin1(period), QString::fromLatin1(oldest));
 }
 
 QString notHeldMessage(const calendar::Draw& draw, const QDateTime& drawTime) {
-    return QStringLiteral("第%1期还没有开奖（%2 %3 开奖）。号库未作任何改动。")
-        .arg(QString::fromLatin1(draw.periodText()), calendar::shortDayText(draw),
-             drawTime.toString(QStringLiteral("HH:mm")));
+    return notHeld(draw, drawTime) + Unchanged;
 }
 
 QString gapMessage(const Text& period, const Text& newest, int skipped) {

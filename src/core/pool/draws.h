@@ -37,7 +37,12 @@ QString noBackupMessage();
 // The update from the results sources: refused (why), up to date, done.
 QString updateRefusedMessage(const QString& why);
 QString upToDateMessage(const Text& newest);
-QString updatedMessage(int added, const Text& newest);
+// `filled`: how many of the added draws fill the pool's gaps.
+QString updatedMessage(int added, const Text& newest, int filled = 0);
+// What an update says when days.csv could not be read (the draws are kept).
+QString daysNotKeptNote();
+// The message of an add that filled a period the pool lacked.
+QString filledMessage(const Text& period);
 // The built-in history: its question at a first start, and its message.
 QString builtinQuestion(int draws);
 QString builtinLoadedMessage(int draws);
@@ -56,12 +61,17 @@ Entry parseEntry(const Text& period, const Text& number, Game game);
 // The message of a number refused for that problem (Shape for a bad period).
 QString numberErrorMessage(NumberProblem problem, Game game);
 
+// Why the calendar refuses a period as a draw held at `now`: none of the
+// game's periods (or one whose day it cannot give), or not drawn yet (named
+// with its day); empty when it is one. Every way into the pool asks it.
+QString calendarRefusal(const calendar::Calendar& calendar, const Text& period,
+                        const QDateTime& now);
 // The refusals of an add: a period that is none of the game's, one the pool
-// holds, one older than its newest, one whose draw is not held yet; and the
+// holds, one older than its oldest, one whose draw is not held yet; and the
 // draws of the calendar an add would leave out (the front end adds how to go on).
 QString notAPeriodMessage(const Text& period, Game game);
 QString alreadyStoredMessage(const Text& period, const Text& newest);
-QString olderMessage(const Text& period, const Text& newest);
+QString olderMessage(const Text& period, const Text& oldest);
 QString notHeldMessage(const calendar::Draw& draw, const QDateTime& drawTime);
 QString gapMessage(const Text& period, const Text& newest, int skipped);
 

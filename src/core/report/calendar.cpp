@@ -13,6 +13,13 @@ Json drawJson(const calendar::Draw& draw) {
         .add("estimated", Json::boolean(draw.estimated));
 }
 
+Json missingJson(const calendar::Outlook& o) {
+    Json missing = Json::array();
+    for (const int period : o.missing)
+        missing.append(QString::fromLatin1(calendar::Draw{period, {}}.periodText()));
+    return missing;
+}
+
 QString gameName(Game game) {
     return QString::fromUtf8(rulesOf(game).menuName);
 }
@@ -41,9 +48,20 @@ QString calendarText(Game game, const calendar::Outlook& o) {
                     .arg(QString::fromLatin1(o.newest.periodText()), calendar::dayText(o.newest));
     else
         text += QStringLiteral("号库中还没有号码\n");
-    text += o.behind > 0
-                ? QStringLiteral("号库缺少最近 %1 期（zanvelo-cli update 更新）\n").arg(o.behind)
-                : QStringLiteral("号库已有全部已开奖的号码\n");
+    if (!o.missing.isEmpty()) {
+        // At most 20 of them, then 等.
+        QStringList shown;
+        for (qsizetype i = 0; i < o.missing.size() && i < 20; ++i)
+            shown << QString::fromLatin1(calendar::Draw{o.missing[i], {}}.periodText());
+        text += QStringLiteral("号库中间缺少 %1 期：%2%3（zanvelo-cli update 补上）\n")
+                    .arg(o.missing.size())
+                    .arg(shown.join(QStringLiteral("、")),
+                         o.missing.size() > 20 ? QStringLiteral("等") : QString());
+    }
+    if (o.behind > 0)
+        text += QStringLiteral("号库缺少最近 %1 期（zanvelo-cli update 更新）\n").arg(o.behind);
+    else if (o.missing.isEmpty())
+        text += QStringLiteral("号库已有全部已开奖的号码\n");
     return text;
 }
 
@@ -69,6 +87,7 @@ QByteArray calendarJson(Game game, const QDateTime& now, const calendar::Outlook
         .add("next", next)
         .add("newest", newest)
         .add("behind", o.behind)
+        .add("missing", missingJson(o))
         .add("ended", Json::boolean(o.ended))
         .text();
 }

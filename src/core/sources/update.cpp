@@ -3,11 +3,13 @@
 #include "core/base/number.h"
 
 #include <QFile>
+#include <QSet>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QXmlStreamReader>
 #include <algorithm>
+#include <chrono>
 #include <map>
 
 namespace zv::pool {
@@ -203,18 +205,50 @@ QString unreachableSource(Source source) {
     return QStringLiteral("无法连接%1（网络不通或地址无法解析）").arg(sourceName(source));
 }
 
-// The draws of one source down to the pool's newest (the official service
-// page by page, until a page reaches it); failure says why it gave none.
+// The draws of one source down to `floor` (the official service page by
+// page, until a page reaches it, at most maxPages pages, while time is left);
+// failure says why it gave none.
 struct SourceDraws {
     QList<SourceDraw> draws;
     QString failure;
 };
-SourceDraws askSource(Source source, Game game, const Text& base, int floor, const Fetch& fetch) {
+
+// The limits of one request, within what is left of the update's time.
+FetchLimits limitsWithin(const std::chrono::steady_clock::time_point deadline) {
+    FetchLimits limits;
+    const long left = long(std::chrono::duration_cast<std::chrono::milliseconds>(
+                               deadline - std::chrono::steady_clock::now())
+                               .count());
+    limits.totalTimeoutMs = std::max(1L, std::min(limits.totalTimeoutMs, left));
+    limits.connectTimeoutMs = std::min(limits.connectTimeoutMs, limits.totalTimeoutMs);
+    return limits;
+}
+
+QString outOfTime(int budgetMs) {
+    return QStringLiteral("%1秒内没有取完所需的号码").arg(budgetMs / 1000);
+}
+
+// maxDraws: the most draws the list can hold from its newest down to the
+// floor; the official service is asked for the pages they fill (at the page
+// size it answers with) and three more.
+SourceDraws askSource(Source source, Game game, const Text& base, int floor, int maxDraws,
+                      const Fetch& fetch, std::chrono::steady_clock::time_point deadline,
+                      int budgetMs) {
+    int maxPages = MaxOfficialPages;
     SourceDraws all;
+    auto timeUp = [&] { return std::chrono::steady_clock::now() >= deadline; };
+    if (timeUp()) {
+        all.failure = sourceFailure(source, outOfTime(budgetMs));
+        return all;
+    }
     if (source == Source::FiveHundred) {
-        const FetchAnswer fetched = fetch(fiveHundredAddress(base, game));
+        const FetchAnswer fetched = fetch(fiveHundredAddress(base, game), limitsWithin(deadline));
         if (fetched.failure == FetchAnswer::Unreachable) {
             all.failure = unreachableSource(source);
+            return all;
+        }
+        if (fetched.failure == FetchAnswer::Cut && timeUp()) {
+            all.failure = sourceFailure(source, outOfTime(budgetMs));
             return all;
         }
         const SourceAnswer answer = parseFiveHundredList(fetched.body, game);
@@ -222,10 +256,24 @@ SourceDraws askSource(Source source, Game game, const Text& base, int floor, con
         all.failure = sourceFailure(source, answer.problem);
         return all;
     }
-    for (int page = 1; page <= MaxOfficialPages; ++page) {
-        const FetchAnswer fetched = fetch(officialPageAddress(base, game, OfficialPageSize, page));
+    for (int page = 1;; ++page) {
+        if (page > maxPages) {
+            all.failure = sourceFailure(
+                source, QStringLiteral("问了%1页仍没有列到第%2期").arg(maxPages).arg(floor + 1));
+            return all;
+        }
+        if (timeUp()) {
+            all.failure = sourceFailure(source, outOfTime(budgetMs));
+            return all;
+        }
+        const FetchAnswer fetched =
+            fetch(officialPageAddress(base, game, OfficialPageSize, page), limitsWithin(deadline));
         if (fetched.failure == FetchAnswer::Unreachable) {
             all.failure = unreachableSource(source);
+            return all;
+        }
+        if (fetched.failure == FetchAnswer::Cut && timeUp()) {
+            all.failure = sourceFailure(source, outOfTime(budgetMs));
             return all;
         }
         const SourceAnswer answer = parseOfficialPage(fetched.body, game);
@@ -237,6 +285,11 @@ SourceDraws askSource(Source source, Game game, const Text& base, int floor, con
             return all;
         }
         all.draws += answer.draws;
+        if (page == 1 && !answer.draws.isEmpty())
+            maxPages = std::min(MaxOfficialPages,
+                                (maxDraws + int(answer.draws.size()) - 1) /
+                                        int(answer.draws.size()) +
+                                    3);
         const bool reached = !answer.draws.isEmpty() && answer.draws.last().period.toInt() <= floor;
         if (reached || page >= answer.pages || answer.draws.isEmpty())
             break;
@@ -244,24 +297,44 @@ SourceDraws askSource(Source source, Game game, const Text& base, int floor, con
     return all;
 }
 
+QString periodShown(int period) {
+    return QStringLiteral("%1").arg(period, 5, 10, QLatin1Char('0'));
+}
+
 } // namespace
 
-UpdatePlan planUpdate(const store::StoreTexts& pool, Game game,
-                      const QList<std::pair<Source, Text>>& sources, const Fetch& fetch) {
+UpdatePlan planUpdate(const QList<int>& held, Game game,
+                      const QList<std::pair<Source, Text>>& sources, const Fetch& fetch,
+                      const calendar::Calendar& known, const QDateTime& now, int budgetMs) {
     UpdatePlan plan;
-    const bool empty = textLength(pool[1]) == 0;
-    const Text newest = empty ? Text() : store::lastDraw(pool).period;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(budgetMs);
+    const bool empty = held.isEmpty();
+    const int newestPeriod = empty ? 0 : held.last();
+    const Text newest = empty ? Text() : periodShown(newestPeriod).toLatin1();
     plan.newest = newest;
-    // Down to the pool's newest; an empty pool down to its game's first draw.
-    const int floor = empty ? rulesOf(game).firstPeriod - 1 : newest.toInt();
+    // Down to the oldest period the pool lacks between its oldest and newest
+    // draw, else to its newest; an empty pool down to its game's first draw.
+    const QList<int> missing = known.missingWithin(held);
+    const int floor = empty              ? rulesOf(game).firstPeriod - 1
+                      : missing.isEmpty() ? newestPeriod
+                                          : missing.first() - 1;
+    // The most draws a list (shared by the games of 七星彩) can hold from now
+    // back to the floor: a full year of draw days for each year it spans.
+    int drawDays = 0;
+    for (int day = 0; day < 7; ++day)
+        drawDays += (rulesOf(game).drawDays >> day) & 1;
+    const int years = std::max(1, now.date().year() - periodYear(game, std::max(floor, 1)) + 1);
+    const int maxDraws = years * std::min(366, 53 * drawDays);
+    const QSet<int> holds(held.cbegin(), held.cend());
 
-    // Each source's draws of the game, newer than the pool's newest.
+    // Each source's draws of the game that the pool lacks, above the floor.
     std::map<int, std::pair<Text, Text>> merged; // period -> (codes, first source's name)
     QMap<int, QDate> days;                       // the first source's day that has one
     QStringList failures;
     int answered = 0;
     for (const auto& [source, base] : sources) {
-        const SourceDraws answer = askSource(source, game, base, floor, fetch);
+        const SourceDraws answer =
+            askSource(source, game, base, floor, maxDraws, fetch, deadline, budgetMs);
         if (!answer.failure.isEmpty()) {
             failures << answer.failure;
             continue;
@@ -273,8 +346,23 @@ UpdatePlan planUpdate(const store::StoreTexts& pool, Game game,
             if (!periodBelongsTo(game, period))
                 continue;
             listsNewest = listsNewest || draw.period == newest;
-            if (period <= floor)
+            if (period <= floor || holds.contains(period))
                 continue;
+            // Nothing the calendar refuses: a period of no draw, or one not drawn yet.
+            const calendar::Draw day = known.dayOf(period);
+            if (!day.valid()) {
+                plan.refusal = QStringLiteral("%1列出的第%2期不是%3的期号")
+                                   .arg(sourceName(source), QString::fromUtf8(draw.period),
+                                        QString::fromUtf8(rulesOf(game).menuName));
+                return plan;
+            }
+            if (known.drawTimeOf(day.date) > now) {
+                plan.refusal = QStringLiteral("%1列出的第%2期还没有开奖（%3 %4 开奖）")
+                                   .arg(sourceName(source), QString::fromUtf8(draw.period),
+                                        calendar::shortDayText(day),
+                                        known.drawTimeOf(day.date).toString(QStringLiteral("HH:mm")));
+                return plan;
+            }
             const auto [at, fresh] =
                 merged.try_emplace(period, draw.codes, sourceName(source).toUtf8());
             if (draw.date.isValid() && !days.contains(period))
@@ -301,27 +389,33 @@ UpdatePlan planUpdate(const store::StoreTexts& pool, Game game,
     for (const QString& failure : failures)
         plan.notes << failure + QStringLiteral("；已用其他来源更新");
 
-    // No period missing within a year, from the pool's newest on.
-    int previous = empty ? -1 : floor;
+    // The days the sources gave that fit the calendar, oldest first; the
+    // calendar then counts the turn of a year with them.
+    calendar::Calendar calendar = known;
     for (const auto& [period, value] : merged) {
-        if (previous >= 0) {
-            const bool sameYear = period / 1000 == previous / 1000;
-            const bool next = sameYear ? period == previous + 1 : period % 1000 == 1;
-            if (!next) {
-                plan.refusal = QStringLiteral("第%1期之后缺少第%2期")
-                                   .arg(previous, 5, 10, QLatin1Char('0'))
-                                   .arg(sameYear ? previous + 1 : (period / 1000) * 1000 + 1, 5, 10,
-                                        QLatin1Char('0'));
-                plan.added.clear();
-                return plan;
-            }
+        const QDate day = days.value(period);
+        if (day.isValid() && calendar.dayRefusal(period, day, now.date()).isEmpty()) {
+            calendar.learn(period, day);
+            plan.days.insert(period, day);
+        }
+    }
+    // No period missing after the pool's newest: each new draw follows the
+    // one before it on the calendar.
+    int previous = empty ? -1 : newestPeriod;
+    for (const auto& [period, value] : merged) {
+        if (period < newestPeriod)
+            continue; // fills a gap of the pool
+        if (previous >= 0 && calendar.between(previous, period) > 0) {
+            plan.refusal = QStringLiteral("第%1期之后缺少第%2期")
+                               .arg(periodShown(previous),
+                                    QString::fromLatin1(calendar.after(previous).periodText()));
+            return plan;
         }
         previous = period;
-        plan.added.append({QByteArray::number(period).rightJustified(5, '0'), value.first});
-        if (days.contains(period))
-            plan.days.insert(period, days.value(period));
     }
-    if (!plan.added.isEmpty())
+    for (const auto& [period, value] : merged)
+        plan.added.append({periodShown(period).toLatin1(), value.first});
+    if (!plan.added.isEmpty() && plan.added.last().period.toInt() > newestPeriod)
         plan.newest = plan.added.last().period;
     return plan;
 }

@@ -16,6 +16,7 @@
 
 #include "core/base/net.h"
 #include "core/base/text.h"
+#include "core/game/calendar.h"
 #include "core/game/game.h"
 #include "core/store/historystore.h"
 
@@ -71,27 +72,35 @@ std::optional<Text> drawCodes(Game game, const Text& period, const QList<Text>& 
 // address or all at the one given; nullopt for any other name.
 std::optional<QList<std::pair<Source, Text>>> sourcesFor(const QString& which, const Text& base);
 
-// What an update found: the draws to append, oldest first, what it says of a
-// source that failed, or why it refuses (then nothing is stored).
+// What an update found: the draws the pool lacks, oldest first, what it says
+// of a source that failed, or why it refuses (then nothing is stored).
 struct UpdatePlan {
     QList<store::DrawRecord> added;
-    QMap<int, QDate> days; // the days the sources gave for them
+    QMap<int, QDate> days; // the days the sources gave for them that the calendar takes
     QStringList notes;
     QString refusal;
     Text newest; // the pool's newest period after the update
 };
-// Gets a page: what a GET of the address brought (a body alone is an answer
-// that came).
-using Fetch = std::function<FetchAnswer(const Text& address)>;
-// Asks the sources (each at its base address) for the draws of the game newer
-// than the pool's newest, and checks them: every period of five digits and
-// every value in its range; no period missing within a year between the
-// pool's newest and the newest listed; the pool's newest listed by the
-// source; two sources agreeing on every draw they both list. A source that
-// cannot be read while another can is left out, with a note; when none can,
-// the update is refused.
-UpdatePlan planUpdate(const store::StoreTexts& pool, Game game,
-                      const QList<std::pair<Source, Text>>& sources, const Fetch& fetch);
+// Gets a page within the limits given: what a GET of the address brought (a
+// body alone is an answer that came).
+using Fetch = std::function<FetchAnswer(const Text& address, const FetchLimits& limits)>;
+// How long an update may ask the sources, in all.
+inline constexpr int UpdateBudgetMs = 60'000;
+// Asks the sources (each at its base address) for the draws of the game the
+// pool lacks: those newer than its newest and those missing between its
+// oldest and its newest (the official service page by page, down to the
+// oldest of them, at most the pages they need and three more; within
+// budgetMs in all). Checks them: every period of five digits, one of the
+// game's and drawn by `now` on the calendar, every value in its range; no
+// period missing between the pool's newest and the newest listed (the turn
+// of a year by the calendar); the pool's newest listed by the source; two
+// sources agreeing on every draw they both list. A source that cannot be read
+// while another can is left out, with a note; when none can, the update is
+// refused. `held`: the pool's periods, strictly ascending.
+UpdatePlan planUpdate(const QList<int>& held, Game game,
+                      const QList<std::pair<Source, Text>>& sources, const Fetch& fetch,
+                      const calendar::Calendar& calendar, const QDateTime& now,
+                      int budgetMs = UpdateBudgetMs);
 
 // The built-in history of a game: every draw from the official results
 // history, as CSV (resources/history).

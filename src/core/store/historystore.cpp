@@ -102,8 +102,7 @@ PoolRead readPool(const StoreSite& site, unsigned files) {
             read.texts = {};
             read.file = site.filePath(file);
             read.reason = state.status == StoreFileState::Unreadable ? systemErrorText(state.error)
-                          : state.status == StoreFileState::Damaged
-                              ? damageReason(state.damagedRecord)
+                          : state.status == StoreFileState::Damaged ? state.damage()
                               : ForeignFileReason;
             return read;
         }
@@ -186,48 +185,124 @@ UpdateResult appendDraw(const StoreSite& site, const DrawRecord& draw, const Cha
 
 namespace {
 
-QMap<int, QDate> daysIn(const StoreSite& site) {
+// DaysFile as it is, checked line by line; the caller holds the folder's lock.
+DaysRead daysIn(const StoreSite& site) {
+    DaysRead read;
     const FileContent content =
-        readFileContent(site.path(DaysFile), MaxPoolDraws * qint64(sizeof "99999,2099-12-31\n"));
-    return content.status == FileContent::Read ? calendar::parseDays(content.bytes)
-                                               : QMap<int, QDate>();
+        readFileContent(site.path(DaysFile), MaxPoolDraws * qint64(sizeof "2026224,2099-12-31\n"));
+    switch (content.status) {
+    case FileContent::Missing:
+        return read;
+    case FileContent::Failed:
+        read.status = DaysRead::Unreadable;
+        read.reason = systemErrorText(content.error);
+        return read;
+    case FileContent::Read:
+        break;
+    }
+    read.status = DaysRead::Read;
+    read.checked = calendar::checkDays(site.game, content.bytes, calendar::beijingNow().date());
+    return read;
 }
 
 } // namespace
 
-UpdateResult appendDraws(const StoreSite& site, const QList<DrawRecord>& draws,
-                         const QMap<int, QDate>& days) {
-    // The days join those kept (read under the same lock), a day reported
-    // anew taking the place of the one before.
-    std::function<StoreWrites()> keepDays;
-    if (!days.isEmpty())
-        keepDays = [&] {
-            QMap<int, QDate> kept = daysIn(site);
-            kept.insert(days);
-            return StoreWrites{{DaysFile, calendar::daysTable(kept)}};
-        };
-    return updateStore(
-        site,
-        [&](StoreTexts texts) {
-            for (const DrawRecord& draw : draws)
-                appendDrawTo(texts, draw);
-            return texts;
-        },
-        AllStoreFiles, UpdateKind::Change, {}, keepDays);
+StoreTexts withDrawsMerged(const StoreTexts& texts, QList<DrawRecord> draws,
+                           QList<DrawRecord>* merged) {
+    std::stable_sort(draws.begin(), draws.end(), [](const DrawRecord& a, const DrawRecord& b) {
+        return a.period.toInt() < b.period.toInt();
+    });
+    QList<DrawRecord> held;
+    walkDraws(texts, [&](const Text& period, const Text& digits) { held.append({period, digits}); });
+    std::reverse(held.begin(), held.end());
+    StoreTexts result;
+    QList<DrawRecord> in;
+    qsizetype h = 0;
+    int last = -1; // the newest period in the result
+    for (const DrawRecord& draw : draws) {
+        const int period = draw.period.toInt();
+        while (h < held.size() && held[h].period.toInt() < period) {
+            appendDrawTo(result, held[h]);
+            last = held[h++].period.toInt();
+        }
+        if ((h < held.size() && held[h].period.toInt() == period) || period == last)
+            continue; // held already (or given twice)
+        appendDrawTo(result, draw);
+        in.append(draw);
+        last = period;
+    }
+    for (; h < held.size(); ++h)
+        appendDrawTo(result, held[h]);
+    if (merged)
+        *merged = in;
+    return result;
 }
 
-QMap<int, QDate> reportedDays(const StoreSite& site) {
+UpdateResult appendDraws(const StoreSite& site, const QList<DrawRecord>& draws) {
+    return updateStore(site, [&](StoreTexts texts) {
+        for (const DrawRecord& draw : draws)
+            appendDrawTo(texts, draw);
+        return texts;
+    });
+}
+
+UpdateResult mergeDraws(const StoreSite& site, const QList<DrawRecord>& draws,
+                        const QMap<int, QDate>& days, QList<DrawRecord>* merged, bool* daysKept) {
+    // The days join those kept (read under the same lock), a day reported
+    // anew taking the place of the one before. A file that cannot be read is
+    // never written over: the days it holds would be lost.
+    if (daysKept)
+        *daysKept = true;
+    QList<DrawRecord> in;
+    std::function<StoreWrites()> keepDays = [&] {
+        // Only the days of the draws that went in.
+        QMap<int, QDate> newDays;
+        for (const DrawRecord& draw : in)
+            if (const int period = draw.period.toInt(); days.contains(period))
+                newDays.insert(period, days.value(period));
+        if (newDays.isEmpty())
+            return StoreWrites{};
+        const DaysRead kept = daysIn(site);
+        if (kept.status == DaysRead::Unreadable) {
+            if (daysKept)
+                *daysKept = false;
+            return StoreWrites{};
+        }
+        QMap<int, QDate> all = kept.checked.days;
+        all.insert(newDays);
+        return StoreWrites{{DaysFile, calendar::daysTable(all)}};
+    };
+    StoreTexts after;
+    const UpdateResult result = updateStore(
+        site, [&](const StoreTexts&) { return after; }, AllStoreFiles, UpdateKind::Change,
+        [&](const StoreTexts& texts) {
+            after = withDrawsMerged(texts, draws, &in);
+            return in.isEmpty() ? NothingNewReason : QString();
+        },
+        keepDays);
+    if (merged)
+        *merged = result == UpdateResult::Written || result == UpdateResult::Unfinished
+                      ? in
+                      : QList<DrawRecord>();
+    return result;
+}
+
+DaysRead readDays(const StoreSite& site) {
     if (!site.valid() || !QFileInfo(site.dir).isDir())
         return {};
     std::optional<FolderLock> lock;
     SettleFailure failure;
-    if (lockForReading(site, lock, &failure) != ReadLock::Held)
-        return {};
+    if (lockForReading(site, lock, &failure) != ReadLock::Held) {
+        DaysRead read;
+        read.status = DaysRead::Unreadable;
+        read.reason = failure.reason;
+        return read;
+    }
     return daysIn(site);
 }
 
 calendar::Calendar calendarOf(const StoreSite& site) {
-    return calendar::Calendar(site.game, reportedDays(site));
+    return calendar::Calendar(site.game, readDays(site).checked.days);
 }
 
 UpdateResult removeLastDraw(const StoreSite& site) {
@@ -304,6 +379,15 @@ QList<Text> drawPeriods(const StoreTexts& texts) {
     walkDraws(texts, [&](const Text& period, const Text&) { periods.append(period); });
     std::reverse(periods.begin(), periods.end());
     return periods;
+}
+
+QList<int> periodNumbers(const Text& periods) {
+    QList<int> numbers;
+    const std::vector<int> marks = recordMarks(periods);
+    numbers.reserve(qsizetype(marks.size()));
+    for (const int mark : marks)
+        numbers.append(textMid(periods, mark + 1, 5).toInt());
+    return numbers;
 }
 
 StoreCheck checkStore(const StoreSite& site) {

@@ -87,12 +87,32 @@ int deleteStoreFile(const StoreSite& site, int file);
 // `check` may refuse it (Declined), seeing the texts under the lock.
 UpdateResult appendDraw(const StoreSite& site, const DrawRecord& draw,
                         const ChangeCheck& check = {});
-// With the days the sources reported for them, kept in DaysFile.
-UpdateResult appendDraws(const StoreSite& site, const QList<DrawRecord>& draws,
-                         const QMap<int, QDate>& days = {});
-// The days the sources reported (DaysFile), and the game's calendar with
-// them; none where the file is missing or cannot be read.
-QMap<int, QDate> reportedDays(const StoreSite& site);
+// Puts each draw of a period the pool lacks in its place (between older and
+// newer ones, or as the newest), all in one update, deciding under the lock
+// from the pool as it is then: a draw of a period the pool holds by then is
+// passed over. `merged` gets the draws that went in. With the days the
+// sources reported for them, kept in DaysFile. Where
+// DaysFile is there but cannot be read, it is left as it is and the days
+// are not kept (*daysKept false).
+// Declined with this reason: the pool held every draw by then, nothing was written.
+inline const QString NothingNewReason = QStringLiteral("nothing new");
+UpdateResult mergeDraws(const StoreSite& site, const QList<DrawRecord>& draws,
+                        const QMap<int, QDate>& days = {}, QList<DrawRecord>* merged = nullptr,
+                        bool* daysKept = nullptr);
+// The draws appended as the newest, oldest first (a pool built by tests).
+UpdateResult appendDraws(const StoreSite& site, const QList<DrawRecord>& draws);
+// The days the sources reported (DaysFile), each line checked against the
+// game's calendar as it is read (calendar::checkDays): the days that fit,
+// the lines left out, or why the file could not be read.
+struct DaysRead {
+    enum Status { Read, Missing, Unreadable };
+    Status status = Missing;
+    calendar::CheckedDays checked;
+    QString reason; // when Unreadable
+};
+DaysRead readDays(const StoreSite& site);
+// The game's calendar with the days its sources reported (none where the
+// file is missing or cannot be read).
 calendar::Calendar calendarOf(const StoreSite& site);
 // Drops the newest draw.
 UpdateResult removeLastDraw(const StoreSite& site);
@@ -112,6 +132,8 @@ void walkDraws(const StoreTexts& texts,
                const std::function<bool()>& step = {});
 // The period of each draw, oldest first, as walkDraws finds them.
 QList<Text> drawPeriods(const StoreTexts& texts);
+// The periods of the period text (file 0 alone), oldest first, as numbers.
+QList<int> periodNumbers(const Text& periods);
 
 // What a check of the store found, file by file, and whether all of them agree:
 // each readable (or missing, an empty text) and holding the same number of draws.
@@ -136,6 +158,10 @@ UpdateResult repairStore(const StoreSite& site, StoreTexts* before = nullptr,
 
 // Appends the draw to the texts, in place.
 void appendDrawTo(StoreTexts& texts, const DrawRecord& draw);
+// The texts (periods strictly ascending) with each draw of a period they do
+// not hold put in its place; `merged` gets the draws that went in, oldest first.
+StoreTexts withDrawsMerged(const StoreTexts& texts, QList<DrawRecord> draws,
+                           QList<DrawRecord>* merged = nullptr);
 // The texts with one more draw, and with the newest removed.
 StoreTexts withDrawAppended(StoreTexts texts, const DrawRecord& draw);
 StoreTexts withLastDrawRemoved(StoreTexts texts);

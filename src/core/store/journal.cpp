@@ -200,13 +200,19 @@ int firstDamagedRecord(const StoreSite& site, int file, const Text& text) {
     const char* data = text.constData();
     const qsizetype size = text.size();
     if (file == 0) {
-        // "#" and five digits a record.
+        // "#" and five digits a record, each period after the one before it:
+        // a period held twice or out of order is damage like any other.
+        int previous = -1;
         for (qsizetype at = 0; at < size; at += 6) {
             bool whole = at + 6 <= size && data[at] == '#';
-            for (qsizetype i = at + 1; whole && i < at + 6; ++i)
+            int period = 0;
+            for (qsizetype i = at + 1; whole && i < at + 6; ++i) {
                 whole = data[i] >= '0' && data[i] <= '9';
-            if (!whole)
+                period = period * 10 + (data[i] - '0');
+            }
+            if (!whole || period <= previous)
                 return int(at / 6) + 1;
+            previous = period;
         }
         return 0;
     }
@@ -219,8 +225,22 @@ int firstDamagedRecord(const StoreSite& site, int file, const Text& text) {
     return 0;
 }
 
-QString damageReason(int record) {
-    return QStringLiteral("已损坏：从第%1条记录起不是有效的开奖号码").arg(record);
+bool recordOutOfOrder(const Text& periods, int record) {
+    const qsizetype at = qsizetype(record - 1) * 6;
+    if (record < 2 || at + 6 > periods.size() || periods[at] != '#')
+        return false;
+    const Text period = periods.mid(at + 1, 5);
+    return allAsciiDigits(period) && period <= periods.mid(at - 5, 5);
+}
+
+QString StoreFileState::damage() const {
+    return damageReason(damagedRecord, outOfOrder);
+}
+
+QString damageReason(int record, bool outOfOrder) {
+    return outOfOrder
+               ? QStringLiteral("已损坏：第%1条记录的期号与前一条重复或早于前一条").arg(record)
+               : QStringLiteral("已损坏：从第%1条记录起不是有效的开奖号码").arg(record);
 }
 
 StoreFileState readStoreFileState(const StoreSite& site, int file, bool withText) {
@@ -251,6 +271,7 @@ StoreFileState readStoreFileState(const StoreSite& site, int file, bool withText
     state.damagedRecord = firstDamagedRecord(site, file, *text);
     if (state.damagedRecord != 0) {
         state.status = StoreFileState::Damaged;
+        state.outOfOrder = file == 0 && recordOutOfOrder(*text, state.damagedRecord);
         // The records before the damage, as a repair keeps them.
         const int whole = state.damagedRecord - 1;
         state.text = text->left(file == 0 ? 6 * whole : whole);
@@ -348,8 +369,7 @@ std::optional<UpdateResult> readForUpdate(const StoreSite& site, UpdateKind kind
         // or cut to the records before the damage by a repair; a change
         // never builds on it.
         if (state.status == StoreFileState::Damaged && kind == UpdateKind::Change)
-            return UpdateResult(UpdateResult::Unreadable, site.fileName(file),
-                                damageReason(state.damagedRecord));
+            return UpdateResult(UpdateResult::Unreadable, site.fileName(file), state.damage());
     }
     return std::nullopt;
 }
@@ -430,8 +450,11 @@ UpdateResult updateStore(const StoreSite& site, const StoreChange& change, unsig
                 return UpdateResult(UpdateResult::Invalid, site.fileName(file),
                                     QStringLiteral("号库最多保存%1期号码").arg(MaxPoolDraws));
             if (const int damaged = firstDamagedRecord(site, file, text))
-                return UpdateResult(UpdateResult::Invalid, site.fileName(file),
-                                    QStringLiteral("第%1条记录不是有效的开奖号码").arg(damaged));
+                return UpdateResult(
+                    UpdateResult::Invalid, site.fileName(file),
+                    file == 0 && recordOutOfOrder(text, damaged)
+                        ? QStringLiteral("第%1条记录的期号与前一条重复或早于前一条").arg(damaged)
+                        : QStringLiteral("第%1条记录不是有效的开奖号码").arg(damaged));
         }
 
         StoreWrites writes;

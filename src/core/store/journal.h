@@ -124,16 +124,21 @@ struct StoreFileState {
     Bytes content;         // the file's bytes when Readable, NotEnvelope or Damaged
     int error = 0;         // the system's error number when Unreadable
     int damagedRecord = 0; // when Damaged: the first record that is none (1 the oldest)
+    bool outOfOrder = false; // when Damaged: that record's period is not after the one before
+    QString damage() const; // damageReason of the record
 };
 // The draws a store text holds: "#" records in the period text, bytes in the others.
 int drawsIn(int file, const Text& text);
 // Whether a text of store file n holds records of the site's game alone:
-// "#" and a period of five digits each in file 0, one value of the position's
-// alphabet each in the others. 0 when it does, else the first record that is
-// none (1 the oldest).
+// "#" and a period of five digits each in file 0, each period after the one
+// before it, one value of the position's alphabet each in the others. 0 when
+// it does, else the first record that is none (1 the oldest).
 int firstDamagedRecord(const StoreSite& site, int file, const Text& text);
+// Whether that record of the period text is whole but not after the one
+// before it (a period held twice, or out of order).
+bool recordOutOfOrder(const Text& periods, int record);
 // The reason given for a Damaged file.
-QString damageReason(int record);
+QString damageReason(int record, bool outOfOrder = false);
 // Without the text, a file is only checked to be an envelope (Readable, with
 // an empty text): its first block is deciphered, not all of it.
 StoreFileState readStoreFileState(const StoreSite& site, int file, bool withText = true);

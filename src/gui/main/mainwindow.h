@@ -219,6 +219,7 @@ private:
     // The pool's newest period as last shown (0: empty), and what the update
     // at start came to when it could not run (the line says it).
     int m_newest = 0;
+    QList<int> m_heldPeriods; // the pool's periods as last shown, oldest first
     QString m_updateNote;
 
     QFutureWatcher<pool::Outcome>* m_poolTask = nullptr;

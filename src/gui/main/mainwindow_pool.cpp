@@ -54,8 +54,13 @@ void MainWindow::showPoolDisplay(const store::PoolRead& read) {
         m_lastDrawLabel,
         pool::lastDrawCaptionHead(last.period) +
             QString::fromLatin1(last.digits.isEmpty() ? Text() : numberText(last.digits, m_game)));
-    if (read.ok())
-        tellDrawnBets(store::drawPeriods(read.texts), read.texts);
+    m_heldPeriods.clear();
+    if (read.ok()) {
+        const QList<Text> periods = store::drawPeriods(read.texts);
+        for (const Text& period : periods)
+            m_heldPeriods.append(period.toInt());
+        tellDrawnBets(periods, read.texts);
+    }
     m_newest = read.ok() ? last.period.toInt() : 0;
     const calendar::Calendar days = store::calendarOf(site()); // read once for what follows
     showRecentDraws(read, days);
@@ -91,7 +96,7 @@ void MainWindow::showCalendarLine() {
 }
 
 void MainWindow::showCalendarLine(const calendar::Calendar& days) {
-    const calendar::Outlook o = calendar::outlook(days, m_newest, calendar::beijingNow(), 1);
+    const calendar::Outlook o = calendar::outlook(days, m_heldPeriods, calendar::beijingNow(), 1);
     QString line;
     if (o.ended)
         line = QStringLiteral("%1已于第%2期停止，没有下期")
@@ -102,8 +107,12 @@ void MainWindow::showCalendarLine(const calendar::Calendar& days) {
                    .arg(QString::fromLatin1(o.onSale.periodText()),
                         calendar::shortDayText(o.onSale), o.close.toString(QStringLiteral("HH:mm")),
                         o.draw.toString(QStringLiteral("HH:mm")));
-    const bool lacking = o.behind > 0 && m_newest > 0 && !o.ended;
-    const QString missing = QStringLiteral("号库缺少最近 %1 期").arg(o.behind);
+    // The draws held that the pool lacks: after its newest, and between its
+    // oldest and newest.
+    const bool lacking = o.lacking() > 0 && m_newest > 0 && !o.ended;
+    const QString missing = o.missing.isEmpty()
+                                ? QStringLiteral("号库缺少最近 %1 期").arg(o.behind)
+                                : QStringLiteral("号库缺少 %1 期").arg(o.lacking());
     // What the update at start came to, when it could not run, in the place
     // of the count (which the button's tip keeps).
     if (lacking)
@@ -122,7 +131,7 @@ void MainWindow::updateAtStart() {
     if (!updatesAtStart() || poolTaskRunning() || m_newest <= 0)
         return;
     const calendar::Calendar calendar = store::calendarOf(site());
-    if (calendar.behind(m_newest, calendar::beijingNow()) <= 0)
+    if (calendar::outlook(calendar, m_heldPeriods, calendar::beijingNow(), 1).lacking() <= 0)
         return;
     const Game game = m_game;
     const store::StoreSite target = site();
@@ -130,8 +139,12 @@ void MainWindow::updateAtStart() {
     m_updateNote.clear();
     startPoolTask(
         [game, target, sources] {
-            return pool::updatePool(game, target, sources,
-                                    [](const Text& address) { return fetchAnswer(address); });
+            return pool::updatePool(
+                game, target, sources,
+                [](const Text& address, const FetchLimits& limits) {
+                    return fetchAnswer(address, limits);
+                },
+                calendar::beijingNow());
         },
         [this](const pool::Outcome& updated) {
             // Quiet: the line says what came of it; no box at all.
@@ -340,7 +353,8 @@ void MainWindow::fetchPastDraws() {
         [fetched, game, target, service, year](QPromise<store::DrawRecord>& promise) {
             *fetched = pool::fetchPool(
                 game, target, service, year, fetchAddress,
-                [&](const pool::PageWalk& w) { promise.addResult(pool::drawJustRead(w)); }, false);
+                [&](const pool::PageWalk& w) { promise.addResult(pool::drawJustRead(w)); },
+                calendar::beijingNow(), false);
         }));
 }
 
@@ -365,8 +379,12 @@ void MainWindow::updateToNewest() {
     const auto sources = *pool::sourcesFor(QStringLiteral("all"), resultsSourcesBase());
     startPoolTask(
         [game, target, sources] {
-            return pool::updatePool(game, target, sources,
-                                    [](const Text& address) { return fetchAnswer(address); });
+            return pool::updatePool(
+                game, target, sources,
+                [](const Text& address, const FetchLimits& limits) {
+                    return fetchAnswer(address, limits);
+                },
+                calendar::beijingNow());
         },
         [this](const pool::Outcome& updated) {
             m_updateNote.clear();
