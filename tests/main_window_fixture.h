@@ -21,7 +21,6 @@
 #include <QMenuBar>
 
 #include <QPointer>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 

@@ -544,6 +544,7 @@ void CliTest::checkAndRepairATornPool() {
                  QStringLiteral("\n0.dll  3期\n1.dll  3期\n2.dll  3期\n3.dll  2期\n"
                                 "4.dll  2期\n5.dll  2期\n6.dll  2期\n7.dll  2期\n"
                                 "bets.json  缺少（没有投注）\n"
+                                "days.csv  缺少（用内置的日期）\n"
                                 "备份  无\n"
                                 "八个文件不一致（zanvelo-cli repair 把它们截到都有的号码）\n"));
 
@@ -572,7 +573,8 @@ void CliTest::checkAndRepairATornPool() {
     QCOMPARE(refused.status, 1);
     QVERIFY2(
         refused.err.startsWith(QStringLiteral("zanvelo-cli: 号库文件读取失败：号库未作任何改动，"
-                                              "请检查程序所在目录！（5.dll：不是本安装的号库文件")),
+                                              "请检查号库文件夹“%1”！（5.dll：不是本安装的号库文件")
+                                   .arg(QDir::toNativeSeparators(dir.path()))),
         qPrintable(refused.err));
     QCOMPARE(storeFiles(dir), foreign);
     QVERIFY2(runCli(inDir(dir, {"check"})).out.contains(QStringLiteral("repair 无法修复")),

@@ -241,7 +241,8 @@ void PoolGuiTest::failedSaveIsReported() {
     QTest::mouseClick(m_window->get("按钮2"), Qt::LeftButton);
     QCOMPARE(script.messages.size(), 1);
     const QString saveError =
-        QStringLiteral("号码保存失败：请检查程序所在目录是否可写！（5.dll：") +
+        QStringLiteral("号码保存失败：请检查号库文件夹“%1”是否可写！（5.dll：")
+            .arg(QDir::toNativeSeparators(m_dir->path())) +
         systemErrorText(EISDIR) + QStringLiteral("）");
     QCOMPARE(script.messages[0].text, saveError);
     QCOMPARE(script.messages[0].caption, QStringLiteral("错误："));

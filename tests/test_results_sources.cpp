@@ -490,7 +490,6 @@ void ResultsSourcesTest::updateAtStart() {
                  QStringLiteral("号库缺少最近 5 期：更新到最新一期"));
     }
     overrideResultsSources({});
-    QSettings().remove(QStringLiteral("updateAtStart"));
 }
 
 void ResultsSourcesTest::daysTheSourcesGiveAreKept() {

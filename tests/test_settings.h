@@ -6,15 +6,14 @@
 // and comes back to this one after.
 #pragma once
 
+#include "core/base/settings.h"
 #include "core/game/choice.h"
 
-#include <QSettings>
 #include <QTemporaryDir>
 
 // Settings in a folder: an INI file on every system, never the registry.
 inline void useSettingsIn(const QString& folder) {
-    QSettings::setDefaultFormat(QSettings::IniFormat);
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder);
+    zv::settings::useFolder(folder);
 }
 
 // The process's own settings again.

@@ -203,12 +203,27 @@ int runCli(const QStringList& arguments, QTextStream& out, QTextStream& err) {
                                                            args.value(0) == QLatin1String("add"));
             if (!writes)
                 return fail(err, QStringLiteral("文件夹“%1”不存在（--dir）").arg(dir));
-            if (!QDir().mkpath(dir))
+            if (!makeFolder(dir))
                 return fail(err, QStringLiteral("无法建立文件夹“%1”（--dir）").arg(dir));
         }
     }
     setRunDirectory(dir);
+    // A store folder, or the game's folder in it, that is there but no
+    // folder (a file, a FIFO, a link to a device) is no empty pool.
+    const store::StoreSite site = store::storeSite(*game);
+    for (const QString& folder : {storeDirectory(), site.dir}) {
+        const PathKind kind = pathKind(folder);
+        if (kind == PathKind::Regular || kind == PathKind::Other)
+            return fail(err, QStringLiteral("号库文件夹“%1”不是文件夹（%2）")
+                                 .arg(QDir::toNativeSeparators(folder),
+                                      kind == PathKind::Regular
+                                          ? QStringLiteral("是一个文件")
+                                          : QStringLiteral("是设备、管道或其他特殊文件")));
+    }
     store::initProgram();
+    // Another program's hold on the store is waited for once, at most
+    // LockWaitMs, whatever the command reads and writes.
+    const LockWaitScope oneWait;
     for (const Command& command : Commands) {
         if (name == QLatin1String(command.name)) {
             Context context{*game, store::storeSite(*game), out, err, calendar::beijingNow()};

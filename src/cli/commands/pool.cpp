@@ -101,7 +101,7 @@ int exportCommand(Context& c, const QStringList& args) {
     }
     // Written beside the target and renamed into place when whole: a
     // failed export leaves no part of a file under the target's name.
-    if (const QString problem = saveFileWhole(args[0], csv); !problem.isEmpty())
+    if (const QString problem = store::saveOutsideStore(args[0], csv); !problem.isEmpty())
         return c.fail(QStringLiteral("无法写入“%1”：%2").arg(args[0], problem));
     return 0;
 }

@@ -84,14 +84,33 @@ int checkCommand(Context& c, const QStringList& args) {
                   ? QStringLiteral("缺少（没有投注）")
                   : QStringLiteral("%1笔投注").arg(bets.book.bets.size()))
           << '\n';
+    // The days the sources reported, each line checked.
+    const store::DaysRead& days = check.days;
+    c.out << store::DaysFile << "  "
+          << (days.status == store::DaysRead::Missing ? QStringLiteral("缺少（用内置的日期）")
+              : days.status == store::DaysRead::Unreadable
+                  ? QStringLiteral("无法读取：") + days.reason +
+                        QStringLiteral("（更新时不会覆盖它，也不会保存新的日期）")
+                  : QStringLiteral("%1期的日期").arg(days.checked.days.size()))
+          << '\n';
+    for (const calendar::DayProblem& problem : days.checked.problems)
+        c.out << QStringLiteral("  ") << calendar::dayProblemText(problem)
+              << QStringLiteral("（已略过）\n");
     c.out << QStringLiteral("备份  ")
           << (check.backup.present
                   ? QStringLiteral("%1期（zanvelo-cli restore 可以恢复）").arg(check.backup.draws)
                   : QStringLiteral("无"))
           << '\n';
+    if (check.unsettled) {
+        // A cut-off update that cannot be finished: every change waits on it.
+        c.out << QStringLiteral("上次未完成的更新无法完成（%1：%2）：请检查号库文件夹的权限\n")
+                     .arg(check.unsettled->file, check.unsettled->reason);
+        return 1;
+    }
+    const bool daysOk = days.status != store::DaysRead::Unreadable && days.checked.problems.isEmpty();
     if (check.agree) {
         c.out << allFiles(c.site) << QStringLiteral("一致：%1期\n").arg(check.draws[0]);
-        return bets.ok() ? 0 : 1;
+        return bets.ok() && daysOk ? 0 : 1;
     }
     c.out << allFiles(c.site) << QStringLiteral("不一致（") << advice(check)
           << QStringLiteral("）\n");
@@ -104,6 +123,10 @@ int repairCommand(Context& c, const QStringList& args) {
     const store::StoreCheck check = store::checkStore(c.site);
     if (check.busy)
         return c.fail(store::busyMessage());
+    if (check.unsettled)
+        return c.fail(QStringLiteral("上次未完成的更新无法完成（%1：%2）：号库未作任何改动，"
+                                     "请检查号库文件夹的权限")
+                          .arg(check.unsettled->file, check.unsettled->reason));
     if (check.agree) {
         c.out << allFiles(c.site) << QStringLiteral("一致：%1期，不需要修复\n").arg(check.draws[0]);
         return 0;

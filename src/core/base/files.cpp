@@ -74,7 +74,7 @@ QString storeDirectory() {
     const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
 #endif
     const QString data = QDir::cleanPath(base + QStringLiteral("/zanvelo"));
-    QDir().mkpath(data);
+    makeFolder(data);
     return data;
 }
 
@@ -175,6 +175,18 @@ QString systemErrorText(int error) {
     }
 }
 
+bool makeFolder(const QString& path) {
+    if (QFileInfo(path).isDir())
+        return true;
+    if (!QDir().mkpath(path))
+        return false;
+    const QFileDevice::Permissions owner =
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+    if ((QFile::permissions(path) & owner) != owner)
+        QFile::setPermissions(path, QFile::permissions(path) | owner);
+    return QFileInfo(path).isDir();
+}
+
 QString saveFileWhole(const QString& path, const Bytes& bytes) {
     switch (pathKind(path)) {
     case PathKind::Folder:
@@ -233,8 +245,41 @@ std::atomic<int> retriesWhileBusy{0};
 
 } // namespace
 
+namespace {
+
+// The end of the wait each thread's LockWaitScope allows, where one lives.
+using WaitDeadlines = std::map<std::thread::id, std::chrono::steady_clock::time_point>;
+WaitDeadlines& waitDeadlines() {
+    static WaitDeadlines deadlines;
+    return deadlines;
+}
+std::atomic<int> waitsStarted{0};
+
+} // namespace
+
+LockWaitScope::LockWaitScope(int waitMs) {
+    const std::lock_guard<std::mutex> guard(heldLocksMutex());
+    m_outermost = waitDeadlines()
+                      .try_emplace(std::this_thread::get_id(),
+                                   std::chrono::steady_clock::now() +
+                                       std::chrono::milliseconds(waitMs))
+                      .second;
+}
+
+LockWaitScope::~LockWaitScope() {
+    if (!m_outermost)
+        return;
+    const std::lock_guard<std::mutex> guard(heldLocksMutex());
+    waitDeadlines().erase(std::this_thread::get_id());
+}
+
+int FolderLock::waitsBegun() {
+    return waitsStarted.load();
+}
+
 FolderLock::FolderLock(const QString& dir, bool exclusive, int waitMs)
     : m_dir(QDir::cleanPath(dir)) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
     const auto key = std::make_pair(std::this_thread::get_id(), m_dir);
     {
         const std::lock_guard<std::mutex> guard(heldLocksMutex());
@@ -248,12 +293,15 @@ FolderLock::FolderLock(const QString& dir, bool exclusive, int waitMs)
             m_held = true;
             return;
         }
+        // One wait for the whole scope.
+        if (const auto scope = waitDeadlines().find(std::this_thread::get_id());
+            scope != waitDeadlines().end())
+            deadline = std::min(deadline, scope->second);
     }
     const qintptr handle = openFolderLock(m_dir);
     if (handle < 0)
         return;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
-    for (;;) {
+    for (bool waiting = false;; waiting = true) {
         const LockAttempt attempt = tryLockFolder(handle, exclusive);
         if (attempt == LockAttempt::Taken)
             break;
@@ -262,6 +310,8 @@ FolderLock::FolderLock(const QString& dir, bool exclusive, int waitMs)
             closeFolderLock(handle);
             return;
         }
+        if (!waiting)
+            ++waitsStarted;
         ++retriesWhileBusy;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }

@@ -42,6 +42,11 @@ QString tempFileName(const QString& dir);
 // when no file could be made or written (what was made is removed again).
 QString writeNewTempFile(const QString& dir, const QString& suffix, const Bytes& bytes);
 
+// Makes the folder (and those above it) where it is not there; the folder
+// it made is one its owner can enter, read and write, whatever the umask.
+// True when the folder is there.
+bool makeFolder(const QString& path);
+
 // Whether anything has that path: a file, a folder, or a link (also one that
 // leads nowhere).
 bool pathTaken(const QString& path);
@@ -117,12 +122,30 @@ public:
     // How often, in this process so far, a lock was found taken and tried
     // again: what shows that a reader waits (the tests watch it).
     static int busyRetries();
+    // How often, in this process so far, a lock was found taken and waited
+    // for (once a wait, however long).
+    static int waitsBegun();
 
 private:
     QString m_dir;
     bool m_held = false;
     bool m_busy = false;
     qintptr m_handle = -1; // the system's handle when this is the outermost lock
+};
+
+// While it lives, the locks this thread takes share one wait: a lock held by
+// another program is waited for at most waitMs in all, however many locks
+// one command or action takes (each later one only tries, once the time is
+// spent). Scopes nest; the outermost sets the time.
+class LockWaitScope {
+public:
+    explicit LockWaitScope(int waitMs = LockWaitMs);
+    ~LockWaitScope();
+    LockWaitScope(const LockWaitScope&) = delete;
+    LockWaitScope& operator=(const LockWaitScope&) = delete;
+
+private:
+    bool m_outermost = false;
 };
 
 } // namespace zv

@@ -135,6 +135,19 @@ PathKind pathKind(const QString& path) {
                                    : PathKind::Other;
 }
 
+namespace {
+
+// A file the program makes is one it can read and write again itself,
+// whatever the umask (under 777 it would be made with no permission at all,
+// and a journal nobody could finish).
+void keepOwnerAccess(int fd) {
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && (info.st_mode & (S_IRUSR | S_IWUSR)) != (S_IRUSR | S_IWUSR))
+        ::fchmod(fd, (info.st_mode & 07777) | S_IRUSR | S_IWUSR);
+}
+
+} // namespace
+
 int writeFileDurably(const QString& path, const Bytes& bytes) {
     if (path.isEmpty())
         return 0;
@@ -142,6 +155,7 @@ int writeFileDurably(const QString& path, const Bytes& bytes) {
     const int fd = openRetrying(native, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0)
         return noteError(0);
+    keepOwnerAccess(fd);
     bool written = writeAll(fd, bytes) && ::fsync(fd) == 0;
     if (!written)
         noteError(0);
@@ -196,6 +210,7 @@ FileCreation createFileExclusively(const QString& path, const Bytes& bytes) {
     const int fd = openRetrying(native, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
         return errno == EEXIST || errno == ELOOP ? FileCreation::Taken : FileCreation::Failed;
+    keepOwnerAccess(fd);
     bool written = writeAll(fd, bytes);
     written = ::close(fd) == 0 && written;
     if (!written) {

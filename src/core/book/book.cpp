@@ -108,6 +108,11 @@ std::optional<Book> loadBook(const store::StoreSite& site, Game game, QString* m
 
 BookRead readBook(const store::StoreSite& site, Game game) {
     BookRead read;
+    if (const QString problem = site.folderProblem(); !problem.isEmpty()) {
+        read.status = BookRead::Unreadable;
+        read.message = unreadable(site.dir, problem);
+        return read;
+    }
     if (!site.valid() || !QFileInfo(site.dir).isDir())
         return read; // no store yet: no bets
     // A change cut off after its commit is finished first, as for the pool.
@@ -135,7 +140,12 @@ BookChange changeBook(const store::StoreSite& site, Game game,
     BookChange result;
     if (!site.valid()) {
         result.status = BookChange::Failed;
-        result.message = store::updateErrorMessage(store::UpdateResult::Unwritten);
+        result.message = store::bookUpdateErrorMessage(store::UpdateResult::Unwritten);
+        return result;
+    }
+    if (const QString problem = site.folderProblem(); !problem.isEmpty()) {
+        result.status = BookChange::Failed;
+        result.message = unreadable(site.dir, problem);
         return result;
     }
     store::prepareGameFolder(site);
@@ -143,7 +153,7 @@ BookChange changeBook(const store::StoreSite& site, Game game,
     store::SettleFailure settle;
     if (!lock.held() || !store::settleStore(site, &settle)) {
         result.status = BookChange::Failed;
-        result.message = lock.busy() ? store::busyMessage()
+        result.message = lock.busy() ? store::bookUpdateErrorMessage(store::UpdateResult::Busy)
                                      : unreadable(lock.held() ? settle.file : site.dir,
                                                   lock.held() ? settle.reason : lastFileError());
         return result;
@@ -172,7 +182,7 @@ BookChange changeBook(const store::StoreSite& site, Game game,
         // (Unfinished: the new book stands, and the message says that the
         // next access finishes it.)
         result.status = BookChange::Failed;
-        result.message = store::updateErrorMessage(written);
+        result.message = store::bookUpdateErrorMessage(written);
         return result;
     }
     result.book = book;

@@ -5,6 +5,7 @@
 #include "core/base/files.h"
 #include "core/game/prizes.h"
 #include "core/slip/plays.h"
+#include "core/store/historystore.h"
 
 #include <QStringList>
 #include <algorithm>
@@ -501,7 +502,7 @@ QByteArray ticketLines(const Slip& slip) {
 
 QString saveTickets(const Slip& slip, const QString& path) {
     // Written beside the target and renamed into place when whole.
-    const QString problem = saveFileWhole(path, ticketLines(slip));
+    const QString problem = store::saveOutsideStore(path, ticketLines(slip));
     return problem.isEmpty() ? problem : QStringLiteral("无法写入“%1”：%2").arg(path, problem);
 }
 

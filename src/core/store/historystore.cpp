@@ -8,6 +8,7 @@
 #include "core/store/cipher.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <algorithm>
 #include <vector>
 
@@ -85,6 +86,12 @@ ReadLock lockForReading(const StoreSite& site, std::optional<FolderLock>& lock,
 
 PoolRead readPool(const StoreSite& site, unsigned files) {
     PoolRead read;
+    if (const QString problem = site.folderProblem(); !problem.isEmpty()) {
+        read.status = PoolRead::Unreadable;
+        read.file = site.dir;
+        read.reason = problem;
+        return read;
+    }
     if (!site.valid() || !QFileInfo(site.dir).isDir())
         return read; // no store yet (or the program is ending)
     std::optional<FolderLock> lock;
@@ -288,6 +295,12 @@ UpdateResult mergeDraws(const StoreSite& site, const QList<DrawRecord>& draws,
 }
 
 DaysRead readDays(const StoreSite& site) {
+    if (const QString problem = site.folderProblem(); !problem.isEmpty()) {
+        DaysRead read;
+        read.status = DaysRead::Unreadable;
+        read.reason = problem;
+        return read;
+    }
     if (!site.valid() || !QFileInfo(site.dir).isDir())
         return {};
     std::optional<FolderLock> lock;
@@ -390,6 +403,42 @@ QList<int> periodNumbers(const Text& periods) {
     return numbers;
 }
 
+bool isStoreFile(const QString& path) {
+    QFileInfo target(path);
+    if (target.isSymLink())
+        target = QFileInfo(target.canonicalFilePath());
+    const QString folder = QFileInfo(target.absolutePath()).canonicalFilePath();
+    if (folder.isEmpty())
+        return false; // a folder that is not there holds no store
+#ifdef Q_OS_WIN
+    const Qt::CaseSensitivity cs = Qt::CaseInsensitive;
+#else
+    const Qt::CaseSensitivity cs = Qt::CaseSensitive;
+#endif
+    QString name = target.fileName();
+    // A new file of an update, a copy kept of a file (.bak, .bak.2, ...).
+    static const QRegularExpression kept(QStringLiteral("(\\.new|\\.bak(\\.\\d+)?)$"));
+    name.remove(kept);
+    for (const Game game : allGames()) {
+        const StoreSite site = storeSite(game);
+        if (QFileInfo(site.dir).canonicalFilePath().compare(folder, cs) != 0)
+            continue;
+        QStringList names = site.journaledNames();
+        names << QStringLiteral("pool.journal") << QStringLiteral("pool.lock")
+              << InstallationIdFile;
+        for (const QString& own : names)
+            if (own.compare(name, cs) == 0)
+                return true;
+    }
+    return false;
+}
+
+QString saveOutsideStore(const QString& path, const Bytes& bytes) {
+    if (isStoreFile(path))
+        return QStringLiteral("这是号库的文件，不能用来保存输出");
+    return saveFileWhole(path, bytes);
+}
+
 StoreCheck checkStore(const StoreSite& site) {
     StoreCheck check;
     // install.id of the folder that keeps it: a game's pool in a folder of
@@ -401,8 +450,10 @@ StoreCheck checkStore(const StoreSite& site) {
         check.busy = true;
         return check;
     }
-    settleStore(site);
-    check.agree = true;
+    if (SettleFailure failure; !settleStore(site, &failure))
+        check.unsettled = failure;
+    check.days = daysIn(site);
+    check.agree = !check.unsettled;
     for (int file = 0; file < site.files; ++file) {
         StoreFileState& state = check.files[size_t(file)];
         state = readStoreFileState(site, file);

@@ -135,6 +135,15 @@ QList<Text> drawPeriods(const StoreTexts& texts);
 // The periods of the period text (file 0 alone), oldest first, as numbers.
 QList<int> periodNumbers(const Text& periods);
 
+// Whether a path names a file of the store in use, in the store folder or a
+// game's folder in it (a link followed): a pool file, the backup set, the
+// book of bets, days.csv, the journal, the lock, install.id, a new file of an
+// update or a copy kept of one. An output never goes there.
+bool isStoreFile(const QString& path);
+// What the player saves (a slip, an export, a table): refused onto a file of
+// the store; else saved whole (saveFileWhole). Empty on success, else why.
+QString saveOutsideStore(const QString& path, const Bytes& bytes);
+
 // What a check of the store found, file by file, and whether all of them agree:
 // each readable (or missing, an empty text) and holding the same number of draws.
 struct StoreCheck {
@@ -144,6 +153,10 @@ struct StoreCheck {
     bool busy = false;          // another program held the store
     std::optional<Text> idFile; // what install.id holds (readInstallationId)
     BackupSet backup;
+    // An update cut off that could not be finished or dropped (its journal
+    // or a new file cannot be read, renamed or removed): what stopped it.
+    std::optional<SettleFailure> unsettled;
+    DaysRead days; // DaysFile, checked line by line
 };
 StoreCheck checkStore(const StoreSite& site);
 // Every text cut to the draws that all of them hold, the oldest first; the

@@ -28,6 +28,20 @@ bool StoreSite::valid() const {
     return !dir.isEmpty() && !extension.isEmpty() && key.size() == 7 + 32;
 }
 
+QString StoreSite::folderProblem() const {
+    switch (pathKind(dir)) {
+    case PathKind::Regular:
+        return QStringLiteral("不是文件夹（是一个文件）");
+    case PathKind::Other:
+        return QStringLiteral("不是文件夹（是设备、管道或其他特殊文件）");
+    case PathKind::Missing:
+    case PathKind::Folder:
+        break;
+    }
+    // A link that leads nowhere is no folder either, and none can be made there.
+    return pathTaken(dir) && !QFileInfo(dir).isDir() ? QStringLiteral("不是文件夹") : QString();
+}
+
 QString StoreSite::fileName(int file) const {
     return QString::number(file) + extension;
 }
@@ -311,7 +325,21 @@ UpdateResult unwritten(const QString& name) {
 
 } // namespace
 
+namespace {
+UpdateResult commitWrites(const StoreSite& site, const StoreWrites& writes);
+UpdateResult inFolder(UpdateResult result, const StoreSite& site) {
+    result.dir = site.dir;
+    return result;
+}
+} // namespace
+
 UpdateResult commitStoreWrites(const StoreSite& site, const StoreWrites& writes) {
+    return inFolder(commitWrites(site, writes), site);
+}
+
+namespace {
+
+UpdateResult commitWrites(const StoreSite& site, const StoreWrites& writes) {
     // Once the end of the program is asked for, no update begins: one on a
     // worker thread (a fetch whose window has gone) writes nothing.
     if (programEnding())
@@ -347,6 +375,8 @@ UpdateResult commitStoreWrites(const StoreSite& site, const StoreWrites& writes)
         return UpdateResult::Written;
     return {UpdateResult::Unfinished, failure.file, failure.reason};
 }
+
+} // namespace
 
 namespace {
 
@@ -418,7 +448,7 @@ void prepareGameFolder(const StoreSite& site) {
     if (!QFileInfo(outer.dir).isDir())
         return;
     if (!QFileInfo(site.dir).exists())
-        QDir().mkdir(site.dir);
+        makeFolder(site.dir);
     if (pathTaken(outer.path(InstallationIdFile)))
         return;
     FolderLock lock(outer.dir, true);
@@ -426,12 +456,33 @@ void prepareGameFolder(const StoreSite& site) {
         commitStoreWrites(outer, {{InstallationIdFile, site.key.mid(7)}});
 }
 
+namespace {
+UpdateResult updateStoreIn(const StoreSite& site, const StoreChange& change, unsigned files,
+                           UpdateKind kind, const ChangeCheck& check,
+                           const std::function<StoreWrites()>& also);
+UpdateResult swapInFolder(const StoreSite& site);
+} // namespace
+
 UpdateResult updateStore(const StoreSite& site, const StoreChange& change, unsigned files,
                          UpdateKind kind, const ChangeCheck& check,
                          const std::function<StoreWrites()>& also) {
+    return inFolder(updateStoreIn(site, change, files, kind, check, also), site);
+}
+
+UpdateResult swapWithBackup(const StoreSite& site) {
+    return inFolder(swapInFolder(site), site);
+}
+
+namespace {
+
+UpdateResult updateStoreIn(const StoreSite& site, const StoreChange& change, unsigned files,
+                           UpdateKind kind, const ChangeCheck& check,
+                           const std::function<StoreWrites()>& also) {
     ProgramEndGuard guard; // the end of the program waits for the files
     if (!site.valid())
         return UpdateResult::Unwritten;
+    if (const QString problem = site.folderProblem(); !problem.isEmpty())
+        return {UpdateResult::Unwritten, site.dir, problem};
     prepareGameFolder(site);
     return updateLocked(site, kind, [&](const StoreFileStates& states) -> UpdateResult {
         StoreTexts old;
@@ -472,11 +523,11 @@ UpdateResult updateStore(const StoreSite& site, const StoreChange& change, unsig
         if (also)
             writes.merge(also());
         addInstallationId(site, writes);
-        return commitStoreWrites(site, writes);
+        return commitWrites(site, writes);
     });
 }
 
-UpdateResult swapWithBackup(const StoreSite& site) {
+UpdateResult swapInFolder(const StoreSite& site) {
     ProgramEndGuard guard;
     if (!site.valid())
         return UpdateResult::Unwritten;
@@ -497,9 +548,11 @@ UpdateResult swapWithBackup(const StoreSite& site) {
             return UpdateResult(UpdateResult::Unwritten, site.backupName(0),
                                 QStringLiteral("没有备份"));
         addInstallationId(site, writes);
-        return commitStoreWrites(site, writes);
+        return commitWrites(site, writes);
     });
 }
+
+} // namespace
 
 BackupSet backupSet(const StoreSite& site) {
     BackupSet set;

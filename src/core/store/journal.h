@@ -56,6 +56,9 @@ struct StoreSite {
 
     // Released globals (the program is ending) give no site at all.
     bool valid() const;
+    // What is wrong with the folder, where something is there that is no
+    // folder (a file, a FIFO, a link to a device); empty otherwise.
+    QString folderProblem() const;
     QString fileName(int file) const;   // 3.dll
     QString backupName(int file) const; // 3.dll.prev
     QString path(const QString& name) const;
@@ -162,6 +165,7 @@ struct UpdateResult {
     Status status = Written;
     QString file;   // the file it is about, where there is one
     QString reason; // the system's words, where there are some
+    QString dir;    // the folder of the store it worked on
     UpdateResult(Status s = Written, QString f = {}, QString r = {})
         : status(s), file(std::move(f)), reason(std::move(r)) {}
     operator Status() const { return status; }

@@ -1,5 +1,7 @@
 #include "core/store/messages.h"
 
+#include <QDir>
+
 namespace zv::store {
 
 QString saveErrorMessage() {
@@ -28,12 +30,25 @@ QString detail(const QString& file, const QString& reason) {
 
 } // namespace
 
+namespace {
+
+// The folder in use, as the messages name it.
+QString folderShown(const QString& dir) {
+    return QStringLiteral("“%1”").arg(QDir::toNativeSeparators(dir));
+}
+
+} // namespace
+
 QString updateErrorMessage(const UpdateResult& result) {
     switch (result.status) {
     case UpdateResult::Busy:
         return busyMessage();
     case UpdateResult::Unreadable:
-        return readErrorMessage() + detail(result.file, result.reason);
+        return (result.dir.isEmpty()
+                    ? readErrorMessage()
+                    : QStringLiteral("号库文件读取失败：号库未作任何改动，请检查号库文件夹%1！")
+                          .arg(folderShown(result.dir))) +
+               detail(result.file, result.reason);
     case UpdateResult::Unfinished:
         return QStringLiteral("号库更新未能全部完成") + detail(result.file, result.reason) +
                QStringLiteral("：新号库已经提交，下次打开号库时会自动完成。");
@@ -46,7 +61,31 @@ QString updateErrorMessage(const UpdateResult& result) {
     case UpdateResult::Unwritten:
         break;
     }
-    return saveErrorMessage() + detail(result.file, result.reason);
+    return (result.dir.isEmpty()
+                ? saveErrorMessage()
+                : QStringLiteral("号码保存失败：请检查号库文件夹%1是否可写！")
+                      .arg(folderShown(result.dir))) +
+           detail(result.file, result.reason);
+}
+
+QString bookUpdateErrorMessage(const UpdateResult& result) {
+    const QString folder = result.dir.isEmpty() ? QString() : folderShown(result.dir);
+    switch (result.status) {
+    case UpdateResult::Busy:
+        return QStringLiteral("号库文件夹正被另一个程序使用：投注未作任何改动，请稍后重试！");
+    case UpdateResult::Unfinished:
+        return QStringLiteral("投注的修改未能全部完成") + detail(result.file, result.reason) +
+               QStringLiteral("：新的投注已经提交，下次打开时会自动完成。");
+    case UpdateResult::Declined:
+        return result.reason;
+    case UpdateResult::Unreadable:
+    case UpdateResult::Invalid:
+    case UpdateResult::Written:
+    case UpdateResult::Unwritten:
+        break;
+    }
+    return QStringLiteral("投注保存失败：请检查号库文件夹%1是否可写！").arg(folder) +
+           detail(result.file, result.reason) + QStringLiteral("没有作任何改动。");
 }
 
 QString readErrorMessage(const PoolRead& read) {

@@ -15,6 +15,8 @@ QString busyMessage(); // 号库正被另一个程序使用：号库未作任何
 // save or the busy error, with the file and the reason), or that could not
 // finish its last renames.
 QString updateErrorMessage(const UpdateResult& result);
+// The same for a change of the book of bets (我的投注), which speaks of the bets.
+QString bookUpdateErrorMessage(const UpdateResult& result);
 // The message for a read of the pool that failed, naming the file.
 QString readErrorMessage(const PoolRead& read);
 

@@ -349,7 +349,8 @@ void BetsWindow::exportCsv() {
         saveFileName(QStringLiteral("导出我的投注"), QStringLiteral("我的投注.csv"));
     if (name.isEmpty())
         return;
-    if (const QString problem = saveFileWhole(name, report::betsCsv(m_check)); !problem.isEmpty())
+    if (const QString problem = store::saveOutsideStore(name, report::betsCsv(m_check));
+        !problem.isEmpty())
         messageBox(QStringLiteral("无法写入%1：%2").arg(name, problem), MbIconStop,
                    pool::errorCaption());
 }

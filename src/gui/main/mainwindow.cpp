@@ -4,6 +4,7 @@
 
 #include "core/base/globals.h"
 #include "core/base/interaction.h"
+#include "core/base/settings.h"
 #include "core/book/book.h"
 #include "core/engine/analysis.h"
 #include "core/engine/recommendation.h"
@@ -34,7 +35,6 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QSettings>
 #include <QTimer>
 
 namespace zv::ui {
@@ -217,7 +217,7 @@ void MainWindow::buildMenus() {
     m_updateAtStartItem->setCheckable(true);
     m_updateAtStartItem->setChecked(updatesAtStart());
     connect(m_updateAtStartItem, &QAction::toggled, this,
-            [](bool on) { QSettings().setValue(QStringLiteral("updateAtStart"), on); });
+            [](bool on) { settings::setValue(settings::UpdateAtStartKey, on); });
 
     QMenu* bets = bar->addMenu(QStringLiteral("投注"));
     bets->setObjectName(QStringLiteral("投注"));

@@ -9,9 +9,11 @@
 #include "gui/analysis/betswindow.h"
 
 #include "core/base/globals.h"
+#include "core/base/files.h"
 #include "core/base/interaction.h"
 #include "core/base/net.h"
 #include "core/base/number.h"
+#include "core/base/settings.h"
 #include "core/game/calendar.h"
 #include "core/pool/actions.h"
 #include "core/pool/draws.h"
@@ -24,16 +26,11 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
-#include <QSettings>
 #include <QtConcurrent>
 
 namespace zv::ui {
 
 namespace {
-
-QString offeredKey(Game game) {
-    return QStringLiteral("builtinOffered/") + gameKey(game);
-}
 
 Bytes fetchAddress(const Text& address) {
     return fetchUrl(address);
@@ -124,7 +121,7 @@ void MainWindow::showCalendarLine(const calendar::Calendar& days) {
 }
 
 bool MainWindow::updatesAtStart() {
-    return QSettings().value(QStringLiteral("updateAtStart"), true).toBool();
+    return settings::value(settings::UpdateAtStartKey, true).toBool();
 }
 
 void MainWindow::updateAtStart() {
@@ -418,11 +415,13 @@ void MainWindow::loadBuiltinHistory() {
 
 void MainWindow::offerBuiltinHistory() {
     const store::PoolRead read = store::readPool(site());
-    QSettings settings;
     const Game game = m_game;
-    if (!read.ok() || textLength(read.texts[1]) > 0 || settings.value(offeredKey(game)).toBool())
+    // Offered once for each game's pool in each store folder: a copy installed
+    // after a portable one still offers it for its own folder.
+    const QString offered = settings::builtinOfferedKey(storeDirectory(), gameKey(game));
+    if (!read.ok() || textLength(read.texts[1]) > 0 || settings::value(offered).toBool())
         return;
-    settings.setValue(offeredKey(game), true);
+    settings::setValue(offered, true);
     const int draws = int(pool::builtinDraws(game).size());
     const QPointer<MainWindow> window(this);
     offer(pool::builtinQuestion(draws), QStringLiteral("号库"), [window, game] {
