@@ -109,9 +109,17 @@ public:
         m_gate.notify_all();
     }
 
+    // The official requests that came while the gate was closed (each waits).
+    int heldAtGate() {
+        std::lock_guard<std::mutex> g(m_gateLock);
+        return m_heldAtGate;
+    }
+
 private:
     void waitAtGate() {
         std::unique_lock<std::mutex> g(m_gateLock);
+        if (!m_gateOpen)
+            ++m_heldAtGate;
         m_gate.wait(g, [this] { return m_gateOpen; });
     }
 
@@ -169,4 +177,5 @@ private:
     std::mutex m_gateLock;
     std::condition_variable m_gate;
     bool m_gateOpen = true;
+    int m_heldAtGate = 0;
 };

@@ -45,6 +45,11 @@ private slots:
     void moments();
     void drawsBetween();
     void reportedDaysReplaceTheEstimate();
+    void noDayAfterALaterOne_data();
+    void noDayAfterALaterOne();
+    void daysFileCheckedLineByLine_data();
+    void daysFileCheckedLineByLine();
+    void periodsMissingWithin();
 };
 
 void CalendarTest::knownDaysOfEveryGame_data() {
@@ -219,6 +224,99 @@ void CalendarTest::reportedDaysReplaceTheEstimate() {
     QCOMPARE(reported.dayOf(27040).date, date("2027-02-18"));
     QVERIFY(!reported.dayOf(27040).estimated);
     QVERIFY(!reported.dayOf(27010).estimated); // before the stop: from 1 January
+}
+
+void CalendarTest::noDayAfterALaterOne_data() {
+    knownDaysOfEveryGame_data();
+}
+
+void CalendarTest::noDayAfterALaterOne() {
+    // Every period of the game from 2004 to 2027, known or estimated: none
+    // falls on a day after a later period's (the classic 04100 fell on
+    // 2004-08-20, after 04101 on 05-21), nor before 2004.
+    QFETCH(Game, game);
+    const Calendar calendar(game);
+    QDate previous;
+    int previousPeriod = 0;
+    int days = 0;
+    for (int year = 4; year <= 27; ++year) {
+        for (int n = 1; n <= 400; ++n) {
+            const int period = year * 1000 + n;
+            const calendar::Draw day = calendar.dayOf(period);
+            if (!day.valid())
+                continue;
+            QVERIFY2(!previous.isValid() || day.date >= previous,
+                     qPrintable(QStringLiteral("%1 on %2, before %3 on %4")
+                                    .arg(period)
+                                    .arg(day.date.toString(Qt::ISODate))
+                                    .arg(previousPeriod)
+                                    .arg(previous.toString(Qt::ISODate))));
+            QCOMPARE(day.date.year(), 2000 + year);
+            previous = day.date;
+            previousPeriod = period;
+            ++days;
+        }
+    }
+    // Every game has its draws of more than a few years in it.
+    QVERIFY2(days > 1000, qPrintable(QString::number(days)));
+    QCOMPARE(calendar.dayOf(4100).date <= calendar.dayOf(4101).date, true);
+}
+
+void CalendarTest::daysFileCheckedLineByLine_data() {
+    // A days.csv of 排列3 with one line at fault among good ones (the built-in
+    // table ends with 26224 on 2026-08-22; 26225 on is the calendar's).
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QString>("problem"); // empty: the line is taken
+    QTest::newRow("a day that fits") << QByteArray("26300,2026-11-10") << QString();
+    QTest::newRow("the wrong year") << QByteArray("26300,2027-11-10") << "不在它的年份";
+    QTest::newRow("backwards") << QByteArray("26300,2026-01-01")
+                               << "不在第26267期（2026-10-08）之后";
+    QTest::newRow("not a draw day") << QByteArray("26262,2026-10-02") << "不是开奖日";
+    QTest::newRow("in the future") << QByteArray("26340,2026-12-20") << "还没有到";
+    QTest::newRow("over a known day")
+        << QByteArray("26224,2026-08-21") << "与内置的日期2026-08-22不同";
+    QTest::newRow("too far from the calendar") << QByteArray("26300,2026-12-01") << "相差太远";
+    QTest::newRow("no period of the game") << QByteArray("26999,2026-12-01") << "不是排列3的期号";
+    QTest::newRow("not a line of days") << QByteArray("26300;2026-11-10") << "不是“期号,日期”";
+}
+
+void CalendarTest::daysFileCheckedLineByLine() {
+    QFETCH(QByteArray, line);
+    QFETCH(QString, problem);
+    const QByteArray file = "period,date\n26267,2026-10-08\n" + line + "\n26333,2026-12-13\n";
+    const calendar::CheckedDays checked = calendar::checkDays(Game::Pl3, file, date("2026-12-13"));
+    // The good lines around it are always taken.
+    QCOMPARE(checked.days.value(26267), date("2026-10-08"));
+    QCOMPARE(checked.days.value(26333), date("2026-12-13"));
+    if (problem.isEmpty()) {
+        QVERIFY(checked.problems.isEmpty());
+        QCOMPARE(checked.days.size(), 3);
+        return;
+    }
+    QCOMPARE(checked.problems.size(), 1);
+    QCOMPARE(checked.problems[0].line, 3);
+    QVERIFY2(checked.problems[0].problem.contains(problem),
+             qPrintable(checked.problems[0].problem));
+    QVERIFY(calendar::dayProblemText(checked.problems[0]).startsWith("days.csv 第3行："));
+    QCOMPARE(checked.days.size(), 2);
+    // A line left out changes nothing of the calendar.
+    const Calendar withDays(Game::Pl3, checked.days);
+    QCOMPARE(withDays.onSale(at("2026-12-13 21:30")).period, 26334);
+}
+
+void CalendarTest::periodsMissingWithin() {
+    const Calendar pl3(Game::Pl3);
+    // Within a year, across the turn of one (2025 ended with 25351), and none.
+    QCOMPARE(pl3.missingWithin({26139, 26143, 26144}), (QList<int>{26140, 26141, 26142}));
+    QCOMPARE(pl3.missingWithin({25350, 26002}), (QList<int>{25351, 26001}));
+    QCOMPARE(pl3.missingWithin({26001, 26002}), QList<int>());
+    QCOMPARE(pl3.missingWithin({}), QList<int>());
+    // What a pool lacks at its end is counted apart, in outlook.
+    const calendar::Outlook o =
+        calendar::outlook(pl3, {26139, 26143, 26144}, at("2026-12-13 21:30"), 1);
+    QCOMPARE(o.missing.size(), 3);
+    QCOMPARE(o.behind, 26333 - 26144);
+    QCOMPARE(o.lacking(), 26333 - 26144 + 3);
 }
 
 QTEST_GUILESS_MAIN(CalendarTest)

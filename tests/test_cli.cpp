@@ -11,6 +11,7 @@
 
 #include "held_lock.h"
 #include <QDir>
+#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QProcess>
 #include <QRegularExpression>
@@ -374,7 +375,22 @@ void CliTest::concurrentAddsAllLand() {
 void CliTest::heldPoolGivesUpAfterFiveSeconds() {
     QTemporaryDir dir;
     QCOMPARE(runCli(inDir(dir, {"add", "15066", "1234567"})).status, 0);
+    // With a book, add reads the pool, the calendar and the book: it takes the
+    // lock more than once, and each once waited its five seconds anew.
+    QCOMPARE(runCli(inDir(dir, {"bets", "add", "--period", "15067", "1234567"})).status, 0);
     const auto before = storeFiles(dir);
+    {
+        HeldStoreLock other(dir.path());
+        QVERIFY(other.held());
+        const int waits = FolderLock::waitsBegun();
+        QElapsedTimer waited;
+        waited.start();
+        const CliRun held = runCli(inDir(dir, {"add", "15067", "7654321"}));
+        QCOMPARE(held.status, 1);
+        QCOMPARE(FolderLock::waitsBegun() - waits, 1); // one wait, however many locks
+        QVERIFY2(waited.elapsed() < 6000, qPrintable(QString::number(waited.elapsed())));
+        QCOMPARE(storeFiles(dir), before);
+    }
     // Another program holds the pool (its lock on the folder).
     HeldStoreLock other(dir.path());
     QVERIFY(other.held());

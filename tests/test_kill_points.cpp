@@ -12,10 +12,12 @@
 // that book, add on a pool of an earlier version, which is first given
 // its install.id (a step of its own: that pool with its install.id is the one
 // state between the old and the new), and repair on a pool whose file 3.dll
-// has a bit flipped.
+// has a bit flipped; and on a pool that lacks one draw within it, add of that
+// draw (put in its place) and update (which fills it and appends the newer).
 #include "core/base/number.h"
 #include "draw_pages.h"
 #include "loopback_server.h"
+#include "results_sources.h"
 #include "yearly_pages.h"
 
 #include <QDir>
@@ -100,7 +102,9 @@ private:
 
     QTemporaryDir m_work;
     std::unique_ptr<YearlyPages> m_service;
+    std::unique_ptr<ResultsSources> m_sources;
     Pool m_old;
+    Pool m_gapped;  // m_old without 15020
     Pool m_legacy;  // m_old as an earlier version left it: no install.id, no backup set
     Pool m_damaged; // m_old with a bit of 3.dll flipped
     QMap<QString, int> m_points;
@@ -109,9 +113,9 @@ private:
 void KillPointsTest::initTestCase() {
     if (QStandardPaths::findExecutable("strace").isEmpty())
         QFAIL("strace is needed (the set-up installs it)");
-    const int year = zv::yearOf(zv::currentTime());
+    // The classic game's pages (it ended in 2020): one year's draws.
     m_service = std::make_unique<YearlyPages>(
-        QMap<int, QByteArray>{{year, listingPage(yearDraws(year, 6))}});
+        QMap<int, QByteArray>{{2015, listingPage(yearDraws(2015, 6))}});
 
     // The old pool: 40 draws, as a user has them.
     QFile csv(m_work.filePath("old.csv"));
@@ -134,10 +138,37 @@ void KillPointsTest::initTestCase() {
     QCOMPARE(m_legacy.size(), 8);
     m_damaged = m_old;
     m_damaged["3.dll"][20] = char(m_damaged["3.dll"][20] ^ 0x10);
+
+    // The same pool lacking 15020, and both results sources listing the
+    // draws to 15043, newest first.
+    QList<ResultsSources::Draw> listed;
+    for (const QByteArray& line : csvOf(15001, 43, 3).split('\n').mid(1)) {
+        if (line.isEmpty())
+            continue;
+        ResultsSources::Draw draw{line.left(5), {}};
+        for (const char digit : line.mid(6))
+            draw.numbers << QByteArray(1, digit);
+        listed.prepend(draw);
+    }
+    m_sources = std::make_unique<ResultsSources>(listed);
+    QByteArray gapped;
+    for (const QByteArray& line : csvOf(15001, 40, 3).split('\n'))
+        if (!line.startsWith("15020"))
+            gapped += line + '\n';
+    QFile gap(m_work.filePath("gapped.csv"));
+    QVERIFY(gap.open(QIODevice::WriteOnly));
+    gap.write(gapped.trimmed() + '\n');
+    gap.close();
+    const QString gappedDir = m_work.filePath("gapped");
+    QDir().mkpath(gappedDir);
+    QCOMPARE(runCli(gappedDir, {"import", m_work.filePath("gapped.csv")}).exitCode, 0);
+    QCOMPARE(runCli(gappedDir, {"bets", "add", "--period", "15041", "1234567"}).exitCode, 0);
+    m_gapped = poolIn(gappedDir);
 }
 
 void KillPointsTest::cleanupTestCase() {
     m_service.reset();
+    m_sources.reset();
     QStringList report;
     for (auto it = m_points.begin(); it != m_points.end(); ++it)
         report << QStringLiteral("%1: %2").arg(it.key()).arg(it.value());
@@ -150,6 +181,10 @@ void KillPointsTest::cleanupTestCase() {
 QStringList KillPointsTest::commandArgs(const QString& command) const {
     if (command == "add" || command == "legacy add")
         return {"add", "15041", "7654321"};
+    if (command == "gap add")
+        return {"add", "15020", "7654321"};
+    if (command == "gap update")
+        return {"update", "--base", QString::fromLatin1(m_sources->base())};
     if (command == "restore")
         return {"restore", "--force"};
     if (command == "bets add")
@@ -236,8 +271,9 @@ void KillPointsTest::everyPoint_data() {
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("syscall");
     QTest::addColumn<QString>("action");
-    for (const char* command : {"add", "remove-last", "import", "fetch", "restore", "bets add",
-                                "bets remove", "legacy add", "damaged repair"}) {
+    for (const char* command :
+         {"add", "remove-last", "import", "fetch", "restore", "bets add", "bets remove",
+          "legacy add", "damaged repair", "gap add", "gap update"}) {
         for (const char* syscall : {"write", "fsync", "fdatasync", "rename", "unlink"})
             QTest::addRow("%s, killed at %s", command, syscall)
                 << command << syscall << "signal=KILL";
@@ -264,7 +300,10 @@ void KillPointsTest::everyPoint() {
     const QStringList args = commandArgs(command);
     const bool legacy = command.startsWith("legacy");
     const bool damaged = command.startsWith("damaged");
-    const Pool& old = legacy ? m_legacy : damaged ? m_damaged : m_old;
+    const Pool& old = legacy                      ? m_legacy
+                      : damaged                   ? m_damaged
+                      : command.startsWith("gap") ? m_gapped
+                                                  : m_old;
     // What finishes or drops an update cut off: a read of the pool, or for
     // a damaged one check, which says that it is damaged (status 1).
     const QStringList settle{damaged ? "check" : "list"};
@@ -336,6 +375,7 @@ void KillPointsTest::everyPoint() {
             // printed: a cut write to standard output says so at the end.
             const QString said = QString::fromUtf8(run.err);
             QVERIFY2(said.startsWith(QStringLiteral("zanvelo-cli: 号库更新未能全部完成")) ||
+                         said.startsWith(QStringLiteral("zanvelo-cli: 投注的修改未能全部完成")) ||
                          said.startsWith(QStringLiteral("zanvelo-cli: 无法写出结果（标准输出）")),
                      qPrintable(where + ": " + run.err));
         } else {

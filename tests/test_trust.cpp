@@ -9,13 +9,20 @@
 
 #include "core/base/files.h"
 #include "core/base/limits.h"
+#include "core/store/cipher.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+
+#ifndef Q_OS_WIN
+#include <unistd.h>
+#endif
 
 using namespace zv;
 
@@ -26,14 +33,21 @@ struct Run {
     QByteArray out, err;
 };
 
-// The program on a folder, its output to a file where one is given.
-Run runProgram(const QString& dir, const QStringList& args, const QString& outputFile = {}) {
+// The program with these arguments (before them, `wrapper`: a program that
+// starts it), in that environment.
+Run runRaw(const QStringList& args, const QProcessEnvironment& env = {},
+           const QStringList& wrapper = {}, const QString& outputFile = {}) {
     QProcess p;
     p.setStandardInputFile(QProcess::nullDevice());
     if (!outputFile.isEmpty())
         p.setStandardOutputFile(outputFile);
-    p.start(QStringLiteral(ZV_BUILD_DIR "/zanvelo-cli"),
-            QStringList{"--dir", dir, "--game", "classic"} + args);
+    if (!env.isEmpty())
+        p.setProcessEnvironment(env);
+    const QString program = QStringLiteral(ZV_BUILD_DIR "/zanvelo-cli");
+    if (wrapper.isEmpty())
+        p.start(program, args);
+    else
+        p.start(wrapper.first(), wrapper.mid(1) + QStringList{program} + args);
     Run run;
     if (!p.waitForFinished(30'000)) {
         p.kill();
@@ -48,6 +62,16 @@ Run runProgram(const QString& dir, const QStringList& args, const QString& outpu
     run.out.replace("\r\n", "\n");
     run.err.replace("\r\n", "\n");
     return run;
+}
+
+// The program on a folder, its output to a file where one is given.
+Run runProgram(const QString& dir, const QStringList& args, const QString& outputFile = {}) {
+    return runRaw(QStringList{"--dir", dir, "--game", "classic"} + args, {}, {}, outputFile);
+}
+
+// The key of the store in that folder (its install.id).
+QByteArray storeKey(const QTemporaryDir& dir) {
+    return "Borquet" + readFile(dir.filePath("install.id")).trimmed();
 }
 
 QByteArray csvOf(int draws) {
@@ -78,6 +102,12 @@ private slots:
     void unwritableOutputIsAFailure_data();
     void unwritableOutputIsAFailure();
     void controlCharactersShownEscaped();
+    void storeFilesRefusedAsOutputs();
+    void settingsThatAreNoFileNotRead();
+    void gameFolderThatIsNoFolder_data();
+    void gameFolderThatIsNoFolder();
+    void filesReadableUnderAnyUmask();
+    void unfinishedUpdateReportedByCheck();
 };
 
 void TrustTest::specialFilesRefused_data() {
@@ -135,9 +165,16 @@ void TrustTest::specialFilesRefused() {
 
 void TrustTest::damagedPoolRefusedAndRepaired_data() {
     QTest::addColumn<QString>("file");
-    QTest::addColumn<int>("byte"); // in the third block or later: the frame stays whole
-    QTest::newRow("a position file") << "3.dll" << 20;
-    QTest::newRow("the period file") << "0.dll" << 100;
+    QTest::addColumn<int>("byte");     // in the third block or later: the frame stays whole;
+                                       // -N: record N's period made the one before it
+    QTest::addColumn<QString>("said"); // what check says of the file
+    const QString notADraw = QStringLiteral("已损坏：自第(\\d+)条记录起不是号码");
+    QTest::newRow("a position file") << "3.dll" << 20 << notADraw;
+    QTest::newRow("the period file") << "0.dll" << 100 << notADraw;
+    // A period held twice, which the store's format allows: a pool of it
+    // exported could no longer be imported, and a draw would count twice.
+    QTest::newRow("a period held twice")
+        << "0.dll" << -10 << QStringLiteral("已损坏：第(\\d+)条记录的期号与前一条重复或早于前一条");
 }
 
 void TrustTest::damagedPoolRefusedAndRepaired() {
@@ -146,10 +183,20 @@ void TrustTest::damagedPoolRefusedAndRepaired() {
     // comes before it.
     QFETCH(QString, file);
     QFETCH(int, byte);
+    QFETCH(QString, said);
     QTemporaryDir dir;
     makePool(dir);
     QByteArray bytes = readFile(dir.filePath(file));
-    bytes[byte] = char(bytes[byte] ^ 0x10);
+    if (byte >= 0) {
+        bytes[byte] = char(bytes[byte] ^ 0x10);
+    } else {
+        // Record -byte (1 the oldest) given the period of the one before it.
+        QByteArray periods = store::openEnvelope(bytes, storeKey(dir)).value_or(QByteArray());
+        const int at = (-byte - 1) * 6;
+        QVERIFY(periods.size() > at + 6);
+        periods.replace(at + 1, 5, periods.mid(at - 5, 5));
+        bytes = store::encryptData(periods, storeKey(dir));
+    }
     QCOMPARE(writeFile(dir.filePath(file), bytes), 1);
     const auto damaged = filesIn(dir.path());
     for (const QStringList& command : {QStringList{"list"},
@@ -170,12 +217,13 @@ void TrustTest::damagedPoolRefusedAndRepaired() {
     QCOMPARE(filesIn(dir.path()), damaged);
     const Run check = runProgram(dir.path(), {"check"});
     QCOMPARE(check.status, 1);
-    const QRegularExpression where(QRegularExpression::escape(file) +
-                                   QStringLiteral("  已损坏：自第(\\d+)条记录起不是号码"));
+    const QRegularExpression where(QRegularExpression::escape(file) + QStringLiteral("  ") + said);
     const QRegularExpressionMatch found = where.match(QString::fromUtf8(check.out));
     QVERIFY2(found.hasMatch(), check.out.constData());
     const int record = found.captured(1).toInt();
     QVERIFY2(record >= 1 && record <= 40, check.out.constData());
+    if (byte < 0)
+        QCOMPARE(record, -byte);
     QVERIFY(QString::fromUtf8(check.out).contains(
         QStringLiteral("zanvelo-cli repair 保留损坏之前的号码")));
     // repair keeps the draws before the damage, and keeps the pool as it
@@ -304,6 +352,163 @@ void TrustTest::controlCharactersShownEscaped() {
     QCOMPARE(refused.status, 1);
     QVERIFY(!refused.err.contains('\x1b') && !refused.err.contains('\r'));
     QVERIFY2(refused.err.contains(R"(12\r\x1b[2J3)"), refused.err.constData());
+}
+
+void TrustTest::storeFilesRefusedAsOutputs() {
+    // Every file of the store, of any game's folder, named as an output (or a
+    // link to one): the slip and the export refuse it and nothing changes.
+    QTemporaryDir dir;
+    makePool(dir);
+    QCOMPARE(runProgram(dir.path(), {"bets", "add", "--period", "15041", "1234567"}).status, 0);
+    QCOMPARE(
+        runProgram(dir.path(), {"--game", "pl3", "bets", "add", "--period", "26001", "123"}).status,
+        0);
+    QCOMPARE(writeFile(dir.filePath("days.csv"), "period,date\n"), 1);
+    QTemporaryDir elsewhere;
+    QVERIFY(QFile::link(dir.filePath("bets.json"), elsewhere.filePath("a link")));
+    const auto before = filesIn(dir.path());
+    const auto pl3 = filesIn(dir.filePath("pl3"));
+    for (const QString& target :
+         {dir.filePath("bets.json"), dir.filePath("0.dll"), dir.filePath("7.dll"),
+          dir.filePath("3.dll.prev"), dir.filePath("days.csv"), dir.filePath("install.id"),
+          dir.filePath("pool.journal"), dir.filePath("1.dll.new"), dir.filePath("2.dll.bak"),
+          dir.filePath("pl3/bets.json"), dir.filePath("pl3/1.dll"), elsewhere.filePath("a link")}) {
+        for (const QStringList& command :
+             {QStringList{"slip", "--pick", "1/2/3/4/5/6/7", "--out", target},
+              QStringList{"export", target}}) {
+            const Run r = runProgram(dir.path(), command);
+            QVERIFY2(r.status == 1, qPrintable(command.join(' ')));
+            QVERIFY2(QString::fromUtf8(r.err).contains(QStringLiteral("这是号库的文件")),
+                     qPrintable(command.join(' ') + ": " + r.err));
+        }
+    }
+    QCOMPARE(filesIn(dir.path()), before);
+    QCOMPARE(filesIn(dir.filePath("pl3")), pl3);
+    // A file of the player's own beside the store is written as ever.
+    QCOMPARE(runProgram(dir.path(), {"export", dir.filePath("pool.csv")}).status, 0);
+}
+
+void TrustTest::settingsThatAreNoFileNotRead() {
+#ifdef Q_OS_WIN
+    QSKIP("a FIFO is the Linux build's to test");
+#else
+    // A FIFO where the settings file is: every command without --game once
+    // hung on it. Now it goes on with the defaults and says so.
+    QTemporaryDir dir, config;
+    QVERIFY(QDir(config.path()).mkpath("Korvane"));
+    if (!makeSpecialNode(config.filePath("Korvane/Zanvelo.conf"), SpecialNode::Fifo))
+        QSKIP("this system makes no FIFO");
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_CONFIG_HOME", config.path());
+    const Run r = runRaw({"--dir", dir.path(), "calendar", "--json"}, env);
+    QCOMPARE(r.status, 0);
+    QVERIFY2(r.out.contains("\"game\": \"new\""), r.out.constData()); // the first start's game
+    QCOMPARE(r.err.count("zanvelo-cli: "), 1);
+    QVERIFY2(
+        QString::fromUtf8(r.err).contains(QStringLiteral("不是普通文件，没有读取，使用默认设置")),
+        r.err.constData());
+    QVERIFY(isSpecialNode(config.filePath("Korvane/Zanvelo.conf")));
+    // With --game the settings are not read at all: nothing to say.
+    const Run given = runRaw({"--dir", dir.path(), "--game", "pl3", "list"}, env);
+    QCOMPARE(given.status, 0);
+    QCOMPARE(given.err, QByteArray());
+#endif
+}
+
+void TrustTest::gameFolderThatIsNoFolder_data() {
+    QTest::addColumn<int>("node"); // -1: a regular file
+    QTest::newRow("a file") << -1;
+    QTest::newRow("a FIFO") << int(SpecialNode::Fifo);
+    QTest::newRow("a link to a device") << int(SpecialNode::LinkToDevice);
+}
+
+void TrustTest::gameFolderThatIsNoFolder() {
+    // pl3/ is there, but is no folder: every command stops with status 1 and
+    // names it, where list once showed an empty pool and check said all was well.
+    QFETCH(int, node);
+    QTemporaryDir dir;
+    makePool(dir);
+    const QString folder = dir.filePath("pl3");
+    if (node < 0)
+        QCOMPARE(writeFile(folder, "not a folder"), 1);
+    else if (!makeSpecialNode(folder, SpecialNode(node)))
+        QSKIP("this system or user makes no such node");
+    const auto before = filesIn(dir.path());
+    for (const QStringList& command : {QStringList{"list"},
+                                       {"calendar"},
+                                       {"check"},
+                                       {"recommend"},
+                                       {"add", "26001", "123"},
+                                       {"bets", "add", "123"},
+                                       {"bets", "list"},
+                                       {"update", "--base", "http://127.0.0.1:9"}}) {
+        const Run r = runProgram(dir.path(), QStringList{"--game", "pl3"} + command);
+        QVERIFY2(r.status == 1, qPrintable(command.join(' ') + ": " + QString::number(r.status)));
+        QVERIFY2(r.out.isEmpty(), qPrintable(command.join(' ') + ": " + r.out));
+        QVERIFY2(QString::fromUtf8(r.err).contains(QStringLiteral("不是文件夹")) &&
+                     r.err.contains("pl3"),
+                 qPrintable(command.join(' ') + ": " + r.err));
+    }
+    QCOMPARE(filesIn(dir.path()), before);
+    // The other games are as they were.
+    QCOMPARE(runProgram(dir.path(), {"list"}).status, 0);
+}
+
+void TrustTest::filesReadableUnderAnyUmask() {
+#ifdef Q_OS_WIN
+    QSKIP("the umask is the Linux build's to test");
+#else
+    // Under umask 777 a file is made with no permission at all: the store's
+    // files once were, and every later command failed on them. As a user who
+    // is not root (root reads a file of mode 000 all the same).
+    QTemporaryDir dir;
+    QStringList wrapper{"sh", "-c", "umask 777; exec \"$0\" \"$@\""};
+    QStringList asUser = wrapper;
+    if (::geteuid() == 0) {
+        if (QStandardPaths::findExecutable("setpriv").isEmpty())
+            QSKIP("setpriv is needed to run as another user");
+        QVERIFY(QProcess::execute("chown", {"65534:65534", dir.path()}) == 0);
+        asUser =
+            QStringList{"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"} + wrapper;
+    }
+    const QStringList pl3{"--dir", dir.path(), "--game", "pl3", "--now", "2026-12-13 20:59"};
+    QCOMPARE(runRaw(pl3 + QStringList{"add", "26330", "123"}, {}, asUser).status, 0);
+    QCOMPARE(runRaw(pl3 + QStringList{"bets", "add", "456"}, {}, asUser).status, 0);
+    // Then as the same user, under any umask: every file reads, nothing waits.
+    QStringList plain = asUser;
+    plain[plain.size() - 1] = "exec \"$0\" \"$@\"";
+    const Run list = runRaw(pl3 + QStringList{"list"}, {}, plain);
+    QCOMPARE(list.status, 0);
+    QCOMPARE(list.out, QStringLiteral("第26330期  123\n").toUtf8());
+    QCOMPARE(runRaw(pl3 + QStringList{"bets", "list"}, {}, plain).status, 0);
+    const Run check = runRaw(pl3 + QStringList{"check"}, {}, plain);
+    QVERIFY2(check.status == 0, check.out.constData());
+    QCOMPARE(runRaw(pl3 + QStringList{"add", "26331", "789"}, {}, plain).status, 0);
+#endif
+}
+
+void TrustTest::unfinishedUpdateReportedByCheck() {
+    // A committed update whose new file is gone and whose target never came:
+    // nothing can finish it. check and repair say so with status 1, where
+    // they once said all was well.
+    QTemporaryDir dir;
+    makePool(dir);
+    const QByteArray journal =
+        "zanvelo pool journal 1\nfile 0.dll 16 " + QByteArray(64, 'a') + "\n";
+    QCOMPARE(writeFile(dir.filePath("pool.journal"),
+                       journal + "commit " +
+                           QCryptographicHash::hash(journal, QCryptographicHash::Sha256).toHex() +
+                           "\n"),
+             1);
+    const Run check = runProgram(dir.path(), {"check"});
+    QCOMPARE(check.status, 1);
+    QVERIFY2(QString::fromUtf8(check.out).contains(QStringLiteral("上次未完成的更新无法完成")),
+             check.out.constData());
+    const Run repair = runProgram(dir.path(), {"repair"});
+    QCOMPARE(repair.status, 1);
+    QVERIFY2(QString::fromUtf8(repair.err).contains(QStringLiteral("上次未完成的更新无法完成")),
+             repair.err.constData());
+    QCOMPARE(runProgram(dir.path(), {"add", "15041", "1234567"}).status, 1);
 }
 
 QTEST_GUILESS_MAIN(TrustTest)

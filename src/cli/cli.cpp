@@ -4,6 +4,7 @@
 #include "core/base/files.h"
 #include "core/base/globals.h"
 #include "core/base/number.h"
+#include "core/base/settings.h"
 #include "core/game/calendar.h"
 #include "core/game/choice.h"
 #include "core/store/historystore.h"
@@ -175,6 +176,9 @@ int runCli(const QStringList& arguments, QTextStream& out, QTextStream& err) {
     // a first start).
     const std::optional<Game> game =
         parser.isSet(gameOption) ? gameFromKey(parser.value(gameOption)) : chosenGame();
+    if (!parser.isSet(gameOption))
+        if (const QString note = settings::problemOnce(); !note.isEmpty())
+            err << "zanvelo-cli: " << note << '\n';
     if (!game)
         return usage(err, QStringLiteral("--game 取 classic、new、pl3 或 pl5"));
     QStringList args = parser.positionalArguments();

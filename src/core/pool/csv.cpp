@@ -45,15 +45,15 @@ CsvImport importCsv(const QByteArray& csv, Game game,
     // Each draw newer than the one before: a line doubled, a period twice
     // or the newest first would make a pool that no draw could follow.
     auto after = [&](int line, const QByteArray& period) -> std::optional<CsvImport> {
+        if (periodCheck)
+            if (const QString refusal = periodCheck(period); !refusal.isEmpty())
+                return fail(line, refusal);
         if (!result.draws.isEmpty() && period.toInt() <= result.draws.last().period.toInt())
             return fail(line, QStringLiteral("第%1期不在第%2期之后：期号应从早到晚排列")
                                   .arg(QString::fromLatin1(period),
                                        QString::fromLatin1(result.draws.last().period)));
         if (result.draws.size() == MaxPoolDraws)
             return fail(line, QStringLiteral("超过%1期，号库最多保存这么多").arg(MaxPoolDraws));
-        if (periodCheck)
-            if (const QString refusal = periodCheck(period); !refusal.isEmpty())
-                return fail(line, refusal);
         return std::nullopt;
     };
     for (int i = 0; i < lines.size(); ++i) {

@@ -3,10 +3,10 @@
 #include "core/base/number.h"
 
 #include <QFile>
-#include <QSet>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 #include <QXmlStreamReader>
 #include <algorithm>
 #include <chrono>
@@ -286,10 +286,9 @@ SourceDraws askSource(Source source, Game game, const Text& base, int floor, int
         }
         all.draws += answer.draws;
         if (page == 1 && !answer.draws.isEmpty())
-            maxPages = std::min(MaxOfficialPages,
-                                (maxDraws + int(answer.draws.size()) - 1) /
-                                        int(answer.draws.size()) +
-                                    3);
+            maxPages =
+                std::min(MaxOfficialPages,
+                         (maxDraws + int(answer.draws.size()) - 1) / int(answer.draws.size()) + 3);
         const bool reached = !answer.draws.isEmpty() && answer.draws.last().period.toInt() <= floor;
         if (reached || page >= answer.pages || answer.draws.isEmpty())
             break;
@@ -315,7 +314,7 @@ UpdatePlan planUpdate(const QList<int>& held, Game game,
     // Down to the oldest period the pool lacks between its oldest and newest
     // draw, else to its newest; an empty pool down to its game's first draw.
     const QList<int> missing = known.missingWithin(held);
-    const int floor = empty              ? rulesOf(game).firstPeriod - 1
+    const int floor = empty               ? rulesOf(game).firstPeriod - 1
                       : missing.isEmpty() ? newestPeriod
                                           : missing.first() - 1;
     // The most draws a list (shared by the games of 七星彩) can hold from now
@@ -346,9 +345,8 @@ UpdatePlan planUpdate(const QList<int>& held, Game game,
             if (!periodBelongsTo(game, period))
                 continue;
             listsNewest = listsNewest || draw.period == newest;
-            if (period <= floor || holds.contains(period))
-                continue;
-            // Nothing the calendar refuses: a period of no draw, or one not drawn yet.
+            // Nothing the calendar refuses, wherever the source lists it: a
+            // period of no draw, or one not drawn yet.
             const calendar::Draw day = known.dayOf(period);
             if (!day.valid()) {
                 plan.refusal = QStringLiteral("%1列出的第%2期不是%3的期号")
@@ -357,12 +355,15 @@ UpdatePlan planUpdate(const QList<int>& held, Game game,
                 return plan;
             }
             if (known.drawTimeOf(day.date) > now) {
-                plan.refusal = QStringLiteral("%1列出的第%2期还没有开奖（%3 %4 开奖）")
-                                   .arg(sourceName(source), QString::fromUtf8(draw.period),
-                                        calendar::shortDayText(day),
-                                        known.drawTimeOf(day.date).toString(QStringLiteral("HH:mm")));
+                plan.refusal =
+                    QStringLiteral("%1列出的第%2期还没有开奖（%3 %4 开奖）")
+                        .arg(sourceName(source), QString::fromUtf8(draw.period),
+                             calendar::shortDayText(day),
+                             known.drawTimeOf(day.date).toString(QStringLiteral("HH:mm")));
                 return plan;
             }
+            if (period <= floor || holds.contains(period))
+                continue;
             const auto [at, fresh] =
                 merged.try_emplace(period, draw.codes, sourceName(source).toUtf8());
             if (draw.date.isValid() && !days.contains(period))

@@ -2,9 +2,11 @@
 
 #include "core/base/files.h"
 #include "core/base/globals.h"
+#include "core/base/interaction.h"
 #include "core/base/net.h"
 #include "core/base/number.h"
 #include "core/base/program.h"
+#include "core/base/settings.h"
 #include "core/base/system.h"
 #include "core/game/calendar.h"
 #include "core/game/choice.h"
@@ -55,6 +57,9 @@ void runStartup() {
     window->show();
     setUpMainWindow(window);
     window->reportUnreadablePool();
+    // Settings that could not be read: said once, beside the window.
+    if (const QString note = settings::problemOnce(); !note.isEmpty())
+        notice(note, QStringLiteral("设置"));
     window->offerBuiltinHistory();
     window->updateAtStart();
     help::requestProductPage();
