@@ -134,7 +134,7 @@ void BetsWindowTest::removeAsksPrizeAmountAndOtherPrograms() {
     QVERIFY(window);
     auto* table = in<QTableWidget>(window, "投注表");
     QCOMPARE(table->rowCount(), 2);
-    QCOMPARE(table->item(0, 5)->text(), QStringLiteral("中 一等奖 1 注，0 元，浮动奖 1 注"));
+    QCOMPARE(table->item(0, 5)->text(), QStringLiteral("中 一等奖 1 注（浮动奖金，待记入）"));
 
     // The amount: only for the bet that won a floating prize.
     auto* record = in<QPushButton>(window, "记入奖金");
@@ -145,7 +145,7 @@ void BetsWindowTest::removeAsksPrizeAmountAndOtherPrograms() {
     in<QLineEdit>(window, "浮动奖金额")->setText(QStringLiteral("5000000"));
     record->click();
     QCOMPARE(table->item(0, 5)->text(),
-             QStringLiteral("中 一等奖 1 注，0 元，浮动奖 1 注（已记 5000000 元）"));
+             QStringLiteral("中 一等奖 1 注（浮动奖金，已记 5000000 元）"));
     QVERIFY(in<QLabel>(window, "投注合计")->text().contains(QStringLiteral("记入奖金 5000000 元")));
 
     // 删除 asks, naming the bet; unanswered (否, the default) nothing goes.

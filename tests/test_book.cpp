@@ -375,7 +375,7 @@ void BookTest::firstVersionReadUnchanged() {
              QStringLiteral(
                  "#1  第26266期  121 1/2/1,2  ×2  12 元  中 直选 2 注，4160 元\n"
                  "#2  第26265期  954  ×1  2 元  中 直选 1 注，1040 元  （x）\n"
-                 "已开奖 2 笔：投入 14 元，固定奖金 5200 元，浮动奖 0 注，记入奖金 0 元，"
+                 "已开奖 2 笔：投入 14 元，固定奖金 5200 元，"
                  "净额 5186 元；随机购买同样注数的期望固定奖金 7.28 元。待开奖投入 0 元。\n"));
     QCOMPARE(readFile(dir.filePath("pl3/bets.json")), first); // a read changes nothing
     QCOMPARE(runCli(pl3 + QStringList{"bets", "add", "--period", "26266", "123"}).status, 0);

@@ -241,7 +241,7 @@ void GamesTest::ticketCheck() {
     QCOMPARE(check.newestPeriod, Text("20102"));
     QCOMPARE(check.newestPrize, 5);
     QCOMPARE(report::ticketJson(check),
-             QByteArray("{\"ticket\": \"123456+7\", \"draws\": 3, \"prizes\": [[\"20100\"], [], "
+             QByteArray("{\"ticket\": \"123456+7\", \"draws\": 3, \"bets\": 1, \"stake\": 6, \"prizes\": [[\"20100\"], [], "
                         "[], [], [\"20102\"], [\"20101\"]], \"fixedWinnings\": 35, \"newest\": "
                         "{\"period\": \"20102\", \"prize\": 5}}"));
 }
@@ -257,7 +257,7 @@ void GamesTest::groupTicketCheck() {
     QCOMPARE(check.ranks, QList<int>{2});
     QCOMPARE(check.fixedWinnings, 2 * 346);
     QCOMPARE(report::ticketJson(check),
-             QByteArray("{\"game\": \"pl3\", \"ticket\": \"112\", \"draws\": 3, \"prizes\": "
+             QByteArray("{\"game\": \"pl3\", \"ticket\": \"112\", \"draws\": 3, \"bets\": 1, \"stake\": 6, \"prizes\": "
                         "[[\"26264\", \"26266\"]], \"fixedWinnings\": 692, \"newest\": "
                         "{\"period\": \"26266\", \"prize\": 1}}"));
     // The same ticket as 直选 wins nothing.

@@ -365,14 +365,20 @@ void TrustTest::storeFilesRefusedAsOutputs() {
         0);
     QCOMPARE(writeFile(dir.filePath("days.csv"), "period,date\n"), 1);
     QTemporaryDir elsewhere;
+    QStringList targets{dir.filePath("bets.json"),   dir.filePath("0.dll"),
+                        dir.filePath("7.dll"),       dir.filePath("3.dll.prev"),
+                        dir.filePath("days.csv"),    dir.filePath("install.id"),
+                        dir.filePath("pool.journal"), dir.filePath("1.dll.new"),
+                        dir.filePath("2.dll.bak"),   dir.filePath("pl3/bets.json"),
+                        dir.filePath("pl3/1.dll")};
+#ifndef Q_OS_WIN
+    // (A link elsewhere that leads to the book: Linux's to test.)
     QVERIFY(QFile::link(dir.filePath("bets.json"), elsewhere.filePath("a link")));
+    targets << elsewhere.filePath("a link");
+#endif
     const auto before = filesIn(dir.path());
     const auto pl3 = filesIn(dir.filePath("pl3"));
-    for (const QString& target :
-         {dir.filePath("bets.json"), dir.filePath("0.dll"), dir.filePath("7.dll"),
-          dir.filePath("3.dll.prev"), dir.filePath("days.csv"), dir.filePath("install.id"),
-          dir.filePath("pool.journal"), dir.filePath("1.dll.new"), dir.filePath("2.dll.bak"),
-          dir.filePath("pl3/bets.json"), dir.filePath("pl3/1.dll"), elsewhere.filePath("a link")}) {
+    for (const QString& target : targets) {
         for (const QStringList& command :
              {QStringList{"slip", "--pick", "1/2/3/4/5/6/7", "--out", target},
               QStringList{"export", target}}) {

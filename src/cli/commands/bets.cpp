@@ -7,6 +7,7 @@
 #include "core/base/system.h"
 #include "core/book/check.h"
 #include "core/report/bets.h"
+#include "core/slip/plays.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -34,8 +35,8 @@ std::optional<BookAndPool> readBoth(Context& c, int* status) {
 }
 
 // The tickets of a file written by slip --out (or standard input), one a
-// line: at most MaxTicketLines, from at most MaxTicketFileBytes.
-std::optional<QStringList> ticketsOfFile(Context& c, const QString& name, int* status) {
+// line, and its play: at most MaxTicketLines, from at most MaxTicketFileBytes.
+std::optional<book::TicketFile> ticketsOfFile(Context& c, const QString& name, int* status) {
     const bool standardInput = name == QLatin1String("-");
     const FileContent content = standardInput ? readStandardInput(MaxTicketFileBytes)
                                               : readFileContent(name, MaxTicketFileBytes);
@@ -47,11 +48,13 @@ std::optional<QStringList> ticketsOfFile(Context& c, const QString& name, int* s
                                                             : systemErrorText(content.error)));
         return std::nullopt;
     }
-    std::optional<QStringList> tickets = book::ticketsOfFile(content.bytes);
-    if (!tickets)
-        *status =
-            c.fail(book::tooManyTicketLines(standardInput ? QStringLiteral("标准输入") : name));
-    return tickets;
+    book::TicketFile file = book::readTicketFile(
+        content.bytes, c.game, standardInput ? QStringLiteral("标准输入") : name);
+    if (!file.error.isEmpty()) {
+        *status = c.fail(file.error);
+        return std::nullopt;
+    }
+    return file;
 }
 
 int addBet(Context& c, const QStringList& args) {
@@ -67,15 +70,23 @@ int addBet(Context& c, const QStringList& args) {
                                        "--from 文件"),
                         &status, true))
         return status;
-    const std::optional<slip::Play> chosen = c.readPlay(parser, &status);
+    std::optional<slip::Play> chosen = c.readPlay(parser, &status);
     if (!chosen)
         return status;
     QStringList typed = parser.positionalArguments();
     if (parser.isSet(from)) {
-        const auto more = ticketsOfFile(c, parser.value(from), &status);
-        if (!more)
+        const auto file = ticketsOfFile(c, parser.value(from), &status);
+        if (!file)
             return status;
-        typed += *more;
+        // A slip's file names its play: its tickets are bets of it.
+        if (file->play) {
+            if (parser.isSet(play) && *chosen != *file->play)
+                return c.fail(QStringLiteral("--play %1 与方案文件的玩法%2不同：没有作任何改动。")
+                                  .arg(QString::fromUtf8(slip::playRow(*chosen).name),
+                                       QString::fromUtf8(slip::playRow(*file->play).name)));
+            chosen = file->play;
+        }
+        typed += file->tickets;
     }
     if (typed.isEmpty())
         return c.usage(QStringLiteral("bets add 至少要一注号码"));
@@ -115,9 +126,14 @@ int listOrCheck(Context& c, const QStringList& args, bool totals) {
         c.out << QString::fromUtf8(report::betsJson(check)) << '\n';
         return 0;
     }
+    if (check.book.bets.isEmpty()) {
+        // No book yet, or every bet removed.
+        c.out << QStringLiteral("还没有投注\n");
+        return 0;
+    }
     c.out << report::betsList(check);
     if (totals)
-        c.out << report::betsTotals(check.totals);
+        c.out << report::betsTotals(check.totals, c.game);
     return 0;
 }
 

@@ -42,6 +42,14 @@ QString tempFileName(const QString& dir);
 // when no file could be made or written (what was made is removed again).
 QString writeNewTempFile(const QString& dir, const QString& suffix, const Bytes& bytes);
 
+// The end of a line in a text file the player saves: CR LF on Windows, as
+// its programs expect, LF elsewhere.
+#ifdef Q_OS_WIN
+inline constexpr char TextLineEnd[] = "\r\n";
+#else
+inline constexpr char TextLineEnd[] = "\n";
+#endif
+
 // Makes the folder (and those above it) where it is not there; the folder
 // it made is one its owner can enter, read and write, whatever the umask.
 // True when the folder is there.

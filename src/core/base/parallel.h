@@ -13,6 +13,8 @@ namespace zv {
 // of its own, the first on the caller's; one part when count is below
 // minPart. work must touch nothing but its own part and what it only reads.
 template <typename Work> void inParts(qsizetype count, qsizetype minPart, const Work& work) {
+    if (count <= 0)
+        return; // nothing to do: no part at all
     const qsizetype cores = qsizetype(std::max(1u, std::thread::hardware_concurrency()));
     const qsizetype parts = std::clamp<qsizetype>(count / std::max<qsizetype>(minPart, 1), 1,
                                                   std::min<qsizetype>(cores, 8));

@@ -10,6 +10,7 @@
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <QSet>
 
 namespace zv::book {
 
@@ -194,6 +195,23 @@ BetTicket parseBetTicket(const QString& typed, Game game, slip::Play play, bool 
     const QString text = typed.trimmed();
     ticket.pick.game = game;
     ticket.pick.play = play;
+    // One bet of a play whose pick is sums or digits, as a slip's file lists
+    // them (a number of three digits): a 直选 number of 直选和值, a 组选
+    // number of 组选和值 and of 组选3 (whose number must be a 组三).
+    const bool oneNumber = text.size() == rulesOf(game).positions &&
+                        std::all_of(text.begin(), text.end(),
+                                    [](QChar c) { return c.isDigit() && c.unicode() < 0x80; });
+    if (oneNumber && (play == slip::Play::DirectSum || play == slip::Play::GroupSum ||
+                   play == slip::Play::Group3)) {
+        const slip::Play one =
+            play == slip::Play::DirectSum ? slip::Play::Direct : slip::Play::Group;
+        BetTicket number = parseBetTicket(text, game, one, withText);
+        if (number.error.isEmpty() && play == slip::Play::Group3 &&
+            QSet<QChar>(text.begin(), text.end()).size() != 2)
+            number.error = QStringLiteral("“%1”不正确：组选3的单注须有两个相同的数字，如 112")
+                               .arg(text);
+        return number;
+    }
     if (play != slip::Play::Direct) {
         if (const QString problem = slip::parsePick(ticket.pick, text); !problem.isEmpty())
             ticket.error = QStringLiteral("“%1”不正确：%2").arg(text, problem);
@@ -350,23 +368,48 @@ AddedBet addBet(const store::StoreSite& site, Game game, const QStringList& tick
     return added;
 }
 
-std::optional<QStringList> ticketsOfFile(const QByteArray& bytes) {
-    QStringList tickets;
+TicketFile readTicketFile(const QByteArray& bytes, Game game, const QString& name) {
+    TicketFile file;
+    static const QByteArray PlayLine = QByteArrayLiteral("# 玩法：");
     for (const QByteArray& line : bytes.split('\n')) {
         const QByteArray ticket = line.trimmed();
         if (ticket.isEmpty())
             continue;
-        if (tickets.size() == MaxTicketLines)
-            return std::nullopt;
-        tickets << QString::fromUtf8(ticket);
+        if (ticket.startsWith('#')) {
+            if (!ticket.startsWith(PlayLine))
+                continue;
+            // The play's name, before any remark in brackets.
+            QString named = QString::fromUtf8(ticket.mid(PlayLine.size()));
+            named.truncate(named.indexOf(QStringLiteral("（")) < 0
+                               ? named.size()
+                               : named.indexOf(QStringLiteral("（")));
+            named = named.trimmed();
+            std::optional<slip::Play> play;
+            for (const slip::PlayRow& row : slip::allPlays())
+                if (named == QString::fromUtf8(row.name))
+                    play = row.play;
+            if (!play) {
+                file.error = QStringLiteral("%1 的玩法“%2”不是本程序的玩法：没有作任何改动。")
+                                 .arg(name, printable(named.left(20)));
+                return file;
+            }
+            if (!slip::gameHasPlay(game, *play)) {
+                file.error = QStringLiteral("%1 是%2的方案：").arg(name, QString::fromUtf8(slip::playRow(*play).name)) +
+                             slip::playRefusal(game, *play);
+                return file;
+            }
+            file.play = slip::ticketPlay(*play);
+            continue;
+        }
+        if (file.tickets.size() == MaxTicketLines) {
+            file.error = QStringLiteral("%1 中的号码超过%2行的上限：没有作任何改动。")
+                             .arg(name)
+                             .arg(MaxTicketLines);
+            return file;
+        }
+        file.tickets << QString::fromUtf8(ticket);
     }
-    return tickets;
-}
-
-QString tooManyTicketLines(const QString& file) {
-    return QStringLiteral("%1 中的号码超过%2行的上限：没有作任何改动。")
-        .arg(file)
-        .arg(MaxTicketLines);
+    return file;
 }
 
 QString amountRefusal() {

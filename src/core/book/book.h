@@ -108,11 +108,17 @@ struct AddedBet {
 AddedBet addBet(const store::StoreSite& site, Game game, const QStringList& tickets,
                 const Text& period, int times, const QString& note, const QDateTime& now,
                 slip::Play play = slip::Play::Direct);
-// The tickets of a file of them (slip --out), one a line, blank lines
-// passed over; nullopt when it holds more than MaxTicketLines.
-std::optional<QStringList> ticketsOfFile(const QByteArray& bytes);
-// The refusal of a file of more tickets.
-QString tooManyTicketLines(const QString& file);
+// The tickets of a file of them (slip --out, 保存…), one a line, blank lines
+// and lines of "#" passed over, and the play its "# 玩法：" line names (none
+// in a file of bare numbers, whose tickets are 直选 or the play given):
+// slip::ticketPlay of it. The error of a file of more than MaxTicketLines,
+// of a play unknown, or of one the game does not offer.
+struct TicketFile {
+    QStringList tickets;
+    std::optional<slip::Play> play;
+    QString error;
+};
+TicketFile readTicketFile(const QByteArray& bytes, Game game, const QString& name);
 // Removes a bet (the yuan received for its floating prizes: book/check.h).
 BookChange removeBet(const store::StoreSite& site, Game game, int id);
 // The refusal of an amount below 0 or beyond MaxPrizeAmount (whole yuan).

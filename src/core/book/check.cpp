@@ -63,12 +63,24 @@ BetResult resultOf(const QList<slip::Slip>& tickets, int times, Game game, const
             countRank(result, slip::pickRank(pick, drawn), game, times);
             continue;
         }
-        slip::forEachTicket(pick, [&](const Text& codes) {
-            count(ticketOf(codes));
-            return true;
-        });
+        // A 复式: its tickets counted by rank position by position, in closed
+        // form, none visited.
+        const std::array<long long, 7> ranks = slip::countPrizes(pick, drawn);
+        for (int rank = 1; rank < int(ranks.size()) && rank <= result.prizes.size(); ++rank) {
+            const long long n = ranks[size_t(rank)];
+            if (n == 0)
+                continue;
+            result.prizes[rank - 1] += n;
+            const int prize = fixedPrize(rank, game);
+            result.fixedWinnings += qint64(prize) * times * n;
+            result.floating += prize == 0 ? n : 0;
+        }
     }
     return result;
+}
+
+bool amountCounts(const Bet& bet, const BetResult& result) {
+    return bet.amount && result.drawn && result.floating > 0;
 }
 
 double chanceWinnings(const QList<slip::Slip>& tickets) {
@@ -164,7 +176,8 @@ Check checkBook(Book book, Game game, const store::StoreTexts& texts) {
         t.stake += check.costs[i];
         t.fixedWinnings += r.fixedWinnings;
         t.floating += r.floating;
-        t.amounts += check.book.bets[i].amount.value_or(0);
+        if (amountCounts(check.book.bets[i], r))
+            t.amounts += *check.book.bets[i].amount;
         t.chanceFixedWinnings += check.chances[i];
     }
     check.totals.net = check.totals.fixedWinnings + check.totals.amounts - check.totals.stake;
@@ -180,7 +193,7 @@ NetLine netLine(const Check& check) {
             continue;
         const Bet& bet = check.book.bets[i];
         const double cost = double(check.costs[i]);
-        net += double(r.fixedWinnings + bet.amount.value_or(0)) - cost;
+        net += double(r.fixedWinnings + (amountCounts(bet, r) ? *bet.amount : 0)) - cost;
         chance += check.chances[i] - cost;
         line.net << net;
         line.chance << chance;

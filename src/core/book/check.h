@@ -20,6 +20,11 @@ struct BetResult {
     long long fixedWinnings = 0;
     long long floating = 0;
 };
+// Whether the yuan recorded for a bet's floating prizes still stand: the bet
+// is drawn and wins a floating prize at that draw. One recorded before the
+// draw was corrected (removed, or entered anew with another number) is kept
+// in the book but counted nowhere, and said to differ.
+bool amountCounts(const Bet& bet, const BetResult& result);
 BetResult resultOf(const Bet& bet, Game game, const Text& drawn);
 // The same with the bet's tickets as picks already.
 BetResult resultOf(const QList<slip::Slip>& tickets, int times, Game game, const Text& drawn);

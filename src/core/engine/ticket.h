@@ -23,8 +23,12 @@ struct TicketCheck {
     QList<int> ranks;
     QList<QList<Text>> prizes;
     QList<double> chance;
+    // The bets of the ticket or pick at each draw (a 组选6 of 1+23456 is 10),
+    // and what they cost over the draws checked: 2 yuan a bet a draw.
+    long long bets = 1;
+    long long stake() const { return 2 * bets * draws; }
     long long fixedWinnings = 0;
-    double chanceWinnings = 0; // the expected fixed winnings of as many random draws
+    double chanceWinnings = 0; // the expected fixed winnings of the same bets at random
     Text newestPeriod;
     int newestRank = 0;  // 0 for none
     int newestPrize = 0; // its place among ranks, from 1; 0 for none

@@ -156,6 +156,13 @@ int prizeRanks(Game game) {
     return ranks;
 }
 
+bool hasFloatingPrizes(Game game) {
+    for (int rank = 1; rank <= prizeRanks(game); ++rank)
+        if (fixedPrize(rank, game) == 0)
+            return true;
+    return false;
+}
+
 QString prizeName(int rank, Game game) {
     return rank >= 0 && rank <= 6 ? QString::fromUtf8(rulesOf(game).prizeNames[size_t(rank)])
                                   : QString();

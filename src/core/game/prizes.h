@@ -55,6 +55,9 @@ double chanceWinningsPerTicket(Game game);
 // The ranks a bet of the game can win: 6 in 七星彩 (一等奖 to 六等奖), 3 in
 // 排列3 (直选, 组选3, 组选6), 1 in 排列5 (直选).
 int prizeRanks(Game game);
+// Whether a rank of the game pays a floating prize (七星彩's 一等奖 and
+// 二等奖); 排列3 and 排列5 pay fixed prizes alone.
+bool hasFloatingPrizes(Game game);
 
 // The name of a rank in the game: 一等奖 to 六等奖, 直选, 组选3, 组选6; 未中奖
 // for 0.

@@ -20,13 +20,28 @@ using book::Totals;
 
 namespace {
 
-// 五等奖 1 注、六等奖 2 注, or 未中奖.
-QString prizesText(const BetResult& r, Game game) {
+// 五等奖 1 注、六等奖 2 注; a floating prize marked, with what was recorded
+// for it (once, beside the one floating rank, or after them all).
+QString prizesText(const Bet& bet, const BetResult& r, Game game) {
     QStringList levels;
+    int floatingRanks = 0;
     for (int rank = 1; rank <= r.prizes.size(); ++rank)
-        if (r.prizes[rank - 1] > 0)
-            levels << QStringLiteral("%1 %2 注").arg(prizeName(rank, game)).arg(r.prizes[rank - 1]);
-    return levels.isEmpty() ? QStringLiteral("未中奖") : levels.join(QStringLiteral("、"));
+        floatingRanks += r.prizes[rank - 1] > 0 && fixedPrize(rank, game) == 0 ? 1 : 0;
+    const QString recorded = bet.amount ? QStringLiteral("已记 %1 元").arg(*bet.amount)
+                                        : QStringLiteral("待记入");
+    for (int rank = 1; rank <= r.prizes.size(); ++rank) {
+        if (r.prizes[rank - 1] == 0)
+            continue;
+        QString level = QStringLiteral("%1 %2 注").arg(prizeName(rank, game)).arg(r.prizes[rank - 1]);
+        if (fixedPrize(rank, game) == 0)
+            level += floatingRanks == 1 ? QStringLiteral("（浮动奖金，%1）").arg(recorded)
+                                        : QStringLiteral("（浮动奖金）");
+        levels << level;
+    }
+    QString text = levels.join(QStringLiteral("、"));
+    if (floatingRanks > 1)
+        text += QStringLiteral("，浮动奖金%1").arg(recorded);
+    return text;
 }
 
 // A whole number appended as its digits, with no string of its own made.
@@ -56,16 +71,18 @@ QString betTickets(const Bet& bet) {
 }
 
 QString betResultText(const Bet& bet, const BetResult& r, Game game) {
+    QString text;
     if (!r.drawn)
-        return QStringLiteral("待开奖");
-    if (r.fixedWinnings == 0 && r.floating == 0)
-        return QStringLiteral("未中奖");
-    QString text = QStringLiteral("中 %1，%2 元").arg(prizesText(r, game)).arg(r.fixedWinnings);
-    if (r.floating > 0)
-        text +=
-            bet.amount
-                ? QStringLiteral("，浮动奖 %1 注（已记 %2 元）").arg(r.floating).arg(*bet.amount)
-                : QStringLiteral("，浮动奖 %1 注").arg(r.floating);
+        text = QStringLiteral("待开奖");
+    else if (r.fixedWinnings == 0 && r.floating == 0)
+        text = QStringLiteral("未中奖");
+    else if (r.fixedWinnings == 0)
+        text = QStringLiteral("中 ") + prizesText(bet, r, game);
+    else
+        text = QStringLiteral("中 %1，%2 元").arg(prizesText(bet, r, game)).arg(r.fixedWinnings);
+    // An amount recorded for a draw since corrected: kept, counted nowhere.
+    if (bet.amount && !book::amountCounts(bet, r))
+        text += QStringLiteral("（奖金记录与开奖号码不符：已记 %1 元，不计入合计）").arg(*bet.amount);
     return text;
 }
 
@@ -73,6 +90,8 @@ QString betsList(const Check& check) {
     // A book may hold 100,000 bets: its lines are written in parts on the
     // cores, each appended piece by piece, then joined.
     const qsizetype n = check.book.bets.size();
+    if (n == 0)
+        return {};
     std::vector<QString> parts(static_cast<size_t>(n)); // by the first bet of each part
     const Bet* bets = check.book.bets.data();
     inParts(n, 4096, [&](qsizetype begin, qsizetype end) {
@@ -121,14 +140,19 @@ QString betsList(const Check& check) {
     return out;
 }
 
-QString betsTotals(const Totals& t) {
-    return QStringLiteral("已开奖 %1 笔：投入 %2 元，固定奖金 %3 元，浮动奖 %4 注，记入奖金 %5 元，"
-                          "净额 %6 元；随机购买同样注数的期望固定奖金 %7 元。待开奖投入 %8 元。\n")
+QString betsTotals(const Totals& t, Game game) {
+    // The floating prizes only in a game that has them.
+    const QString floating = hasFloatingPrizes(game)
+                                 ? QStringLiteral("浮动奖 %1 注，记入奖金 %2 元，")
+                                       .arg(t.floating)
+                                       .arg(t.amounts)
+                                 : QString();
+    return QStringLiteral("已开奖 %1 笔：投入 %2 元，固定奖金 %3 元，%4净额 %5 元；"
+                          "随机购买同样注数的期望固定奖金 %6 元。待开奖投入 %7 元。\n")
         .arg(t.bets)
         .arg(t.stake)
         .arg(t.fixedWinnings)
-        .arg(t.floating)
-        .arg(t.amounts)
+        .arg(floating)
         .arg(t.net)
         .arg(t.chanceFixedWinnings, 0, 'f', 2)
         .arg(t.pendingStake);
@@ -148,7 +172,8 @@ QByteArray betsJson(const Check& check) {
                         .add("prizes", prizes)
                         .add("fixedWinnings", r.fixedWinnings)
                         .add("floating", r.floating)
-                        .add("amount", book::amountJson(bet)));
+                        .add("amount", book::amountJson(bet))
+                        .add("amountCounted", Json::boolean(book::amountCounts(bet, r))));
     }
     const Totals& t = check.totals;
     return Json::object()

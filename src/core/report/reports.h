@@ -37,6 +37,10 @@ QString backtestText(const engine::Backtest& b);
 QByteArray backtestJson(const engine::Backtest& b);
 // ticket: the prizes a ticket would have won.
 QString ticketText(const engine::TicketCheck& check);
+// What the ticket's bets cost over the draws checked and won, beside chance:
+// "每期 10 注，7741 期共投入 154820 元；固定奖金合计 … 元（随机购买同样注数的期望 … 元）".
+// The same words in zanvelo-cli ticket and the 对奖 window.
+QString ticketMoneyText(const engine::TicketCheck& check);
 QByteArray ticketJson(const engine::TicketCheck& check);
 // slip: the summary line, and the tickets where asked for.
 QString slipText(const slip::Slip& s, long long full, long long count, bool tickets);

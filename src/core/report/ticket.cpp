@@ -26,10 +26,17 @@ QString ticketText(const TicketCheck& check) {
                    .arg(check.chance[i], 0, 'f', 2)
                    .arg(names.join(QLatin1Char(' ')));
     }
-    out += QStringLiteral("固定奖金合计 %1 元（随机购买的期望 %2 元）\n")
-               .arg(check.fixedWinnings)
-               .arg(check.chanceWinnings, 0, 'f', 2);
+    out += ticketMoneyText(check) + QLatin1Char('\n');
     return out;
+}
+
+QString ticketMoneyText(const TicketCheck& check) {
+    return QStringLiteral("每期 %1 注，%2 期共投入 %3 元；固定奖金合计 %4 元（随机购买同样注数的期望 %5 元）")
+        .arg(check.bets)
+        .arg(check.draws)
+        .arg(check.stake())
+        .arg(check.fixedWinnings)
+        .arg(check.chanceWinnings, 0, 'f', 2);
 }
 
 QByteArray ticketJson(const TicketCheck& check) {
@@ -44,6 +51,8 @@ QByteArray ticketJson(const TicketCheck& check) {
         rulesOf(check.game).jsonNaming == JsonNaming::All ? gameObject(check.game) : Json::object();
     return json.add("ticket", QString::fromLatin1(numberText(check.ticket, check.game)))
         .add("draws", check.draws)
+        .add("bets", check.bets)
+        .add("stake", check.stake())
         .add("prizes", prizes)
         .add("fixedWinnings", check.fixedWinnings)
         .add("newest", Json::object()

@@ -417,6 +417,7 @@ engine::TicketCheck checkPick(const store::StoreTexts& texts, const Slip& slip) 
     });
     std::sort(ranks.begin(), ranks.end());
     check.ranks = ranks;
+    check.bets = bets.size();
     check.prizes.resize(check.ranks.size());
     check.chance = QList<double>(check.ranks.size(), 0.0);
     for (const Text& codes : bets)

@@ -328,6 +328,55 @@ void countPrizesFrom(const Plan& plan, Game game, const Walk& w, const Matches& 
     }
 }
 
+// Without filters a ticket's prize follows from which positions match alone:
+// the tickets are counted by the state of their matches (the matches, the
+// run and the longest run), position by position, in closed form.
+std::array<long long, 7> countUnfiltered(const Plan& plan, Game game,
+                                         const std::array<int, 7>& drawn) {
+    constexpr int Side = PositionCount + 1;
+    auto index = [](const Matches& m) { return (m.matches * Side + m.run) * Side + m.best; };
+    std::array<long long, Side * Side * Side> states{};
+    std::array<Matches, Side * Side * Side> shapes{};
+    states[0] = 1;
+    for (int p = 0; p < plan.front; ++p) {
+        const unsigned set = plan.sets[size_t(p)];
+        const int d = drawn[size_t(p)];
+        const long long hit = d >= 0 ? (set >> d) & 1u : 0;
+        const long long miss = std::popcount(set) - hit;
+        std::array<long long, Side * Side * Side> next{};
+        for (size_t i = 0; i < states.size(); ++i) {
+            if (states[i] == 0)
+                continue;
+            const Matches m = shapes[i];
+            for (const auto& [n, matched] : {std::pair{hit, true}, std::pair{miss, false}}) {
+                if (n == 0)
+                    continue;
+                const Matches after = m.after(matched);
+                next[size_t(index(after))] += states[i] * n;
+                shapes[size_t(index(after))] = after;
+            }
+        }
+        states = next;
+    }
+    const bool hasBack = plan.front < plan.positions;
+    const unsigned backs = hasBack ? plan.sets[size_t(plan.front)] : 0;
+    const int drawnBack = hasBack ? drawn[size_t(plan.front)] : -1;
+    const long long backMatched = drawnBack >= 0 ? (backs >> drawnBack) & 1u : 0;
+    std::array<long long, 7> counts{};
+    for (size_t i = 0; i < states.size(); ++i) {
+        if (states[i] == 0)
+            continue;
+        if (!hasBack) {
+            counts[size_t(rankOf(game, plan.positions, shapes[i], false))] += states[i];
+            continue;
+        }
+        counts[size_t(rankOf(game, plan.positions, shapes[i], true))] += states[i] * backMatched;
+        counts[size_t(rankOf(game, plan.positions, shapes[i], false))] +=
+            states[i] * (plan.backSize - backMatched);
+    }
+    return counts;
+}
+
 } // namespace
 
 std::array<long long, 7> countPrizes(const Slip& slip, const Text& drawn) {
@@ -343,6 +392,8 @@ std::array<long long, 7> countPrizes(const Slip& slip, const Text& drawn) {
     std::array<int, 7> digits{};
     for (int p = 0; p < plan.positions; ++p)
         digits[size_t(p)] = p < drawn.size() ? valueOfCode(drawn[p]) : -1;
+    if (slip.filters == Filters{})
+        return countUnfiltered(plan, slip.game, digits);
     countPrizesFrom(plan, slip.game, startOf(plan), {}, 0, digits, counts);
     return counts;
 }
@@ -500,9 +551,25 @@ QByteArray ticketLines(const Slip& slip) {
     return lines;
 }
 
+QByteArray ticketFile(const Slip& slip) {
+    QByteArray file = "# Zanvelo 选号方案：" + QByteArray(rulesOf(slip.game).menuName) +
+                      TextLineEnd + "# 玩法：" + QByteArray(playRow(slip.play).name) +
+                      "（每行一注）" + TextLineEnd;
+    forEachTicket(slip, [&](const Text& codes) {
+        file += numberText(codes, slip.game);
+        file += TextLineEnd;
+        return true;
+    });
+    return file;
+}
+
+Play ticketPlay(Play play) {
+    return play == Play::Combo ? Play::Direct : play;
+}
+
 QString saveTickets(const Slip& slip, const QString& path) {
     // Written beside the target and renamed into place when whole.
-    const QString problem = store::saveOutsideStore(path, ticketLines(slip));
+    const QString problem = store::saveOutsideStore(path, ticketFile(slip));
     return problem.isEmpty() ? problem : QStringLiteral("无法写入“%1”：%2").arg(path, problem);
 }
 

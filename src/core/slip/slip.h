@@ -171,7 +171,15 @@ QString summaryLine(long long full, long long count);
 // The tickets that pass, one a line, as the program prints numbers (1234567,
 // 123456+12, 123).
 QByteArray ticketLines(const Slip& slip);
-// Writes them to the file whole or not at all; the reason when it could not.
+// A file of tickets (slip --out, 保存…): a line naming the game and one naming
+// the play ("# 玩法：组选6"), then the tickets one a line; the lines end as
+// the system's text files do. Read back by book::readTicketFile.
+QByteArray ticketFile(const Slip& slip);
+// Writes it whole or not at all; the reason when it could not.
 QString saveTickets(const Slip& slip, const QString& path);
+// The play that a slip's tickets are bets of, one a line: its own, but for
+// 直选组合, whose tickets are 直选 numbers (a number of it would read as a
+// pick of every order).
+Play ticketPlay(Play play);
 
 } // namespace zv::slip

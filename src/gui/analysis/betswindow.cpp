@@ -258,7 +258,7 @@ void BetsWindow::refresh() {
         setCell(m_table, i, 4, QStringLiteral("%1 元").arg(m_check.costs[i]));
         setCell(m_table, i, 5, report::betResultText(bet, m_check.results[i], m_game));
     }
-    m_totals->setText(report::betsTotals(m_check.totals).trimmed());
+    m_totals->setText(report::betsTotals(m_check.totals, m_game).trimmed());
     selectionChanged();
 
     // The cumulative net over the drawn bets, beside chance.
@@ -314,14 +314,17 @@ void BetsWindow::addFromFile() {
                    MbIconStop, pool::errorCaption());
         return;
     }
-    const std::optional<QStringList> tickets = book::ticketsOfFile(content.bytes);
-    if (!tickets) {
-        messageBox(book::tooManyTicketLines(name), MbIconStop, pool::errorCaption());
+    const book::TicketFile file = book::readTicketFile(content.bytes, m_game, name);
+    if (!file.error.isEmpty()) {
+        messageBox(file.error, MbIconStop, pool::errorCaption());
         return;
     }
-    tell(book::addBet(store::storeSite(m_game), m_game, *tickets,
+    // A slip's file names its play; a file of bare numbers takes the play chosen.
+    if (file.play)
+        m_play->setCurrentIndex(m_play->findData(int(*file.play)));
+    tell(book::addBet(store::storeSite(m_game), m_game, file.tickets,
                       m_period->text().trimmed().toLatin1(), m_times->value(), {},
-                      calendar::beijingNow(), currentPlay())
+                      calendar::beijingNow(), file.play.value_or(currentPlay()))
              .change);
 }
 

@@ -6,6 +6,7 @@
 #include "core/game/game.h"
 #include "core/game/prizes.h"
 #include "core/pool/draws.h"
+#include "core/report/reports.h"
 #include "core/slip/plays.h"
 #include "core/store/historystore.h"
 #include "core/store/messages.h"
@@ -154,11 +155,7 @@ void TicketWindow::checkTypedTicket() {
         setCell(m_prizes, r, 1, QString::number(result.chance[r], 'f', 2));
         setCell(m_prizes, r, 2, periods.join(QLatin1Char(' ')));
     }
-    m_total->setText(
-        QStringLiteral("固定奖金合计 %1 元，投入 %2 元；随机号码同样期数的期望固定奖金 %3 元。")
-            .arg(result.fixedWinnings)
-            .arg(2 * result.draws)
-            .arg(result.chanceWinnings, 0, 'f', 2));
+    m_total->setText(report::ticketMoneyText(result) + QStringLiteral("。"));
 }
 
 } // namespace zv::ui

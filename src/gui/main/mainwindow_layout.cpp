@@ -12,7 +12,7 @@ const QList<ControlRow>& mainWindowControls() {
     // clang-format off
     static const QList<ControlRow> table = {
     // name, kind, in, left, top, width, height, text, colour, background, face, px, bold, alignment, behaviour[, slot, index]
-    {"标签15", Kind::Label, InGroup1, 32, 224, 368, 16, "*注：优先级越高出的概率越大，⑥的优先级最低，向左依次递增。", "#ff0000", nullptr, nullptr, 0, false, AlignDefault, 0},
+    {"标签15", Kind::Label, InGroup1, 32, 224, 368, 16, "*注：①至⑥是各位的冷号，越靠左越冷；每期开奖都是随机的。", "#ff0000", nullptr, nullptr, 0, false, AlignDefault, 0},
     {"透明标签4", Kind::TransparentLabel, InGroup2, 61, 48, 120, 48, "", nullptr, nullptr, nullptr, 0, false, AlignDefault, 0, NumbersCover, 0},
     {"透明标签3", Kind::TransparentLabel, InGroup1, 48, 16, 392, 208, "", nullptr, nullptr, nullptr, 0, false, AlignDefault, 0, GridCover, 0},
     {"标签14", Kind::Label, InGroup2, 111, 118, 48, 22, "期号码：", "#000000", nullptr, nullptr, 0, false, AlignDefault, 0},
