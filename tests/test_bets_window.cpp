@@ -11,6 +11,10 @@
 #include "core/game/calendar.h"
 #include "gui/analysis/betswindow.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QFile>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -33,6 +37,8 @@ private slots:
     }
     void recommendedBetAndItsDraw();
     void removeAsksPrizeAmountAndOtherPrograms();
+    void slipSavedAndAddedKeepsItsPlay();
+    void drawnPeriodAskedEstimatedDayNoteAndFixedPrizes();
 };
 
 void BetsWindowTest::recommendedBetAndItsDraw() {
@@ -178,6 +184,90 @@ void BetsWindowTest::removeAsksPrizeAmountAndOtherPrograms() {
                  .out.section("\"recommended\": \"", 1)
                  .section('"', 0, 0));
     QVERIFY(!in<QLineEdit>(window, "投注号码")->text().isEmpty());
+}
+
+void BetsWindowTest::slipSavedAndAddedKeepsItsPlay() {
+    // 保存… in 选号方案 with 组选6, then 从方案文件添加… in 我的投注: the bet is a
+    // 组选6 bet, whatever play 我的投注 had chosen, and wins as one.
+    MainWindowFixture fixture;
+    const QStringList pl3{"--dir", fixture.storeDir.path(), "--game", "pl3"};
+    QCOMPARE(runCli(pl3 + QStringList{"import", "--builtin"}).status, 0);
+    QVERIFY(fixture.window->chooseGame(Game::Pl3));
+    fixture.menuItem("统计分析", "选号方案")->trigger();
+    QWidget* slipWindow = findWindow(QStringLiteral("SlipWindow"));
+    QVERIFY(slipWindow);
+    in<QComboBox>(slipWindow, "玩法")->setCurrentText(QStringLiteral("组选6"));
+    in<QLineEdit>(slipWindow, "选号内容")->setText(QStringLiteral("1+234"));
+    ScriptedInteraction script;
+    script.fileToSave = fixture.storeDir.filePath("组选6.txt");
+    for (QPushButton* b : slipWindow->findChildren<QPushButton*>())
+        if (b->text() == QStringLiteral("保存…"))
+            b->click();
+    QTRY_VERIFY(QFile::exists(script.fileToSave));
+    fixture.menuItem("投注", "我的投注")->trigger();
+    QWidget* window = findWindow(QStringLiteral("BetsWindow"));
+    QVERIFY(window);
+    in<QComboBox>(window, "投注玩法")->setCurrentText(QStringLiteral("直选"));
+    in<QLineEdit>(window, "投注期号")->setText(QStringLiteral("26266"));
+    script.fileToOpen = script.fileToSave;
+    script.answerNext(AnswerYes); // 26266 is drawn: asked, and agreed
+    script.messages.clear();
+    in<QPushButton>(window, "从文件添加")->click();
+    QCOMPARE(script.messages.size(), 1);
+    QVERIFY(script.messages[0].text.startsWith(QStringLiteral("第26266期已于")));
+    const QJsonObject bet =
+        QJsonDocument::fromJson(runCli(pl3 + QStringList{"bets", "list", "--json"}).out.toUtf8())
+            .object()["bets"]
+            .toArray()[0]
+            .toObject();
+    QCOMPARE(bet["play"].toString(), QStringLiteral("group6"));
+    QCOMPARE(bet["tickets"].toArray().size(), 3);
+    QCOMPARE(in<QComboBox>(window, "投注玩法")->currentText(), QStringLiteral("组选6"));
+    qDeleteAll(QList<QWidget*>{slipWindow});
+}
+
+void BetsWindowTest::drawnPeriodAskedEstimatedDayNoteAndFixedPrizes() {
+    MainWindowFixture fixture;
+    const QStringList pl3{"--dir", fixture.storeDir.path(), "--game", "pl3"};
+    QCOMPARE(runCli(pl3 + QStringList{"import", "--builtin"}).status, 0);
+    setCurrentTimeOverride(calendar::parseMoment(QStringLiteral("2026-12-13 20:59")));
+    QVERIFY(fixture.window->chooseGame(Game::Pl3));
+    fixture.menuItem("投注", "我的投注")->trigger();
+    QWidget* window = findWindow(QStringLiteral("BetsWindow"));
+    QVERIFY(window);
+    // 排列3 pays fixed prizes alone: no box for a floating prize's amount.
+    QVERIFY(!in<QLineEdit>(window, "浮动奖金额")->isVisible());
+    QVERIFY(!in<QPushButton>(window, "记入奖金")->isVisible());
+    auto* period = in<QLineEdit>(window, "投注期号");
+    auto* day = in<QLabel>(window, "投注期号日期");
+    QCOMPARE(period->text(), QStringLiteral("26333"));
+    QCOMPARE(day->text(), QStringLiteral("12月13日（周日）"));
+    // A drawn period is asked about, its draw named; 否 (the default) adds nothing.
+    ScriptedInteraction script;
+    period->setText(QStringLiteral("26100"));
+    in<QLineEdit>(window, "投注号码")->setText(QStringLiteral("123"));
+    in<QLineEdit>(window, "投注备注")->setText(QStringLiteral("楼下彩票站"));
+    in<QPushButton>(window, "添加投注")->click();
+    QCOMPARE(script.messages.size(), 1);
+    QVERIFY2(script.messages[0].text.contains(QStringLiteral("第26100期已于")) &&
+                 script.messages[0].text.contains(QStringLiteral("开奖号码")),
+             qPrintable(script.messages[0].text));
+    QVERIFY(script.messages[0].flags & MbDefaultSecond);
+    QCOMPARE(in<QTableWidget>(window, "投注表")->rowCount(), 0);
+    // A period of the next Spring Festival: its day is only estimated (约).
+    period->setText(QStringLiteral("27040"));
+    QVERIFY2(day->text().startsWith(QStringLiteral("约")), qPrintable(day->text()));
+    in<QPushButton>(window, "添加投注")->click();
+    QCOMPARE(script.messages.size(), 1); // not drawn: nothing asked
+    QCOMPARE(in<QTableWidget>(window, "投注表")->rowCount(), 1);
+    QVERIFY(in<QTableWidget>(window, "投注表")->item(0, 1)->text().contains(QStringLiteral("约")));
+    // The note is kept with the bet, as zanvelo-cli shows it.
+    QVERIFY(runCli(pl3 + QStringList{"bets", "list"}).out.contains(QStringLiteral("（楼下彩票站）")));
+    // And zanvelo-cli says 约 too.
+    const CliRun added = runCli(pl3 + QStringList{"--now", "2026-12-13 20:59", "bets", "add",
+                                                  "--period", "27040", "456"});
+    QVERIFY2(added.out.contains(QStringLiteral("第27040期（约")), qPrintable(added.out));
+    QVERIFY(!in<QLabel>(window, "投注合计")->text().contains(QStringLiteral("浮动奖")));
 }
 
 QTEST_MAIN(BetsWindowTest)

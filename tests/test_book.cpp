@@ -7,6 +7,7 @@
 #include "folder_files.h"
 
 #include "core/base/csvwriter.h"
+#include "core/base/limits.h"
 #include "core/base/files.h"
 #include "core/book/check.h"
 #include "core/report/bets.h"
@@ -34,6 +35,8 @@ private slots:
     void playsOfRealDraws();
     void firstVersionReadUnchanged();
     void amountOnlyOfAFloatingPrize();
+    void amountOfACorrectedDraw();
+    void lastIdSaidPlainly();
     void csvFields_data();
     void csvFields();
     void csvOfTheBook();
@@ -174,7 +177,7 @@ void BookTest::unreadableBookRefused_data() {
     // add wrote over the bets.
     const QByteArray head = R"({"version": 1, "game": "classic", "nextId": 3, )";
     auto book = [&](const QByteArray& rest) { return head + rest + "}\n"; };
-    const QByteArray bet = R"({"id": 1, "period": "26001", "tickets": ["1234567"], "times": 1, )"
+    const QByteArray bet = R"({"id": 1, "period": "20001", "tickets": ["1234567"], "times": 1, )"
                            R"("note": "", "entered": "2026-01-01T20:00:00", "amount": )";
     QTest::newRow("Bets for bets") << book(R"("Bets": [)" + bet + "null}]");
     QTest::newRow("no bets") << QByteArray(R"({"version": 1, "game": "classic", "nextId": 3})");
@@ -188,7 +191,22 @@ void BookTest::unreadableBookRefused_data() {
     QTest::newRow("times of 100") << book(
         R"("bets": [)" + QByteArray(bet).replace("\"times\": 1", "\"times\": 100") + "null}]");
     QTest::newRow("a period as a number")
-        << book(R"("bets": [)" + QByteArray(bet).replace("\"26001\"", "26001") + "null}]");
+        << book(R"("bets": [)" + QByteArray(bet).replace("\"20001\"", "20001") + "null}]");
+    // What can never be right: a period of no draw of the game, a ticket
+    // with spaces around it, an id or a next id past the cap.
+    for (const char* period : {"00000", "26001", "04999"})
+        QTest::addRow("the period %s, none of the game's", period)
+            << book(R"("bets": [)" +
+                    QByteArray(bet).replace("\"20001\"", "\"" + QByteArray(period) + "\"") +
+                    "null}]");
+    QTest::newRow("a ticket with spaces around it") << book(
+        R"("bets": [)" + QByteArray(bet).replace("\"1234567\"", "\" 1234567 \"") + "null}]");
+    QTest::newRow("an id of 0")
+        << book(R"("bets": [)" + QByteArray(bet).replace("\"id\": 1", "\"id\": 0") + "null}]");
+    QTest::newRow("an id past the cap") << book(
+        R"("bets": [)" + QByteArray(bet).replace("\"id\": 1", "\"id\": 2147483647") + "null}]");
+    QTest::newRow("a next id past the cap")
+        << QByteArray(R"({"version": 1, "game": "classic", "nextId": 2147483647, "bets": []})");
     QTest::newRow("an id of 1.5") << book(
         R"("bets": [)" + QByteArray(bet).replace("\"id\": 1", "\"id\": 1.5") + "null}]");
     QTest::newRow("a version of \"1\"")
@@ -423,6 +441,63 @@ void BookTest::amountOnlyOfAFloatingPrize() {
     QCOMPARE(totals["net"].toInt(), 5000000 + 1800 - 6);
 }
 
+void BookTest::amountOfACorrectedDraw() {
+    // A bet won 一等奖, its amount was recorded, then the draw was corrected:
+    // the amount stays in the book but is counted nowhere, and said to differ.
+    QTemporaryDir dir;
+    const QStringList classic{"--dir", dir.path(), "--game", "classic"};
+    QCOMPARE(runCli(classic + QStringList{"add", "20001", "1234567"}).status, 0);
+    QCOMPARE(runCli(classic + QStringList{"bets", "add", "--period", "20001", "1234567"}).status, 0);
+    QVERIFY(runCli(classic + QStringList{"bets", "list"})
+                .out.contains(QStringLiteral("中 一等奖 1 注（浮动奖金，待记入）")));
+    QCOMPARE(runCli(classic + QStringList{"bets", "prize", "1", "5000000"}).status, 0);
+    QVERIFY(runCli(classic + QStringList{"bets", "list"})
+                .out.contains(QStringLiteral("中 一等奖 1 注（浮动奖金，已记 5000000 元）")));
+    QCOMPARE(runCli(classic + QStringList{"remove-last"}).status, 0);
+    QCOMPARE(runCli(classic + QStringList{"add", "20001", "7654321"}).status, 0);
+    const CliRun check = runCli(classic + QStringList{"bets", "check"});
+    QCOMPARE(check.status, 0);
+    QVERIFY2(check.out.contains(
+                 QStringLiteral("未中奖（奖金记录与开奖号码不符：已记 5000000 元，不计入合计）")),
+             qPrintable(check.out));
+    QVERIFY2(check.out.contains(QStringLiteral("记入奖金 0 元，净额 -2 元")), qPrintable(check.out));
+    const QJsonObject json =
+        QJsonDocument::fromJson(runCli(classic + QStringList{"bets", "check", "--json"}).out.toUtf8())
+            .object();
+    QCOMPARE(json["totals"].toObject()["amounts"].toInt(), 0);
+    QCOMPARE(json["totals"].toObject()["net"].toInt(), -2);
+    QCOMPARE(json["bets"].toArray()[0].toObject()["amount"].toInt(), 5000000); // kept
+    QCOMPARE(json["bets"].toArray()[0].toObject()["amountCounted"].toBool(), false);
+    // The draw made right again: the amount counts again.
+    QCOMPARE(runCli(classic + QStringList{"remove-last"}).status, 0);
+    QCOMPARE(runCli(classic + QStringList{"add", "20001", "1234567"}).status, 0);
+    QVERIFY(runCli(classic + QStringList{"bets", "check"})
+                .out.contains(QStringLiteral("记入奖金 5000000 元，净额 4999998 元")));
+}
+
+void BookTest::lastIdSaidPlainly() {
+    // A book whose next id is the last one takes no more bets, and says why;
+    // the one before it takes one more.
+    QTemporaryDir dir;
+    const QStringList classic{"--dir", dir.path(), "--game", "classic"};
+    for (const int next : {MaxBetId - 1, MaxBetId}) {
+        const QByteArray book = R"({"version": 2, "game": "classic", "nextId": )" +
+                                QByteArray::number(next) + R"(, "bets": []})";
+        QCOMPARE(writeFile(dir.filePath("bets.json"), book), 1);
+        const CliRun r =
+            runCli(classic + QStringList{"bets", "add", "--period", "20001", "1234567"});
+        if (next < MaxBetId) {
+            QCOMPARE(r.status, 0);
+            QVERIFY(runCli(classic + QStringList{"bets", "list"}).out.startsWith(
+                QStringLiteral("#%1  ").arg(MaxBetId - 1)));
+        } else {
+            QCOMPARE(r.status, 1);
+            QVERIFY2(r.err.contains(QStringLiteral("投注的编号已经用到999999999")), qPrintable(r.err));
+            QCOMPARE(readFile(dir.filePath("bets.json")), book);
+        }
+    }
+}
+
 void BookTest::csvFields_data() {
     QTest::addColumn<QString>("field");
     QTest::addColumn<bool>("typed");
@@ -435,6 +510,11 @@ void BookTest::csvFields_data() {
     QTest::newRow("Chinese") << QStringLiteral("中奖") << false << QByteArray("中奖");
     QTest::newRow("a formula typed") << "=1+1" << true << QByteArray("'=1+1");
     QTest::newRow("a formula's start, not typed") << "-5" << false << QByteArray("-5");
+    QTest::newRow("a tab before a formula") << "\t=1+1" << true << QByteArray("'\t=1+1");
+    QTest::newRow("a carriage return before a formula")
+        << "\r=1+1" << true << QByteArray("\"'\r=1+1\"");
+    QTest::newRow("a link as the time entered")
+        << "=HYPERLINK(\"x\")" << true << QByteArray("\"'=HYPERLINK(\"\"x\"\")\"");
 }
 
 void BookTest::csvFields() {
@@ -507,6 +587,14 @@ void BookTest::csvOfTheBook() {
                                    "4", QStringLiteral("待开奖"), "", "", "a \"b\", c\nd",
                                    check.book.bets[0].entered}));
     QCOMPARE(rows[2][9], QStringLiteral("'=1+1"));
+    // The time entered, read from the file as it is, is guarded too.
+    book::Book edited = read.book;
+    edited.bets[0].entered = QStringLiteral("=HYPERLINK(\"http://x\")");
+    edited.bets[1].note = QStringLiteral("\t=1+1");
+    const QList<QStringList> guarded =
+        readCsv(report::betsCsv(book::checkBook(edited, Game::New, {})));
+    QCOMPARE(guarded[1][10], QStringLiteral("'=HYPERLINK(\"http://x\")"));
+    QCOMPARE(guarded[2][9], QStringLiteral("'\t=1+1"));
 }
 
 void BookTest::longBookReadInTwoRuns_data() {
@@ -550,10 +638,15 @@ void BookTest::longBookReadInTwoRuns() {
     auto ticket = [](int id) {
         return QStringLiteral("%1").arg(id % 1000, 3, 10, QLatin1Char('0'));
     };
+    // (Periods of 2005 to 2024, 300 a year, in turn.)
+    auto periodOf = [](int id) {
+        return QByteArray::number((5 + (id - 1) / 300 % 20) * 1000 + (id - 1) % 300 + 1)
+            .rightJustified(5, '0');
+    };
     QByteArray text = R"({"version": 2, "game": "pl3", "nextId": 1, "bets": [)";
     for (int id = 1; id <= count; ++id) {
         QByteArray bet = R"({"id": )" + QByteArray::number(id) + R"(, "period": ")" +
-                         QByteArray::number(20001 + id) + R"(", "play": "direct", "tickets": [")" +
+                         periodOf(id) + R"(", "play": "direct", "tickets": [")" +
                          ticket(id).toLatin1() + R"("], "times": 1, "note": ")" + noteJson +
                          R"(", "entered": "2026-01-01T20:00:00", "amount": null})";
         if (id == wrongAt)
@@ -577,7 +670,7 @@ void BookTest::longBookReadInTwoRuns() {
     for (int i = 0; i < count; ++i) {
         const book::Bet& bet = read->bets[i];
         QCOMPARE(bet.id, i + 1);
-        QCOMPARE(bet.period, QByteArray::number(20002 + i));
+        QCOMPARE(bet.period, periodOf(i + 1));
         QCOMPARE(bet.tickets, QStringList{ticket(i + 1)});
         QCOMPARE(bet.note, note);
     }

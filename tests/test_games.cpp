@@ -81,6 +81,8 @@ private slots:
     void ticketWindow_data();
     void ticketWindow();
     void ticketWindowGroup();
+    void ticketWindowMoneyLikeTheCommandLine_data();
+    void ticketWindowMoneyLikeTheCommandLine();
     void recentDrawLines();
 
 private:
@@ -619,6 +621,70 @@ void GamesTest::ticketWindow() {
                  qPrintable(line));
     }
     QVERIFY(table->item(0, 2)->text().contains(ticket == "2381150" ? "20099" : "26096"));
+    delete window;
+}
+
+void GamesTest::ticketWindowMoneyLikeTheCommandLine_data() {
+    // The bets a draw, the stake over the draws and the winnings of every
+    // play: the 对奖 window shows zanvelo-cli ticket's very figures.
+    QTest::addColumn<int>("game");
+    QTest::addColumn<QString>("play"); // its name in the window's choice
+    QTest::addColumn<QString>("key");  // and for --play
+    QTest::addColumn<QString>("pick");
+    QTest::addColumn<int>("bets");
+    const int pl3 = int(Game::Pl3);
+    QTest::newRow("直选") << pl3 << "直选" << "direct" << "121" << 1;
+    QTest::newRow("直选和值") << pl3 << "直选和值" << "direct-sum" << "4" << 15;
+    QTest::newRow("直选组合") << pl3 << "直选组合" << "combo" << "1234" << 24;
+    QTest::newRow("组选") << pl3 << "组选" << "group" << "112" << 1;
+    QTest::newRow("组选3") << pl3 << "组选3" << "group3" << "13" << 2;
+    QTest::newRow("组选6") << pl3 << "组选6" << "group6" << "12345" << 10;
+    QTest::newRow("组选6 胆拖") << pl3 << "组选6" << "group6" << "1+23456" << 10;
+    QTest::newRow("组选和值") << pl3 << "组选和值" << "group-sum" << "6" << 6;
+    QTest::newRow("七星彩") << int(Game::New) << "直选" << "direct" << "1234567" << 1;
+    QTest::newRow("七星彩 旧规则") << int(Game::Classic) << "直选" << "direct" << "8558511" << 1;
+}
+
+void GamesTest::ticketWindowMoneyLikeTheCommandLine() {
+    QFETCH(int, game);
+    QFETCH(QString, play);
+    QFETCH(QString, key);
+    QFETCH(QString, pick);
+    QFETCH(int, bets);
+    const Game g = Game(game);
+    MainWindowFixture fixture;
+    QCOMPARE(runCli({"--dir", fixture.storeDir.path(), "--game", gameKey(g), "import", "--builtin"})
+                 .status,
+             0);
+    QVERIFY(fixture.window->chooseGame(g));
+    fixture.menuItem("统计分析", "对奖")->trigger();
+    QWidget* window = findWindow(QStringLiteral("TicketWindow"));
+    QVERIFY(window);
+    auto* choice = in<QComboBox>(window, "对奖玩法");
+    if (choice && choice->isVisible())
+        choice->setCurrentText(play);
+    in<QLineEdit>(window, "对奖号码")->setText(pick);
+    ScriptedInteraction script;
+    QTest::mouseClick(in<QPushButton>(window, "对奖按钮"), Qt::LeftButton);
+    QVERIFY(script.messages.isEmpty());
+    QStringList args{"--dir", fixture.storeDir.path(), "--game", gameKey(g), "ticket", pick};
+    if (key != "direct")
+        args += QStringList{"--play", key};
+    const CliRun text = runCli(args);
+    QCOMPARE(text.status, 0);
+    const QString money = text.out.trimmed().section('\n', -1);
+    QCOMPARE(in<QLabel>(window, "对奖奖金")->text(), money + QStringLiteral("。"));
+    const QJsonObject json =
+        QJsonDocument::fromJson(runCli(args + QStringList{"--json"}).out.toUtf8()).object();
+    const int draws = json["draws"].toInt();
+    QCOMPARE(json["bets"].toInt(), bets);
+    QCOMPARE(json["stake"].toInt(), 2 * bets * draws);
+    QVERIFY2(money.startsWith(QStringLiteral("每期 %1 注，%2 期共投入 %3 元；固定奖金合计 %4 元")
+                                  .arg(bets)
+                                  .arg(draws)
+                                  .arg(2 * bets * draws)
+                                  .arg(json["fixedWinnings"].toInt())),
+             qPrintable(money));
     delete window;
 }
 

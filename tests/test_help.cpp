@@ -17,6 +17,7 @@
 #include "gui/help/manualview.h"
 
 #include <QDir>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QRegularExpression>
@@ -104,6 +105,7 @@ private slots:
     void secondRequestBringsTheOpenWindowForward();
     void closingTheMainWindowEndsWithHelpOpen();
     void manualNamesEveryMenuItemAndWindow();
+    void noTierClaimsAChance();
     void manualFitsItsWindow();
 
 private:
@@ -348,6 +350,26 @@ void HelpTest::closingTheMainWindowEndsWithHelpOpen() {
 }
 
 QTEST_MAIN(HelpTest)
+void HelpTest::noTierClaimsAChance() {
+    // The tiers are cold digits, no forecast: neither the manual nor any
+    // text of the main window says that one raises the chance of a draw.
+    const QString text = manualText();
+    MainWindowFixture fixture;
+    QStringList shown{text};
+    for (QLabel* label : fixture.window->findChildren<QLabel*>())
+        shown << label->text();
+    const QRegularExpression claim(QStringLiteral("概率越大|越容易开出|出的概率|提高.{0,6}机会"));
+    for (const QString& words : shown) {
+        const QRegularExpressionMatch found = claim.match(words);
+        QVERIFY2(!found.hasMatch() ||
+                     words.mid(std::max<qsizetype>(0, found.capturedStart() - 12), 12)
+                         .contains(QStringLiteral("不")),
+                 qPrintable(words.mid(std::max<qsizetype>(0, found.capturedStart() - 20), 60)));
+    }
+    QCOMPARE(fixture.get<QLabel>("标签15")->text(),
+             QStringLiteral("*注：①至⑥是各位的冷号，越靠左越冷；每期开奖都是随机的。"));
+}
+
 void HelpTest::manualNamesEveryMenuItemAndWindow() {
     // Every item of the menu bar and of the right-click menu, and the title
     // of every window the program opens, is found in the manual.

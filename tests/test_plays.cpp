@@ -159,6 +159,8 @@ private slots:
     void refusals();
     void ticketAndBacktestOfAPlay();
     void backtestStopsAtCtrlC();
+    void slipFileKeepsItsPlay_data();
+    void slipFileKeepsItsPlay();
 };
 
 void PlaysTest::betsOfEachPlay_data() {
@@ -404,6 +406,74 @@ void PlaysTest::ticketAndBacktestOfAPlay() {
     QVERIFY2(text.out.contains(QStringLiteral("奖级：组选6 ")) &&
                  !text.out.contains(QStringLiteral("组选3")),
              qPrintable(text.out));
+}
+
+void PlaysTest::slipFileKeepsItsPlay_data() {
+    // Each play's slip saved with --out, then recorded with bets add --from on
+    // 26266 (drawn 121): the bets keep the play (直选组合's tickets are 直选
+    // numbers), and win what the pick wins at that draw.
+    QTest::addColumn<QString>("play");
+    QTest::addColumn<QString>("pick");
+    QTest::addColumn<QString>("recorded"); // the play of the bet
+    QTest::addColumn<int>("bets");
+    QTest::addColumn<int>("won"); // fixed yuan at 121
+    QTest::newRow("直选") << "direct" << "1/12/01" << "direct" << 4 << 1040;
+    QTest::newRow("直选和值") << "direct-sum" << "4" << "direct-sum" << 15 << 1040;
+    QTest::newRow("直选组合") << "combo" << "123" << "direct" << 6 << 0;
+    QTest::newRow("组选") << "group" << "211" << "group" << 1 << 346;
+    QTest::newRow("组选3") << "group3" << "12" << "group3" << 2 << 346;
+    QTest::newRow("组选6") << "group6" << "1+234" << "group6" << 3 << 0;
+    QTest::newRow("组选和值") << "group-sum" << "4" << "group-sum" << 4 << 346;
+}
+
+void PlaysTest::slipFileKeepsItsPlay() {
+    QFETCH(QString, play);
+    QFETCH(QString, pick);
+    QFETCH(QString, recorded);
+    QFETCH(int, bets);
+    QFETCH(int, won);
+    QTemporaryDir dir;
+    const QStringList pl3{"--dir", dir.path(), "--game", "pl3"};
+    QCOMPARE(runCli(pl3 + QStringList{"import", "--builtin"}).status, 0);
+    const QString file = dir.filePath("slip.txt");
+    QCOMPARE(runCli(pl3 + QStringList{"slip", "--play", play, "--pick", pick, "--out", file}).status,
+             0);
+    // Readable as plain tickets: a line naming the play, then one ticket a line.
+    QVERIFY2(QString::fromUtf8(readFile(file)).contains(QStringLiteral("# 玩法：")),
+             readFile(file).constData());
+    QCOMPARE(runCli(pl3 + QStringList{"bets", "add", "--period", "26266", "--from", file}).status, 0);
+    const QJsonObject check =
+        QJsonDocument::fromJson(runCli(pl3 + QStringList{"bets", "check", "--json"}).out.toUtf8())
+            .object();
+    const QJsonObject bet = check["bets"].toArray()[0].toObject();
+    QCOMPARE(bet["play"].toString(), recorded);
+    QCOMPARE(bet["cost"].toInt(), 2 * bets);
+    QCOMPARE(bet["fixedWinnings"].toInt(), won);
+    // What the pick itself wins at 26266, as 对奖 counts it.
+    const QJsonObject ticket =
+        QJsonDocument::fromJson(
+            runCli(pl3 + QStringList{"ticket", "--play", play, pick, "--json"}).out.toUtf8())
+            .object();
+    QCOMPARE(ticket["bets"].toInt(), bets);
+    QCOMPARE(ticket["newest"].toObject()["period"].toString(), QStringLiteral("26266"));
+    QCOMPARE(ticket["newest"].toObject()["prize"].toInt() > 0, won > 0);
+    // A file of bare numbers stays 直选; one of a play the game lacks is refused.
+    const QStringList pl5{"--dir", dir.path(), "--game", "pl5"};
+    const CliRun other = runCli(pl5 + QStringList{"bets", "add", "--from", file});
+    if (recorded != "direct") {
+        QCOMPARE(other.status, 1);
+        QVERIFY2(other.err.contains(QStringLiteral("排列5只有直选")), qPrintable(other.err));
+    }
+    QStringList bare = QString::fromUtf8(readFile(file)).split('\n');
+    bare.removeIf([](const QString& line) { return line.startsWith('#'); });
+    QCOMPARE(writeFile(file, bare.join('\n').toUtf8()), 1);
+    QCOMPARE(runCli(pl3 + QStringList{"bets", "add", "--period", "26266", "--from", file}).status, 0);
+    QCOMPARE(QJsonDocument::fromJson(runCli(pl3 + QStringList{"bets", "list", "--json"}).out.toUtf8())
+                 .object()["bets"]
+                 .toArray()[1]
+                 .toObject()["play"]
+                 .toString(),
+             QStringLiteral("direct"));
 }
 
 void PlaysTest::backtestStopsAtCtrlC() {

@@ -102,10 +102,15 @@ int addBet(Context& c, const QStringList& args) {
     if (!added.change.ok())
         return c.fail(added.change.message);
     const book::Bet& bet = added.bet;
+    // A drawn period said so; a day only estimated (a Spring Festival to
+    // come) given with 约.
+    const QString when = added.drawn ? QStringLiteral("（已开奖）")
+                         : added.day.estimated
+                             ? QStringLiteral("（%1开奖）").arg(calendar::shortDayText(added.day))
+                             : QString();
     c.out << QStringLiteral("已记入投注 #%1：第%2期%3，%4 注 × %5 倍，%6 元\n")
                  .arg(bet.id)
-                 .arg(QString::fromLatin1(bet.period),
-                      added.drawn ? QStringLiteral("（已开奖）") : QString())
+                 .arg(QString::fromLatin1(bet.period), when)
                  .arg(book::combinations(bet, c.game))
                  .arg(bet.times)
                  .arg(book::costOf(bet, c.game));

@@ -4,8 +4,11 @@ namespace zv {
 
 QByteArray csvField(const QString& field, bool typed) {
     QString text = field;
+    // (A tab or a carriage return first is passed over by some spreadsheets,
+    // which then read what follows as a formula.)
     if (typed && !text.isEmpty() &&
-        (text[0] == u'=' || text[0] == u'+' || text[0] == u'-' || text[0] == u'@'))
+        (text[0] == u'=' || text[0] == u'+' || text[0] == u'-' || text[0] == u'@' ||
+         text[0] == u'\t' || text[0] == u'\r'))
         text.prepend(u'\'');
     const bool quoted = text.contains(u',') || text.contains(u'"') || text.contains(u'\n') ||
                         text.contains(u'\r') || text != text.trimmed();

@@ -10,8 +10,10 @@ namespace zv {
 
 class CsvWriter {
 public:
-    // A row of fields. Text a player typed (`typed`) that would start a
-    // formula in a spreadsheet (=, +, -, @) is kept as text there.
+    // A row of fields. Text that is not the program's own (`typed`: what a
+    // player typed, or read from a file) that would start a formula in a
+    // spreadsheet (=, +, -, @, or a tab or carriage return before one) is
+    // kept as text there.
     void row(const QStringList& fields, const QList<bool>& typed = {});
     // The document: the mark, then every row.
     QByteArray bytes() const;

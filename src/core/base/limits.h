@@ -25,6 +25,9 @@ inline constexpr qint64 MaxBookBytes = 128 * 1024 * 1024;
 // and the yuan recorded for its floating prizes.
 inline constexpr long long MaxBetCombinations = 100'000;
 inline constexpr int MaxBetTimes = 99;
+// The ids of a book's bets, 1 to this; its nextId is at most this, and a book
+// whose next id is this takes no more bets.
+inline constexpr int MaxBetId = 999'999'999;
 inline constexpr long long MaxPrizeAmount = 10'000'000'000LL;
 // A file of tickets (slip --out) added as a bet: its lines and bytes.
 inline constexpr int MaxTicketLines = 100'000;

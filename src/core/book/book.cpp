@@ -352,6 +352,7 @@ AddedBet addBet(const store::StoreSite& site, Game game, const QStringList& tick
                     .arg(QString::fromLatin1(period), QString::fromUtf8(rulesOf(game).menuName)));
         bet.period = period;
         added.drawn = calendar.drawTimeOf(day.date) <= now;
+        added.day = day;
     } else {
         // The draw on sale now.
         const calendar::Draw sale = calendar.onSale(now);
@@ -359,8 +360,14 @@ AddedBet addBet(const store::StoreSite& site, Game game, const QStringList& tick
             return refuse(QStringLiteral("%1已停止销售：请给出投注的期号。")
                               .arg(QString::fromUtf8(rulesOf(game).menuName)));
         bet.period = sale.periodText();
+        added.day = sale;
     }
     added.change = changeBook(site, game, [&](Book& b) {
+        // (The next id never passes the cap: a book at its last id says so.)
+        if (b.nextId >= MaxBetId)
+            return QStringLiteral("投注的编号已经用到%1，不能再记入投注：请把投注簿另存，"
+                                  "再从空的投注簿开始。没有作任何改动。")
+                .arg(MaxBetId);
         bet.id = b.nextId++;
         b.bets << bet;
         return QString();

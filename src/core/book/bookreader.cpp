@@ -5,6 +5,7 @@
 #include "core/base/jsonreader.h"
 #include "core/base/limits.h"
 #include "core/base/parallel.h"
+#include "core/game/calendar.h"
 #include "core/slip/plays.h"
 
 #include <QSet>
@@ -91,6 +92,7 @@ private:
     QByteArray m_noteBytes, m_enteredBytes;
     QString m_note, m_entered;
     Text m_periodText; // the last bet's period, read right
+    calendar::Calendar m_calendar{m_game};
 };
 
 bool BookReader::bet(Bet& bet, bool& hasPlay) {
@@ -124,7 +126,7 @@ bool BookReader::bet(Bet& bet, bool& hasPlay) {
         bool good = true;
         switch (member) {
         case Id: {
-            const auto id = whole(1, INT_MAX - 1);
+            const auto id = whole(1, MaxBetId - 1);
             good = id.has_value();
             bet.id = int(id.value_or(0));
             break;
@@ -145,6 +147,11 @@ bool BookReader::bet(Bet& bet, bool& hasPlay) {
                 if (!isPeriodText(m_periodText))
                     return wrong(
                         QStringLiteral("期号“%1”不是5位数字").arg(QString::fromUtf8(m_periodText)));
+                // A period that is none of the game's never had a draw.
+                if (!m_calendar.hasPeriod(m_periodText.toInt()))
+                    return wrong(QStringLiteral("第%1期不是%2的期号")
+                                     .arg(QString::fromUtf8(m_periodText),
+                                          QString::fromUtf8(rulesOf(m_game).menuName)));
             }
             bet.period = m_periodText;
             break;
@@ -183,6 +190,10 @@ bool BookReader::bet(Bet& bet, bool& hasPlay) {
                  i = next()) {
                 good = i == JsonReader::String;
                 bet.tickets << QString::fromUtf8(m_json.text());
+                // As the book writes them: nothing around a ticket.
+                if (good && bet.tickets.last() != bet.tickets.last().trimmed())
+                    return wrong(QStringLiteral("号码“%1”前后有空格")
+                                     .arg(printable(bet.tickets.last().left(40))));
             }
             good = good && !bet.tickets.isEmpty();
             break;
@@ -407,7 +418,7 @@ std::optional<Book> BookReader::read() {
                 return std::nullopt;
             }
         } else if (name == "nextId") {
-            nextId = whole(1, INT_MAX);
+            nextId = whole(1, MaxBetId);
             if (!nextId) {
                 wrong(members);
                 return std::nullopt;

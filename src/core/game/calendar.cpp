@@ -483,6 +483,32 @@ int Calendar::behind(int newest, const QDateTime& moment) const {
     return held.period <= newest ? 0 : between(newest, held.period) + 1;
 }
 
+bool Calendar::hasPeriod(int period) const {
+    if (period % 1000 == 0 || !periodBelongsTo(m_game, period))
+        return false;
+    const int year = yearOfPeriod(period);
+    auto span = m_yearSpans.constFind(year);
+    if (span == m_yearSpans.cend()) {
+        // The draws of a year run without a gap: dayOf gives a day to the
+        // periods from the first to the last, to no other.
+        const int base = periodBase(year);
+        int first = 1;
+        while (first < 1000 && !dayOf(base + first).valid())
+            ++first;
+        int low = first, high = 999; // the last: the largest that has a day
+        while (low < high) {
+            const int middle = (low + high + 1) / 2;
+            if (dayOf(base + middle).valid())
+                low = middle;
+            else
+                high = middle - 1;
+        }
+        span = m_yearSpans.insert(year, {first, first < 1000 ? low : 0});
+    }
+    const int n = period % 1000;
+    return n >= span->first && n <= span->second;
+}
+
 QList<int> Calendar::periodsBetween(int older, int newer) const {
     QList<int> periods;
     if (newer <= older)

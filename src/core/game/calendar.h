@@ -16,6 +16,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -111,6 +112,11 @@ public:
     // Whether the game's last period (its row's) is held.
     bool ended(const QDateTime& moment) const;
 
+    // Whether the game has the period (dayOf would give it a day): a table of
+    // each year's first and last period, made as the years are asked for, for
+    // readers that ask it of every record (not to be shared by threads).
+    bool hasPeriod(int period) const;
+
     // The periods of the calendar strictly between two periods, oldest first
     // (none when newer does not come after older).
     QList<int> periodsBetween(int older, int newer) const;
@@ -138,7 +144,8 @@ private:
 
     Game m_game;
     const Schedule& m_schedule;
-    QMap<int, QDate> m_known; // by period
+    QMap<int, QDate> m_known;                           // by period
+    mutable QHash<int, std::pair<int, int>> m_yearSpans; // year -> first, last period
 };
 
 // The days a table of "period,date" lines gives (the built-in tables, the

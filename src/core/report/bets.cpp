@@ -220,7 +220,9 @@ QByteArray betsCsv(const Check& check) {
                  betResultText(bet, r, check.game),
                  r.drawn ? QString::number(r.fixedWinnings) : QString(),
                  bet.amount ? QString::number(*bet.amount) : QString(), bet.note, bet.entered},
-                {false, false, false, false, false, false, false, false, false, true, false});
+                // The tickets, the note and the time entered come from the
+                // book's file: each is guarded.
+                {false, false, false, true, false, false, false, false, false, true, true});
     }
     return csv.bytes();
 }

@@ -3,6 +3,7 @@
 #include "core/base/files.h"
 #include "core/base/interaction.h"
 #include "core/engine/recommendation.h"
+#include "core/game/prizes.h"
 #include "core/pool/draws.h"
 #include "core/report/bets.h"
 #include "core/slip/plays.h"
@@ -83,12 +84,24 @@ BetsWindow::BetsWindow(Game game, QWidget* parent) : QWidget(parent), m_game(gam
     m_period->setMaxLength(5);
     m_period->setFixedWidth(64);
     add->addWidget(m_period);
+    m_periodDay = new QLabel(this);
+    m_periodDay->setObjectName(QStringLiteral("投注期号日期"));
+    add->addWidget(m_periodDay);
     add->addWidget(new QLabel(QStringLiteral("倍数："), this));
     m_times = new QSpinBox(this);
     m_times->setObjectName(QStringLiteral("投注倍数"));
     m_times->setRange(1, 99);
     add->addWidget(m_times);
     layout->addLayout(add);
+    // 备注: a note kept with the bet.
+    auto* noteRow = new QHBoxLayout;
+    noteRow->addWidget(new QLabel(QStringLiteral("备注："), this));
+    m_note = new QLineEdit(this);
+    m_note->setObjectName(QStringLiteral("投注备注"));
+    m_note->setPlaceholderText(QStringLiteral("可不填，如在哪里买的"));
+    m_note->setMaxLength(200);
+    noteRow->addWidget(m_note, 1);
+    layout->addLayout(noteRow);
 
     auto* buttons = new QHBoxLayout;
     auto button = [&](const char* text, const char* name) {
@@ -120,6 +133,11 @@ BetsWindow::BetsWindow(Game game, QWidget* parent) : QWidget(parent), m_game(gam
     prize->addWidget(m_record);
     prize->addStretch();
     layout->addLayout(prize);
+    // 排列3 and 排列5 pay fixed prizes alone: no amount to record.
+    if (!hasFloatingPrizes(game))
+        for (int i = 0; i < prize->count(); ++i)
+            if (QWidget* widget = prize->itemAt(i)->widget())
+                widget->hide();
 
     m_chart = new QWidget(this);
     m_chart->setObjectName(QStringLiteral("投注走势图"));
@@ -137,6 +155,7 @@ BetsWindow::BetsWindow(Game game, QWidget* parent) : QWidget(parent), m_game(gam
             : play == slip::Play::Group ? slip::pickExample(play) + QStringLiteral("；几注空格分开")
                                         : slip::pickExample(play));
     });
+    connect(m_period, &QLineEdit::textChanged, this, &BetsWindow::showPeriodDay);
     connect(addTyped, &QPushButton::clicked, this, &BetsWindow::addTyped);
     connect(m_tickets, &QLineEdit::returnPressed, this, &BetsWindow::addTyped);
     connect(recommended, &QPushButton::clicked, this, [this] {
@@ -173,6 +192,36 @@ void BetsWindow::showPeriodOnSale() {
     const calendar::Draw sale =
         store::calendarOf(store::storeSite(m_game)).onSale(calendar::beijingNow());
     m_period->setText(sale.valid() ? QString::fromLatin1(sale.periodText()) : QString());
+}
+
+void BetsWindow::showPeriodDay() {
+    const Text period = m_period->text().trimmed().toLatin1();
+    const calendar::Draw day = isPeriodText(period)
+                                   ? store::calendarOf(store::storeSite(m_game)).dayOf(period.toInt())
+                                   : calendar::Draw{};
+    m_periodDay->setText(day.valid() ? calendar::shortDayText(day) : QString());
+}
+
+bool BetsWindow::periodAgreed() {
+    const Text period = m_period->text().trimmed().toLatin1();
+    if (!isPeriodText(period))
+        return true; // (the add says what is wrong)
+    const store::StoreSite site = store::storeSite(m_game);
+    const calendar::Calendar calendar = store::calendarOf(site);
+    const calendar::Draw day = calendar.dayOf(period.toInt());
+    if (!day.valid() || calendar.drawTimeOf(day.date) > calendar::beijingNow())
+        return true;
+    // Drawn already: named with its draw where the pool has it.
+    const store::PoolRead read = store::readPool(site);
+    const book::DrawsByPeriod draws(read.texts);
+    const Text* drawn = draws.find(period);
+    const QString number = drawn ? QStringLiteral("开奖号码 %1")
+                                       .arg(QString::fromLatin1(numberText(*drawn, m_game)))
+                                 : QStringLiteral("号库中还没有这一期");
+    return messageBox(QStringLiteral("第%1期已于%2开奖（%3）。仍要把这笔投注记入第%1期吗？")
+                          .arg(QString::fromLatin1(period), calendar::shortDayText(day), number),
+                      MbYesNo | MbIconQuestion | MbDefaultSecond,
+                      QStringLiteral("我的投注")) == AnswerYes;
 }
 
 void BetsWindow::setCurrentNumbers(const QString& recommended, const QString& random) {
@@ -291,13 +340,17 @@ void BetsWindow::tell(const book::BookChange& change) {
 }
 
 void BetsWindow::addTyped() {
+    if (!periodAgreed())
+        return;
     const book::AddedBet added =
         book::addBet(store::storeSite(m_game), m_game,
                      m_tickets->text().split(QLatin1Char(' '), Qt::SkipEmptyParts),
-                     m_period->text().trimmed().toLatin1(), m_times->value(), {},
+                     m_period->text().trimmed().toLatin1(), m_times->value(), m_note->text(),
                      calendar::beijingNow(), currentPlay());
-    if (added.change.ok())
+    if (added.change.ok()) {
         m_tickets->clear();
+        m_note->clear();
+    }
     tell(added.change);
 }
 
@@ -322,10 +375,15 @@ void BetsWindow::addFromFile() {
     // A slip's file names its play; a file of bare numbers takes the play chosen.
     if (file.play)
         m_play->setCurrentIndex(m_play->findData(int(*file.play)));
-    tell(book::addBet(store::storeSite(m_game), m_game, file.tickets,
-                      m_period->text().trimmed().toLatin1(), m_times->value(), {},
-                      calendar::beijingNow(), file.play.value_or(currentPlay()))
-             .change);
+    if (!periodAgreed())
+        return;
+    const book::AddedBet added =
+        book::addBet(store::storeSite(m_game), m_game, file.tickets,
+                     m_period->text().trimmed().toLatin1(), m_times->value(), m_note->text(),
+                     calendar::beijingNow(), file.play.value_or(currentPlay()));
+    if (added.change.ok())
+        m_note->clear();
+    tell(added.change);
 }
 
 slip::Play BetsWindow::currentPlay() const {

@@ -44,6 +44,11 @@ protected:
 
 private:
     void tell(const book::BookChange& change);
+    // Whether the bet may go to the period in the box: a drawn one is asked
+    // about first, its draw named (否 the default).
+    bool periodAgreed();
+    // The day of the period in the box, beside it (约 where it is estimated).
+    void showPeriodDay();
     // What the files of the book and the pool were when last shown.
     QString filesStamp() const;
     slip::Play currentPlay() const;
@@ -56,7 +61,9 @@ private:
     QComboBox* m_play = nullptr; // the play of the bet added
     QLineEdit* m_tickets = nullptr;
     QLineEdit* m_period = nullptr;
+    QLabel* m_periodDay = nullptr;
     QSpinBox* m_times = nullptr;
+    QLineEdit* m_note = nullptr; // 备注
     QWidget* m_chart = nullptr;
     QLineEdit* m_amount = nullptr;   // the yuan a floating prize paid
     QPushButton* m_record = nullptr; // records it for the bet selected
