@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Whole-process timings of zanvelo-cli bets check with hyperfine, on books
 # written here over the built-in history of 排列3 and 排列5:
-#   - 100,000 bets of single numbers and small 复式 (排列3);
+#   - 100,000 bets of single numbers (排列3);
 #   - 10,000 drawn bets of the full 复式 */*/*/*/* (排列5, 100,000 tickets each);
 #   - 200,000 such bets: a book at its cap of bets.
 #
@@ -19,7 +19,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 # A store folder ROOT with the game's built-in history and a book of N bets
-# over its periods: single numbers and small 复式 (small), or */*/*/*/* (full).
+# over its periods: single numbers (single), or */*/*/*/* (full).
 make_book() {
   local root=$1 game=$2 n=$3 kind=$4
   mkdir -p "$root"
@@ -33,7 +33,6 @@ make_book() {
       for (i = 1; i <= n; i++) {
         s = (s * 1103515245 + 12345) % 2147483648
         if (kind == "full") t = "*/*/*/*/*"
-        else if (i % 5 == 0) t = sprintf("%d%d/%d/%d", s % 10, (s / 10 + 1) % 10, (s / 100) % 10, (s / 1000) % 10)
         else t = sprintf("%03d", s % 1000)
         printf "%s{\"id\": %d, \"period\": \"%s\", \"play\": \"direct\", \"tickets\": [\"%s\"], \"times\": 1, \"note\": \"\", \"entered\": \"2026-12-13T20:00:00\", \"amount\": null}", (i > 1 ? ", " : ""), i, p[i % c], t
       }
@@ -42,12 +41,12 @@ make_book() {
   "$cli" --dir "$root" --game "$game" bets check | tail -n 1
 }
 
-make_book "$work/small" pl3 100000 small
+make_book "$work/single" pl3 100000 single
 make_book "$work/full10k" pl5 10000 full
 make_book "$work/full200k" pl5 200000 full
 
 hyperfine --shell=none --warmup 2 --runs "$runs" --export-markdown "$work/results.md" \
-  -n "排列3 bets check, 100,000 bets (single numbers and 复式)" "$cli --dir $work/small --game pl3 bets check" \
+  -n "排列3 bets check, 100,000 bets of single numbers" "$cli --dir $work/single --game pl3 bets check" \
   -n "排列5 bets check, 10,000 drawn */*/*/*/*" "$cli --dir $work/full10k --game pl5 bets check" \
   -n "排列5 bets check, 200,000 drawn */*/*/*/* (the cap of bets)" "$cli --dir $work/full200k --game pl5 bets check" >/dev/null
 cat "$work/results.md"

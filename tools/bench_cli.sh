@@ -12,24 +12,18 @@ source "$(dirname "$0")/setup.sh"
 runs=${1:-30}
 zv_packages+=(hyperfine)
 zv_install_missing
-zv_build
+zv_build -DZANVELO_TOOLS=ON
 cli=$ZV_BUILD/zanvelo-cli
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# A pool of N draws with fixed pseudo-random digits.
+# A pool of N draws with fixed pseudo-random digits, written straight through
+# the store by tools/bench_pool.cpp (periods 00000 on: a pool of 100,000 draws
+# has no real periods, and import would refuse them).
 make_pool() {
   local n=$1 dir=$work/pool-$1
   mkdir -p "$dir"
-  awk -v n="$n" 'BEGIN {
-    print "period,digits"; s = 12345
-    for (i = 0; i < n; i++) {
-      d = ""
-      for (k = 0; k < 7; k++) { s = (s * 1103515245 + 12345) % 2147483648; d = d int(s / 65536) % 10 }
-      printf "%05d,%s\n", i % 100000, d
-    }
-  }' >"$work/pool-$n.csv"
-  "$cli" --dir "$dir" import "$work/pool-$n.csv" >/dev/null
+  "$ZV_BUILD/tools/bench_pool" "$dir" classic "$n"
 }
 for n in 280 3300 100000; do make_pool "$n"; done
 
@@ -37,16 +31,7 @@ for n in 280 3300 100000; do make_pool "$n"; done
 make_new_pool() {
   local n=$1 dir=$work/new-$1
   mkdir -p "$dir"
-  awk -v n="$n" 'BEGIN {
-    print "period,front,back"; s = 54321
-    for (i = 0; i < n; i++) {
-      d = ""
-      for (k = 0; k < 6; k++) { s = (s * 1103515245 + 12345) % 2147483648; d = d int(s / 65536) % 10 }
-      s = (s * 1103515245 + 12345) % 2147483648
-      printf "%05d,%s,%d\n", 20100 + i, d, int(s / 65536) % 15
-    }
-  }' >"$work/new-$n.csv"
-  "$cli" --dir "$dir" --game new import "$work/new-$n.csv" >/dev/null
+  "$ZV_BUILD/tools/bench_pool" "$dir" new "$n"
 }
 make_new_pool 3300
 mkdir -p "$work/daily"
