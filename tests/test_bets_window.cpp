@@ -11,11 +11,11 @@
 #include "core/game/calendar.h"
 #include "gui/analysis/betswindow.h"
 
+#include <QComboBox>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QFile>
-#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -262,10 +262,11 @@ void BetsWindowTest::drawnPeriodAskedEstimatedDayNoteAndFixedPrizes() {
     QCOMPARE(in<QTableWidget>(window, "投注表")->rowCount(), 1);
     QVERIFY(in<QTableWidget>(window, "投注表")->item(0, 1)->text().contains(QStringLiteral("约")));
     // The note is kept with the bet, as zanvelo-cli shows it.
-    QVERIFY(runCli(pl3 + QStringList{"bets", "list"}).out.contains(QStringLiteral("（楼下彩票站）")));
+    QVERIFY(
+        runCli(pl3 + QStringList{"bets", "list"}).out.contains(QStringLiteral("（楼下彩票站）")));
     // And zanvelo-cli says 约 too.
-    const CliRun added = runCli(pl3 + QStringList{"--now", "2026-12-13 20:59", "bets", "add",
-                                                  "--period", "27040", "456"});
+    const CliRun added = runCli(
+        pl3 + QStringList{"--now", "2026-12-13 20:59", "bets", "add", "--period", "27040", "456"});
     QVERIFY2(added.out.contains(QStringLiteral("第27040期（约")), qPrintable(added.out));
     QVERIFY(!in<QLabel>(window, "投注合计")->text().contains(QStringLiteral("浮动奖")));
 }

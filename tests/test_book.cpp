@@ -7,8 +7,8 @@
 #include "folder_files.h"
 
 #include "core/base/csvwriter.h"
-#include "core/base/limits.h"
 #include "core/base/files.h"
+#include "core/base/limits.h"
 #include "core/book/check.h"
 #include "core/report/bets.h"
 
@@ -195,14 +195,13 @@ void BookTest::unreadableBookRefused_data() {
     // What can never be right: a period of no draw of the game, a ticket
     // with spaces around it, an id or a next id past the cap.
     for (const char* period : {"00000", "26001", "04999"})
-        QTest::addRow("the period %s, none of the game's", period)
-            << book(R"("bets": [)" +
-                    QByteArray(bet).replace("\"20001\"", "\"" + QByteArray(period) + "\"") +
-                    "null}]");
+        QTest::addRow("the period %s, none of the game's", period) << book(
+            R"("bets": [)" +
+            QByteArray(bet).replace("\"20001\"", "\"" + QByteArray(period) + "\"") + "null}]");
     QTest::newRow("a ticket with spaces around it") << book(
         R"("bets": [)" + QByteArray(bet).replace("\"1234567\"", "\" 1234567 \"") + "null}]");
-    QTest::newRow("an id of 0")
-        << book(R"("bets": [)" + QByteArray(bet).replace("\"id\": 1", "\"id\": 0") + "null}]");
+    QTest::newRow("an id of 0") << book(
+        R"("bets": [)" + QByteArray(bet).replace("\"id\": 1", "\"id\": 0") + "null}]");
     QTest::newRow("an id past the cap") << book(
         R"("bets": [)" + QByteArray(bet).replace("\"id\": 1", "\"id\": 2147483647") + "null}]");
     QTest::newRow("a next id past the cap")
@@ -447,7 +446,8 @@ void BookTest::amountOfACorrectedDraw() {
     QTemporaryDir dir;
     const QStringList classic{"--dir", dir.path(), "--game", "classic"};
     QCOMPARE(runCli(classic + QStringList{"add", "20001", "1234567"}).status, 0);
-    QCOMPARE(runCli(classic + QStringList{"bets", "add", "--period", "20001", "1234567"}).status, 0);
+    QCOMPARE(runCli(classic + QStringList{"bets", "add", "--period", "20001", "1234567"}).status,
+             0);
     QVERIFY(runCli(classic + QStringList{"bets", "list"})
                 .out.contains(QStringLiteral("中 一等奖 1 注（浮动奖金，待记入）")));
     QCOMPARE(runCli(classic + QStringList{"bets", "prize", "1", "5000000"}).status, 0);
@@ -460,9 +460,11 @@ void BookTest::amountOfACorrectedDraw() {
     QVERIFY2(check.out.contains(
                  QStringLiteral("未中奖（奖金记录与开奖号码不符：已记 5000000 元，不计入合计）")),
              qPrintable(check.out));
-    QVERIFY2(check.out.contains(QStringLiteral("记入奖金 0 元，净额 -2 元")), qPrintable(check.out));
+    QVERIFY2(check.out.contains(QStringLiteral("记入奖金 0 元，净额 -2 元")),
+             qPrintable(check.out));
     const QJsonObject json =
-        QJsonDocument::fromJson(runCli(classic + QStringList{"bets", "check", "--json"}).out.toUtf8())
+        QJsonDocument::fromJson(
+            runCli(classic + QStringList{"bets", "check", "--json"}).out.toUtf8())
             .object();
     QCOMPARE(json["totals"].toObject()["amounts"].toInt(), 0);
     QCOMPARE(json["totals"].toObject()["net"].toInt(), -2);
@@ -488,11 +490,12 @@ void BookTest::lastIdSaidPlainly() {
             runCli(classic + QStringList{"bets", "add", "--period", "20001", "1234567"});
         if (next < MaxBetId) {
             QCOMPARE(r.status, 0);
-            QVERIFY(runCli(classic + QStringList{"bets", "list"}).out.startsWith(
-                QStringLiteral("#%1  ").arg(MaxBetId - 1)));
+            QVERIFY(runCli(classic + QStringList{"bets", "list"})
+                        .out.startsWith(QStringLiteral("#%1  ").arg(MaxBetId - 1)));
         } else {
             QCOMPARE(r.status, 1);
-            QVERIFY2(r.err.contains(QStringLiteral("投注的编号已经用到999999999")), qPrintable(r.err));
+            QVERIFY2(r.err.contains(QStringLiteral("投注的编号已经用到999999999")),
+                     qPrintable(r.err));
             QCOMPARE(readFile(dir.filePath("bets.json")), book);
         }
     }
@@ -645,9 +648,9 @@ void BookTest::longBookReadInTwoRuns() {
     };
     QByteArray text = R"({"version": 2, "game": "pl3", "nextId": 1, "bets": [)";
     for (int id = 1; id <= count; ++id) {
-        QByteArray bet = R"({"id": )" + QByteArray::number(id) + R"(, "period": ")" +
-                         periodOf(id) + R"(", "play": "direct", "tickets": [")" +
-                         ticket(id).toLatin1() + R"("], "times": 1, "note": ")" + noteJson +
+        QByteArray bet = R"({"id": )" + QByteArray::number(id) + R"(, "period": ")" + periodOf(id) +
+                         R"(", "play": "direct", "tickets": [")" + ticket(id).toLatin1() +
+                         R"("], "times": 1, "note": ")" + noteJson +
                          R"(", "entered": "2026-01-01T20:00:00", "amount": null})";
         if (id == wrongAt)
             bet.replace(from, to);

@@ -243,7 +243,8 @@ void GamesTest::ticketCheck() {
     QCOMPARE(check.newestPeriod, Text("20102"));
     QCOMPARE(check.newestPrize, 5);
     QCOMPARE(report::ticketJson(check),
-             QByteArray("{\"ticket\": \"123456+7\", \"draws\": 3, \"bets\": 1, \"stake\": 6, \"prizes\": [[\"20100\"], [], "
+             QByteArray("{\"ticket\": \"123456+7\", \"draws\": 3, \"bets\": 1, \"stake\": 6, "
+                        "\"prizes\": [[\"20100\"], [], "
                         "[], [], [\"20102\"], [\"20101\"]], \"fixedWinnings\": 35, \"newest\": "
                         "{\"period\": \"20102\", \"prize\": 5}}"));
 }
@@ -259,7 +260,8 @@ void GamesTest::groupTicketCheck() {
     QCOMPARE(check.ranks, QList<int>{2});
     QCOMPARE(check.fixedWinnings, 2 * 346);
     QCOMPARE(report::ticketJson(check),
-             QByteArray("{\"game\": \"pl3\", \"ticket\": \"112\", \"draws\": 3, \"bets\": 1, \"stake\": 6, \"prizes\": "
+             QByteArray("{\"game\": \"pl3\", \"ticket\": \"112\", \"draws\": 3, \"bets\": 1, "
+                        "\"stake\": 6, \"prizes\": "
                         "[[\"26264\", \"26266\"]], \"fixedWinnings\": 692, \"newest\": "
                         "{\"period\": \"26266\", \"prize\": 1}}"));
     // The same ticket as 直选 wins nothing.
@@ -633,16 +635,36 @@ void GamesTest::ticketWindowMoneyLikeTheCommandLine_data() {
     QTest::addColumn<QString>("pick");
     QTest::addColumn<int>("bets");
     const int pl3 = int(Game::Pl3);
-    QTest::newRow("直选") << pl3 << "直选" << "direct" << "121" << 1;
-    QTest::newRow("直选和值") << pl3 << "直选和值" << "direct-sum" << "4" << 15;
-    QTest::newRow("直选组合") << pl3 << "直选组合" << "combo" << "1234" << 24;
-    QTest::newRow("组选") << pl3 << "组选" << "group" << "112" << 1;
-    QTest::newRow("组选3") << pl3 << "组选3" << "group3" << "13" << 2;
-    QTest::newRow("组选6") << pl3 << "组选6" << "group6" << "12345" << 10;
-    QTest::newRow("组选6 胆拖") << pl3 << "组选6" << "group6" << "1+23456" << 10;
-    QTest::newRow("组选和值") << pl3 << "组选和值" << "group-sum" << "6" << 6;
-    QTest::newRow("七星彩") << int(Game::New) << "直选" << "direct" << "1234567" << 1;
-    QTest::newRow("七星彩 旧规则") << int(Game::Classic) << "直选" << "direct" << "8558511" << 1;
+    QTest::newRow("直选") << pl3 << "直选"
+                          << "direct"
+                          << "121" << 1;
+    QTest::newRow("直选和值") << pl3 << "直选和值"
+                              << "direct-sum"
+                              << "4" << 15;
+    QTest::newRow("直选组合") << pl3 << "直选组合"
+                              << "combo"
+                              << "1234" << 24;
+    QTest::newRow("组选") << pl3 << "组选"
+                          << "group"
+                          << "112" << 1;
+    QTest::newRow("组选3") << pl3 << "组选3"
+                           << "group3"
+                           << "13" << 2;
+    QTest::newRow("组选6") << pl3 << "组选6"
+                           << "group6"
+                           << "12345" << 10;
+    QTest::newRow("组选6 胆拖") << pl3 << "组选6"
+                                << "group6"
+                                << "1+23456" << 10;
+    QTest::newRow("组选和值") << pl3 << "组选和值"
+                              << "group-sum"
+                              << "6" << 6;
+    QTest::newRow("七星彩") << int(Game::New) << "直选"
+                            << "direct"
+                            << "1234567" << 1;
+    QTest::newRow("七星彩 旧规则") << int(Game::Classic) << "直选"
+                                   << "direct"
+                                   << "8558511" << 1;
 }
 
 void GamesTest::ticketWindowMoneyLikeTheCommandLine() {
@@ -652,6 +674,9 @@ void GamesTest::ticketWindowMoneyLikeTheCommandLine() {
     QFETCH(QString, pick);
     QFETCH(int, bets);
     const Game g = Game(game);
+    // (A 对奖 window an earlier test left open is not this test's.)
+    while (QWidget* old = findWindow(QStringLiteral("TicketWindow")))
+        delete old;
     MainWindowFixture fixture;
     QCOMPARE(runCli({"--dir", fixture.storeDir.path(), "--game", gameKey(g), "import", "--builtin"})
                  .status,
@@ -666,7 +691,7 @@ void GamesTest::ticketWindowMoneyLikeTheCommandLine() {
     in<QLineEdit>(window, "对奖号码")->setText(pick);
     ScriptedInteraction script;
     QTest::mouseClick(in<QPushButton>(window, "对奖按钮"), Qt::LeftButton);
-    QVERIFY(script.messages.isEmpty());
+    QVERIFY2(script.messages.isEmpty(), qPrintable(script.messages.value(0).text));
     QStringList args{"--dir", fixture.storeDir.path(), "--game", gameKey(g), "ticket", pick};
     if (key != "direct")
         args += QStringList{"--play", key};

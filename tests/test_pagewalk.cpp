@@ -14,8 +14,8 @@
 
 #include <QMap>
 #include <QRandomGenerator>
-#include <QTemporaryDir>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace zv;

@@ -417,13 +417,27 @@ void PlaysTest::slipFileKeepsItsPlay_data() {
     QTest::addColumn<QString>("recorded"); // the play of the bet
     QTest::addColumn<int>("bets");
     QTest::addColumn<int>("won"); // fixed yuan at 121
-    QTest::newRow("直选") << "direct" << "1/12/01" << "direct" << 4 << 1040;
-    QTest::newRow("直选和值") << "direct-sum" << "4" << "direct-sum" << 15 << 1040;
-    QTest::newRow("直选组合") << "combo" << "123" << "direct" << 6 << 0;
-    QTest::newRow("组选") << "group" << "211" << "group" << 1 << 346;
-    QTest::newRow("组选3") << "group3" << "12" << "group3" << 2 << 346;
-    QTest::newRow("组选6") << "group6" << "1+234" << "group6" << 3 << 0;
-    QTest::newRow("组选和值") << "group-sum" << "4" << "group-sum" << 4 << 346;
+    QTest::newRow("直选") << "direct"
+                          << "1/12/01"
+                          << "direct" << 4 << 1040;
+    QTest::newRow("直选和值") << "direct-sum"
+                              << "4"
+                              << "direct-sum" << 15 << 1040;
+    QTest::newRow("直选组合") << "combo"
+                              << "123"
+                              << "direct" << 6 << 0;
+    QTest::newRow("组选") << "group"
+                          << "211"
+                          << "group" << 1 << 346;
+    QTest::newRow("组选3") << "group3"
+                           << "12"
+                           << "group3" << 2 << 346;
+    QTest::newRow("组选6") << "group6"
+                           << "1+234"
+                           << "group6" << 3 << 0;
+    QTest::newRow("组选和值") << "group-sum"
+                              << "4"
+                              << "group-sum" << 4 << 346;
 }
 
 void PlaysTest::slipFileKeepsItsPlay() {
@@ -436,12 +450,13 @@ void PlaysTest::slipFileKeepsItsPlay() {
     const QStringList pl3{"--dir", dir.path(), "--game", "pl3"};
     QCOMPARE(runCli(pl3 + QStringList{"import", "--builtin"}).status, 0);
     const QString file = dir.filePath("slip.txt");
-    QCOMPARE(runCli(pl3 + QStringList{"slip", "--play", play, "--pick", pick, "--out", file}).status,
-             0);
+    QCOMPARE(
+        runCli(pl3 + QStringList{"slip", "--play", play, "--pick", pick, "--out", file}).status, 0);
     // Readable as plain tickets: a line naming the play, then one ticket a line.
     QVERIFY2(QString::fromUtf8(readFile(file)).contains(QStringLiteral("# 玩法：")),
              readFile(file).constData());
-    QCOMPARE(runCli(pl3 + QStringList{"bets", "add", "--period", "26266", "--from", file}).status, 0);
+    QCOMPARE(runCli(pl3 + QStringList{"bets", "add", "--period", "26266", "--from", file}).status,
+             0);
     const QJsonObject check =
         QJsonDocument::fromJson(runCli(pl3 + QStringList{"bets", "check", "--json"}).out.toUtf8())
             .object();
@@ -467,13 +482,15 @@ void PlaysTest::slipFileKeepsItsPlay() {
     QStringList bare = QString::fromUtf8(readFile(file)).split('\n');
     bare.removeIf([](const QString& line) { return line.startsWith('#'); });
     QCOMPARE(writeFile(file, bare.join('\n').toUtf8()), 1);
-    QCOMPARE(runCli(pl3 + QStringList{"bets", "add", "--period", "26266", "--from", file}).status, 0);
-    QCOMPARE(QJsonDocument::fromJson(runCli(pl3 + QStringList{"bets", "list", "--json"}).out.toUtf8())
-                 .object()["bets"]
-                 .toArray()[1]
-                 .toObject()["play"]
-                 .toString(),
-             QStringLiteral("direct"));
+    QCOMPARE(runCli(pl3 + QStringList{"bets", "add", "--period", "26266", "--from", file}).status,
+             0);
+    QCOMPARE(
+        QJsonDocument::fromJson(runCli(pl3 + QStringList{"bets", "list", "--json"}).out.toUtf8())
+            .object()["bets"]
+            .toArray()[1]
+            .toObject()["play"]
+            .toString(),
+        QStringLiteral("direct"));
 }
 
 void PlaysTest::backtestStopsAtCtrlC() {

@@ -430,9 +430,9 @@ void PoolActionsTest::update() {
     QFETCH(QString, message);
     QFETCH(int, draws);
     fill(game, pool);
-    const pool::Outcome o =
-        pool::updatePool(game, testSite(game), {{pool::Source::FiveHundred, "http://site.test"}},
-                         [&](const Text&, const FetchLimits&) { return list; }, testNow());
+    const pool::Outcome o = pool::updatePool(
+        game, testSite(game), {{pool::Source::FiveHundred, "http://site.test"}},
+        [&](const Text&, const FetchLimits&) { return list; }, testNow());
     QCOMPARE(o.status, status);
     if (!message.isEmpty())
         QCOMPARE(o.message, message);

@@ -382,8 +382,9 @@ void SlipTest::ticketsToAFile() {
     QCOMPARE(written.out, listed.out.section('\n', 0, 0) + '\n');
     // The file names its game and play, then lists the tickets as printed.
     const QString saved = QString::fromUtf8(readFile(file)).remove('\r');
-    QCOMPARE(saved.section('\n', 0, 1),
-             QStringLiteral("# Zanvelo 选号方案：七星彩（2020 起 新规则）\n# 玩法：直选（每行一注）"));
+    QCOMPARE(
+        saved.section('\n', 0, 1),
+        QStringLiteral("# Zanvelo 选号方案：七星彩（2020 起 新规则）\n# 玩法：直选（每行一注）"));
     QCOMPARE(saved.section('\n', 2), listed.out.section('\n', 1));
     QVERIFY(saved.section('\n', 2).startsWith("023078+3\n023078+10\n"));
     // A file that cannot be written: the message, and no part of a file.

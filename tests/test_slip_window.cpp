@@ -191,7 +191,8 @@ void SlipWindowTest::playsAndFiltersLikeTheCommandLine() {
     const QString file = fixture.storeDir.filePath("cli.txt");
     QCOMPARE(runCli(pl3 + QStringList{"slip"} + options + QStringList{"--out", file}).status, 0);
     auto* list = in<QListView>(window, "方案号码");
-    QStringList expected = QString::fromUtf8(readFile(file)).remove('\r').split('\n', Qt::SkipEmptyParts);
+    QStringList expected =
+        QString::fromUtf8(readFile(file)).remove('\r').split('\n', Qt::SkipEmptyParts);
     expected.removeIf([](const QString& line) { return line.startsWith('#'); });
     QTRY_COMPARE(rowsOf(list), expected);
     QVERIFY(!expected.isEmpty());

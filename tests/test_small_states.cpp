@@ -33,8 +33,12 @@ struct State {
     int draws;
     bool emptiedBook = false;
 };
-const State States[] = {{"no folder", -1},   {"an empty pool", 0}, {"one draw", 1},
-                        {"29 draws", 29},    {"30 draws", 30},     {"31 draws", 31},
+const State States[] = {{"no folder", -1},
+                        {"an empty pool", 0},
+                        {"one draw", 1},
+                        {"29 draws", 29},
+                        {"30 draws", 30},
+                        {"31 draws", 31},
                         {"an emptied book", 31, true}};
 
 // The first draws of the game's built-in history as a CSV.
@@ -67,11 +71,12 @@ Run runProgram(const QStringList& args) {
 
 // A folder in that state for the game; the arguments that name it.
 QStringList prepare(const QTemporaryDir& work, Game game, const State& state) {
-    const QString dir = work.filePath(QString::fromLatin1(rulesOf(game).key) +
-                                      QLatin1Char('-') + QString::number(state.draws) +
+    const QString dir = work.filePath(QString::fromLatin1(rulesOf(game).key) + QLatin1Char('-') +
+                                      QString::number(state.draws) +
                                       (state.emptiedBook ? QStringLiteral("-emptied") : QString()));
-    const QStringList args{"--dir", dir, "--game", QString::fromLatin1(rulesOf(game).key),
-                           "--now", "2026-12-13 20:59"};
+    const QStringList args{"--dir",  dir,
+                           "--game", QString::fromLatin1(rulesOf(game).key),
+                           "--now",  "2026-12-13 20:59"};
     if (state.draws < 0)
         return args; // the folder is never made
     QDir().mkpath(dir);
@@ -82,7 +87,8 @@ QStringList prepare(const QTemporaryDir& work, Game game, const State& state) {
         QFile::remove(dir + "/pool.csv");
     }
     if (state.emptiedBook) {
-        const QString number = QString::fromLatin1(firstDraws(game, 1).split('\n')[1].split(',')[1]);
+        const QString number =
+            QString::fromLatin1(firstDraws(game, 1).split('\n')[1].split(',')[1]);
         const bool back = rulesOf(game).backNumber;
         runProgram(args + QStringList{"bets", "add", back ? QStringLiteral("1234561") : number});
         runProgram(args + QStringList{"bets", "remove", "1"});
@@ -153,8 +159,8 @@ void SmallStatesTest::everyCommand() {
         QVERIFY2(r.status >= 0, qPrintable(what + (r.status == -2 ? " (hung)" : " (a signal)")));
         QVERIFY2(r.status == 0 || r.status == 1 || r.status == 3, qPrintable(what));
         // Something said: the output, or its message.
-        const bool mayBeSilent = command[0] == QLatin1String("export") ||
-                                 command[0] == QLatin1String("list");
+        const bool mayBeSilent =
+            command[0] == QLatin1String("export") || command[0] == QLatin1String("list");
         QVERIFY2(!r.out.isEmpty() || !r.err.isEmpty() || mayBeSilent, qPrintable(what));
         if (r.status == 1)
             QVERIFY2(r.err.startsWith(QStringLiteral("zanvelo-cli: ")) || command[0] == "check" ||
@@ -197,10 +203,10 @@ void SmallStatesTest::everyWindow() {
     }
     if (s.emptiedBook) {
         // (For the period of the pool's first draw: the classic game sells none.)
-        const book::AddedBet added = book::addBet(
-            site, game, {QString(rulesOf(game).positions, QLatin1Char('1'))},
-            pool::importCsv(pool::builtinHistory(game), game).draws.first().period, 1, {},
-            calendar::beijingNow());
+        const book::AddedBet added =
+            book::addBet(site, game, {QString(rulesOf(game).positions, QLatin1Char('1'))},
+                         pool::importCsv(pool::builtinHistory(game), game).draws.first().period, 1,
+                         {}, calendar::beijingNow());
         QVERIFY(added.change.ok());
         QVERIFY(book::removeBet(site, game, added.bet.id).ok());
     }
@@ -211,15 +217,15 @@ void SmallStatesTest::everyWindow() {
     const bool enough = s.draws >= 30;
     QCOMPARE(fixture.get<QLineEdit>("推荐号码框")->text().isEmpty(), !enough);
     if (!enough)
-        QVERIFY(!script.messages.isEmpty()); // it said why
+        QVERIFY(!script.messages.isEmpty());                 // it said why
     QTest::mouseClick(fixture.get("按钮5"), Qt::LeftButton); // the pool list
     QCOMPARE(fixture.get<QListWidget>("列表框1")->count(), std::max(0, s.draws));
 
     for (const char* item : {"号码走势图", "历史回测", "对奖", "选号方案"})
         fixture.menuItem("统计分析", item)->trigger();
     fixture.menuItem("投注", "我的投注")->trigger();
-    for (const char* name : {"TrendWindow", "BacktestWindow", "TicketWindow", "SlipWindow",
-                             "BetsWindow"})
+    for (const char* name :
+         {"TrendWindow", "BacktestWindow", "TicketWindow", "SlipWindow", "BetsWindow"})
         QVERIFY2(findWindow(QString::fromLatin1(name)), name);
     // 对奖 of a number; 按推荐填入; 填入推荐号码.
     QWidget* ticket = findWindow(QStringLiteral("TicketWindow"));
@@ -233,8 +239,8 @@ void SmallStatesTest::everyWindow() {
     // The backtest ends with its summary, or says the pool is too short.
     QWidget* backtest = findWindow(QStringLiteral("BacktestWindow"));
     QTRY_VERIFY_WITH_TIMEOUT(!in<QLabel>(backtest, "回测概要")->text().isEmpty(), 30'000);
-    for (const char* name : {"TrendWindow", "BacktestWindow", "TicketWindow", "SlipWindow",
-                             "BetsWindow"})
+    for (const char* name :
+         {"TrendWindow", "BacktestWindow", "TicketWindow", "SlipWindow", "BetsWindow"})
         delete findWindow(QString::fromLatin1(name));
 }
 

@@ -482,8 +482,9 @@ void StoreTest::linksAreNeverFollowed() {
 }
 
 void StoreTest::repairNeverMakesThingsWorse() {
-    for (const auto& [period, digits] : {std::pair{"15066", "1111111"}, std::pair{"15067", "2222222"},
-                                         std::pair{"15068", "3333333"}})
+    for (const auto& [period, digits] :
+         {std::pair{"15066", "1111111"}, std::pair{"15067", "2222222"},
+          std::pair{"15068", "3333333"}})
         QCOMPARE(appendDraw(testSite(), {period, digits}), UpdateResult::Written);
     QCOMPARE(writeStoreText(testSite(), 2, "12"), UpdateResult::Written);
     // A foreign file cannot be repaired: nothing changes.
@@ -671,8 +672,9 @@ void StoreTest::unreadableFileStopsUpdates() {
 
 void StoreTest::checkAndTrim() {
     QVERIFY(checkStore(testSite()).agree); // no files: an empty pool
-    for (const auto& [period, digits] : {std::pair{"15066", "1111111"}, std::pair{"15067", "2222222"},
-                                         std::pair{"15068", "3333333"}})
+    for (const auto& [period, digits] :
+         {std::pair{"15066", "1111111"}, std::pair{"15067", "2222222"},
+          std::pair{"15068", "3333333"}})
         QCOMPARE(appendDraw(testSite(), {period, digits}), UpdateResult::Written);
     QVERIFY(checkStore(testSite()).agree);
     QCOMPARE(checkStore(testSite()).draws[4], 3);

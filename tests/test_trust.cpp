@@ -365,12 +365,11 @@ void TrustTest::storeFilesRefusedAsOutputs() {
         0);
     QCOMPARE(writeFile(dir.filePath("days.csv"), "period,date\n"), 1);
     QTemporaryDir elsewhere;
-    QStringList targets{dir.filePath("bets.json"),   dir.filePath("0.dll"),
-                        dir.filePath("7.dll"),       dir.filePath("3.dll.prev"),
-                        dir.filePath("days.csv"),    dir.filePath("install.id"),
-                        dir.filePath("pool.journal"), dir.filePath("1.dll.new"),
-                        dir.filePath("2.dll.bak"),   dir.filePath("pl3/bets.json"),
-                        dir.filePath("pl3/1.dll")};
+    QStringList targets{
+        dir.filePath("bets.json"),     dir.filePath("0.dll"),     dir.filePath("7.dll"),
+        dir.filePath("3.dll.prev"),    dir.filePath("days.csv"),  dir.filePath("install.id"),
+        dir.filePath("pool.journal"),  dir.filePath("1.dll.new"), dir.filePath("2.dll.bak"),
+        dir.filePath("pl3/bets.json"), dir.filePath("pl3/1.dll")};
 #ifndef Q_OS_WIN
     // (A link elsewhere that leads to the book: Linux's to test.)
     QVERIFY(QFile::link(dir.filePath("bets.json"), elsewhere.filePath("a link")));

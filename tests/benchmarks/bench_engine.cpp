@@ -67,7 +67,8 @@ struct WindowOverPool {
         DataFileExtension = ".dll";
         store::StoreTexts texts;
         for (int i = 0; i < n; ++i)
-            texts[0] += "#" + QByteArray::number(i).rightJustified(5, '0'); // ascending, as a store must be
+            texts[0] +=
+                "#" + QByteArray::number(i).rightJustified(5, '0'); // ascending, as a store must be
         const auto positions = randomPositions(n);
         for (int p = 1; p <= 7; ++p)
             texts[size_t(p)] = positions[size_t(p - 1)];

@@ -48,8 +48,8 @@ std::optional<book::TicketFile> ticketsOfFile(Context& c, const QString& name, i
                                                             : systemErrorText(content.error)));
         return std::nullopt;
     }
-    book::TicketFile file = book::readTicketFile(
-        content.bytes, c.game, standardInput ? QStringLiteral("标准输入") : name);
+    book::TicketFile file = book::readTicketFile(content.bytes, c.game,
+                                                 standardInput ? QStringLiteral("标准输入") : name);
     if (!file.error.isEmpty()) {
         *status = c.fail(file.error);
         return std::nullopt;

@@ -22,7 +22,8 @@ QString fileState(const store::StoreFileState& state, int draws) {
         return QStringLiteral("无法读取：不是本程序的号库文件");
     case store::StoreFileState::Damaged:
         return (state.outOfOrder
-                    ? QStringLiteral("已损坏：第%1条记录的期号与前一条重复或早于前一条（之前的%2条完好）")
+                    ? QStringLiteral(
+                          "已损坏：第%1条记录的期号与前一条重复或早于前一条（之前的%2条完好）")
                     : QStringLiteral("已损坏：自第%1条记录起不是号码（之前的%2条完好）"))
             .arg(state.damagedRecord)
             .arg(state.damagedRecord - 1);
@@ -107,7 +108,8 @@ int checkCommand(Context& c, const QStringList& args) {
                      .arg(check.unsettled->file, check.unsettled->reason);
         return 1;
     }
-    const bool daysOk = days.status != store::DaysRead::Unreadable && days.checked.problems.isEmpty();
+    const bool daysOk =
+        days.status != store::DaysRead::Unreadable && days.checked.problems.isEmpty();
     if (check.agree) {
         c.out << allFiles(c.site) << QStringLiteral("一致：%1期\n").arg(check.draws[0]);
         return bets.ok() && daysOk ? 0 : 1;

@@ -259,11 +259,11 @@ std::atomic<int> waitsStarted{0};
 
 LockWaitScope::LockWaitScope(int waitMs) {
     const std::lock_guard<std::mutex> guard(heldLocksMutex());
-    m_outermost = waitDeadlines()
-                      .try_emplace(std::this_thread::get_id(),
-                                   std::chrono::steady_clock::now() +
-                                       std::chrono::milliseconds(waitMs))
-                      .second;
+    m_outermost =
+        waitDeadlines()
+            .try_emplace(std::this_thread::get_id(),
+                         std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs))
+            .second;
 }
 
 LockWaitScope::~LockWaitScope() {

@@ -199,17 +199,17 @@ BetTicket parseBetTicket(const QString& typed, Game game, slip::Play play, bool 
     // them (a number of three digits): a 直选 number of 直选和值, a 组选
     // number of 组选和值 and of 组选3 (whose number must be a 组三).
     const bool oneNumber = text.size() == rulesOf(game).positions &&
-                        std::all_of(text.begin(), text.end(),
-                                    [](QChar c) { return c.isDigit() && c.unicode() < 0x80; });
+                           std::all_of(text.begin(), text.end(),
+                                       [](QChar c) { return c.isDigit() && c.unicode() < 0x80; });
     if (oneNumber && (play == slip::Play::DirectSum || play == slip::Play::GroupSum ||
-                   play == slip::Play::Group3)) {
+                      play == slip::Play::Group3)) {
         const slip::Play one =
             play == slip::Play::DirectSum ? slip::Play::Direct : slip::Play::Group;
         BetTicket number = parseBetTicket(text, game, one, withText);
         if (number.error.isEmpty() && play == slip::Play::Group3 &&
             QSet<QChar>(text.begin(), text.end()).size() != 2)
-            number.error = QStringLiteral("“%1”不正确：组选3的单注须有两个相同的数字，如 112")
-                               .arg(text);
+            number.error =
+                QStringLiteral("“%1”不正确：组选3的单注须有两个相同的数字，如 112").arg(text);
         return number;
     }
     if (play != slip::Play::Direct) {
@@ -401,7 +401,8 @@ TicketFile readTicketFile(const QByteArray& bytes, Game game, const QString& nam
                 return file;
             }
             if (!slip::gameHasPlay(game, *play)) {
-                file.error = QStringLiteral("%1 是%2的方案：").arg(name, QString::fromUtf8(slip::playRow(*play).name)) +
+                file.error = QStringLiteral("%1 是%2的方案：")
+                                 .arg(name, QString::fromUtf8(slip::playRow(*play).name)) +
                              slip::playRefusal(game, *play);
                 return file;
             }

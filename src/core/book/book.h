@@ -103,8 +103,8 @@ BookChange changeBook(const store::StoreSite& site, Game game,
 struct AddedBet {
     BookChange change;
     Bet bet;
-    bool drawn = false;  // its period was drawn at `now` (已开奖)
-    calendar::Draw day;  // the day of its draw (estimated: 约)
+    bool drawn = false; // its period was drawn at `now` (已开奖)
+    calendar::Draw day; // the day of its draw (estimated: 约)
 };
 AddedBet addBet(const store::StoreSite& site, Game game, const QStringList& tickets,
                 const Text& period, int times, const QString& note, const QDateTime& now,

@@ -188,14 +188,15 @@ CheckedDays checkDays(Game game, const QByteArray& table, const QDate& today) {
         const QMap<int, QDate> day = parseDays(line);
         if (day.size() != 1) {
             checked.problems.append(
-                {number, QStringLiteral("不是“期号,日期”（%1）").arg(QString::fromUtf8(line.left(40)))});
+                {number,
+                 QStringLiteral("不是“期号,日期”（%1）").arg(QString::fromUtf8(line.left(40)))});
             continue;
         }
         const int period = day.firstKey();
         if (checked.days.contains(period)) {
-            checked.problems.append({number, QStringLiteral("第%1期的日期重复")
-                                                 .arg(QString::fromLatin1(
-                                                     Draw{period, day.first()}.periodText()))});
+            checked.problems.append(
+                {number, QStringLiteral("第%1期的日期重复")
+                             .arg(QString::fromLatin1(Draw{period, day.first()}.periodText()))});
             continue;
         }
         if (const QString refusal = calendar.dayRefusal(period, day.first(), today);
@@ -531,9 +532,9 @@ QList<int> Calendar::missingWithin(const QList<int>& periods) const {
 }
 
 QString Calendar::dayRefusal(int period, const QDate& day, const QDate& today) const {
-    const QString shown = QStringLiteral("第%1期的日期%2")
-                              .arg(QString::fromLatin1(Draw{period, day}.periodText()),
-                                   day.toString(Qt::ISODate));
+    const QString shown =
+        QStringLiteral("第%1期的日期%2")
+            .arg(QString::fromLatin1(Draw{period, day}.periodText()), day.toString(Qt::ISODate));
     if (!periodBelongsTo(m_game, period) || !dayOf(period).valid())
         return QStringLiteral("第%1期不是%2的期号")
             .arg(QString::fromLatin1(Draw{period, day}.periodText()),
@@ -541,8 +542,9 @@ QString Calendar::dayRefusal(int period, const QDate& day, const QDate& today) c
     if (day.year() != yearOfPeriod(period))
         return shown + QStringLiteral("不在它的年份");
     if (const auto it = builtInDays(m_game).constFind(period); it != builtInDays(m_game).cend())
-        return *it == day ? QString()
-                          : shown + QStringLiteral("与内置的日期%1不同").arg(it->toString(Qt::ISODate));
+        return *it == day
+                   ? QString()
+                   : shown + QStringLiteral("与内置的日期%1不同").arg(it->toString(Qt::ISODate));
     if (!isDrawDay(day))
         return shown + QStringLiteral("不是开奖日");
     if (day > today)
@@ -558,7 +560,8 @@ QString Calendar::dayRefusal(int period, const QDate& day, const QDate& today) c
                                 it->toString(Qt::ISODate));
     const Draw expected = dayOf(period);
     if (std::abs(day.daysTo(expected.date)) > 15)
-        return shown + QStringLiteral("与日历推算的%1相差太远").arg(expected.date.toString(Qt::ISODate));
+        return shown +
+               QStringLiteral("与日历推算的%1相差太远").arg(expected.date.toString(Qt::ISODate));
     return {};
 }
 

@@ -144,7 +144,7 @@ private:
 
     Game m_game;
     const Schedule& m_schedule;
-    QMap<int, QDate> m_known;                           // by period
+    QMap<int, QDate> m_known;                            // by period
     mutable QHash<int, std::pair<int, int>> m_yearSpans; // year -> first, last period
 };
 

@@ -130,9 +130,8 @@ Outcome replacePool(const store::StoreSite& site, const store::StoreTexts& texts
 Outcome importCsvFile(Game game, const store::StoreSite& site, const QByteArray& csv,
                       const QDateTime& now, bool force) {
     const calendar::Calendar calendar = store::calendarOf(site);
-    const CsvImport parsed = importCsv(csv, game, [&](const Text& period) {
-        return calendarRefusal(calendar, period, now);
-    });
+    const CsvImport parsed = importCsv(
+        csv, game, [&](const Text& period) { return calendarRefusal(calendar, period, now); });
     if (parsed.badLine)
         return outcome(
             Outcome::Refused,

@@ -61,7 +61,8 @@ QString daysNotKeptNote() {
 }
 
 QString filledMessage(const Text& period) {
-    return QStringLiteral("号码已成功添加！第%1期补在号库中间缺少的位置。").arg(QString::fromLatin1(period));
+    return QStringLiteral("号码已成功添加！第%1期补在号库中间缺少的位置。")
+        .arg(QString::fromLatin1(period));
 }
 
 QString builtinQuestion(int draws) {
@@ -148,8 +149,8 @@ QString notHeld(const calendar::Draw& draw, const QDateTime& drawTime) {
 
 QString calendarRefusal(const calendar::Calendar& calendar, const Text& period,
                         const QDateTime& now) {
-    const calendar::Draw day = isPeriodText(period) ? calendar.dayOf(period.toInt())
-                                                    : calendar::Draw{};
+    const calendar::Draw day =
+        isPeriodText(period) ? calendar.dayOf(period.toInt()) : calendar::Draw{};
     if (!day.valid())
         return notAPeriod(period, calendar.game());
     if (calendar.drawTimeOf(day.date) > now)

@@ -27,12 +27,13 @@ QString prizesText(const Bet& bet, const BetResult& r, Game game) {
     int floatingRanks = 0;
     for (int rank = 1; rank <= r.prizes.size(); ++rank)
         floatingRanks += r.prizes[rank - 1] > 0 && fixedPrize(rank, game) == 0 ? 1 : 0;
-    const QString recorded = bet.amount ? QStringLiteral("已记 %1 元").arg(*bet.amount)
-                                        : QStringLiteral("待记入");
+    const QString recorded =
+        bet.amount ? QStringLiteral("已记 %1 元").arg(*bet.amount) : QStringLiteral("待记入");
     for (int rank = 1; rank <= r.prizes.size(); ++rank) {
         if (r.prizes[rank - 1] == 0)
             continue;
-        QString level = QStringLiteral("%1 %2 注").arg(prizeName(rank, game)).arg(r.prizes[rank - 1]);
+        QString level =
+            QStringLiteral("%1 %2 注").arg(prizeName(rank, game)).arg(r.prizes[rank - 1]);
         if (fixedPrize(rank, game) == 0)
             level += floatingRanks == 1 ? QStringLiteral("（浮动奖金，%1）").arg(recorded)
                                         : QStringLiteral("（浮动奖金）");
@@ -82,7 +83,8 @@ QString betResultText(const Bet& bet, const BetResult& r, Game game) {
         text = QStringLiteral("中 %1，%2 元").arg(prizesText(bet, r, game)).arg(r.fixedWinnings);
     // An amount recorded for a draw since corrected: kept, counted nowhere.
     if (bet.amount && !book::amountCounts(bet, r))
-        text += QStringLiteral("（奖金记录与开奖号码不符：已记 %1 元，不计入合计）").arg(*bet.amount);
+        text +=
+            QStringLiteral("（奖金记录与开奖号码不符：已记 %1 元，不计入合计）").arg(*bet.amount);
     return text;
 }
 
@@ -142,11 +144,10 @@ QString betsList(const Check& check) {
 
 QString betsTotals(const Totals& t, Game game) {
     // The floating prizes only in a game that has them.
-    const QString floating = hasFloatingPrizes(game)
-                                 ? QStringLiteral("浮动奖 %1 注，记入奖金 %2 元，")
-                                       .arg(t.floating)
-                                       .arg(t.amounts)
-                                 : QString();
+    const QString floating =
+        hasFloatingPrizes(game)
+            ? QStringLiteral("浮动奖 %1 注，记入奖金 %2 元，").arg(t.floating).arg(t.amounts)
+            : QString();
     return QStringLiteral("已开奖 %1 笔：投入 %2 元，固定奖金 %3 元，%4净额 %5 元；"
                           "随机购买同样注数的期望固定奖金 %6 元。待开奖投入 %7 元。\n")
         .arg(t.bets)

@@ -31,7 +31,8 @@ QString ticketText(const TicketCheck& check) {
 }
 
 QString ticketMoneyText(const TicketCheck& check) {
-    return QStringLiteral("每期 %1 注，%2 期共投入 %3 元；固定奖金合计 %4 元（随机购买同样注数的期望 %5 元）")
+    return QStringLiteral(
+               "每期 %1 注，%2 期共投入 %3 元；固定奖金合计 %4 元（随机购买同样注数的期望 %5 元）")
         .arg(check.bets)
         .arg(check.draws)
         .arg(check.stake())

@@ -109,8 +109,8 @@ PoolRead readPool(const StoreSite& site, unsigned files) {
             read.texts = {};
             read.file = site.filePath(file);
             read.reason = state.status == StoreFileState::Unreadable ? systemErrorText(state.error)
-                          : state.status == StoreFileState::Damaged ? state.damage()
-                              : ForeignFileReason;
+                          : state.status == StoreFileState::Damaged  ? state.damage()
+                                                                     : ForeignFileReason;
             return read;
         }
         read.texts[size_t(file)] = state.text;
@@ -220,7 +220,9 @@ StoreTexts withDrawsMerged(const StoreTexts& texts, QList<DrawRecord> draws,
         return a.period.toInt() < b.period.toInt();
     });
     QList<DrawRecord> held;
-    walkDraws(texts, [&](const Text& period, const Text& digits) { held.append({period, digits}); });
+    walkDraws(texts, [&](const Text& period, const Text& digits) {
+        held.append({period, digits});
+    });
     std::reverse(held.begin(), held.end());
     StoreTexts result;
     QList<DrawRecord> in;

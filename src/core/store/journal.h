@@ -123,12 +123,12 @@ struct StoreFileState {
         Unreadable,
     };
     Status status = Missing;
-    Text text;             // the text when Readable; when Damaged, the records before the damage
-    Bytes content;         // the file's bytes when Readable, NotEnvelope or Damaged
-    int error = 0;         // the system's error number when Unreadable
-    int damagedRecord = 0; // when Damaged: the first record that is none (1 the oldest)
+    Text text;               // the text when Readable; when Damaged, the records before the damage
+    Bytes content;           // the file's bytes when Readable, NotEnvelope or Damaged
+    int error = 0;           // the system's error number when Unreadable
+    int damagedRecord = 0;   // when Damaged: the first record that is none (1 the oldest)
     bool outOfOrder = false; // when Damaged: that record's period is not after the one before
-    QString damage() const; // damageReason of the record
+    QString damage() const;  // damageReason of the record
 };
 // The draws a store text holds: "#" records in the period text, bytes in the others.
 int drawsIn(int file, const Text& text);

@@ -61,10 +61,9 @@ QString updateErrorMessage(const UpdateResult& result) {
     case UpdateResult::Unwritten:
         break;
     }
-    return (result.dir.isEmpty()
-                ? saveErrorMessage()
-                : QStringLiteral("号码保存失败：请检查号库文件夹%1是否可写！")
-                      .arg(folderShown(result.dir))) +
+    return (result.dir.isEmpty() ? saveErrorMessage()
+                                 : QStringLiteral("号码保存失败：请检查号库文件夹%1是否可写！")
+                                       .arg(folderShown(result.dir))) +
            detail(result.file, result.reason);
 }
 

@@ -196,9 +196,9 @@ void BetsWindow::showPeriodOnSale() {
 
 void BetsWindow::showPeriodDay() {
     const Text period = m_period->text().trimmed().toLatin1();
-    const calendar::Draw day = isPeriodText(period)
-                                   ? store::calendarOf(store::storeSite(m_game)).dayOf(period.toInt())
-                                   : calendar::Draw{};
+    const calendar::Draw day =
+        isPeriodText(period) ? store::calendarOf(store::storeSite(m_game)).dayOf(period.toInt())
+                             : calendar::Draw{};
     m_periodDay->setText(day.valid() ? calendar::shortDayText(day) : QString());
 }
 
@@ -215,9 +215,9 @@ bool BetsWindow::periodAgreed() {
     const store::PoolRead read = store::readPool(site);
     const book::DrawsByPeriod draws(read.texts);
     const Text* drawn = draws.find(period);
-    const QString number = drawn ? QStringLiteral("开奖号码 %1")
-                                       .arg(QString::fromLatin1(numberText(*drawn, m_game)))
-                                 : QStringLiteral("号库中还没有这一期");
+    const QString number =
+        drawn ? QStringLiteral("开奖号码 %1").arg(QString::fromLatin1(numberText(*drawn, m_game)))
+              : QStringLiteral("号库中还没有这一期");
     return messageBox(QStringLiteral("第%1期已于%2开奖（%3）。仍要把这笔投注记入第%1期吗？")
                           .arg(QString::fromLatin1(period), calendar::shortDayText(day), number),
                       MbYesNo | MbIconQuestion | MbDefaultSecond,

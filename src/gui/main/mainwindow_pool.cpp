@@ -8,8 +8,8 @@
 #include "core/report/bets.h"
 #include "gui/analysis/betswindow.h"
 
-#include "core/base/globals.h"
 #include "core/base/files.h"
+#include "core/base/globals.h"
 #include "core/base/interaction.h"
 #include "core/base/net.h"
 #include "core/base/number.h"
@@ -107,9 +107,8 @@ void MainWindow::showCalendarLine(const calendar::Calendar& days) {
     // The draws held that the pool lacks: after its newest, and between its
     // oldest and newest.
     const bool lacking = o.lacking() > 0 && m_newest > 0 && !o.ended;
-    const QString missing = o.missing.isEmpty()
-                                ? QStringLiteral("号库缺少最近 %1 期").arg(o.behind)
-                                : QStringLiteral("号库缺少 %1 期").arg(o.lacking());
+    const QString missing = o.missing.isEmpty() ? QStringLiteral("号库缺少最近 %1 期").arg(o.behind)
+                                                : QStringLiteral("号库缺少 %1 期").arg(o.lacking());
     // What the update at start came to, when it could not run, in the place
     // of the count (which the button's tip keeps).
     if (lacking)
