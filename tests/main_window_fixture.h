@@ -9,6 +9,7 @@
 #include "core/base/number.h"
 #include "core/base/program.h"
 #include "core/game/game.h"
+#include "folder_files.h"
 #include "gui/base/gui.h"
 #include "gui/main/mainwindow.h"
 #include "gui/main/startup.h"

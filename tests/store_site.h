@@ -4,6 +4,8 @@
 #pragma once
 
 #include "core/store/journal.h"
+#include "folder_files.h"
+#include "store_texts.h"
 
 inline zv::store::StoreSite testSite(zv::Game game = zv::Game::Classic) {
     return zv::store::storeSite(game);

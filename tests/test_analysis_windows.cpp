@@ -33,7 +33,7 @@ namespace {
 // digits past its 60 draws.
 store::StoreTexts poolOf(int n) {
     QRandomGenerator random(n);
-    QList<store::DrawRecord> draws;
+    QList<DrawRecord> draws;
     for (int i = 0; i < n; ++i) {
         Text digits;
         for (int p = 0; p < 7; ++p)
@@ -179,7 +179,7 @@ void AnalysisWindowsTest::trendChart() {
     QVERIFY(view->verticalScrollBar()->maximum() > 0);
     QTRY_COMPARE(view->verticalScrollBar()->value(), view->verticalScrollBar()->maximum());
 
-    const engine::OmissionTable table = engine::omissionTable(texts, Game::Classic);
+    const engine::OmissionTable table = engine::omissionTable(History(Game::Classic, texts));
     for (int position : {1, 7}) {
         chooser->setCurrentIndex(position - 1);
         const Text digits = texts[size_t(position)];
@@ -264,7 +264,7 @@ void AnalysisWindowsTest::backtestFigures() {
     auto* window = qobject_cast<ui::BacktestWindow*>(openFromMenu("历史回测", "BacktestWindow"));
     QVERIFY(window);
     QTRY_VERIFY(window->finished());
-    const engine::Backtest b = engine::backtest(texts, Game::Classic);
+    const engine::Backtest b = engine::backtest(History(Game::Classic, texts));
     QCOMPARE(b.tickets, 30);
 
     auto* hits = in<QTableWidget>(window, "命中表");
@@ -360,7 +360,7 @@ void AnalysisWindowsTest::backtestChartOfALongPool() {
     auto* window = qobject_cast<ui::BacktestWindow*>(openFromMenu("历史回测", "BacktestWindow"));
     QVERIFY(window);
     QTRY_VERIFY_WITH_TIMEOUT(window->finished(), 60000);
-    const engine::Backtest b = engine::backtest(texts, Game::Classic);
+    const engine::Backtest b = engine::backtest(History(Game::Classic, texts));
     auto* chart = dynamic_cast<ui::LineChartView*>(in<QWidget>(window, "命中走势图表"));
     QVERIFY(chart);
     const QList<QPointF>& hitLine = chart->chart().lines[0].points;

@@ -20,9 +20,22 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 
 using namespace zv;
+
+namespace {
+
+// The text of a cell of the table of bets, and its rows (the book is read off
+// the window's thread: the tests wait for them).
+QString cell(QTableView* table, int row, int column) {
+    return table->model()->index(row, column).data().toString();
+}
+int rows(QTableView* table) {
+    return table->model()->rowCount();
+}
+
+} // namespace
 
 class BetsWindowTest : public QObject {
     Q_OBJECT
@@ -67,9 +80,9 @@ void BetsWindowTest::recommendedBetAndItsDraw() {
     fixture.menuItem("投注", "我的投注")->trigger();
     QWidget* window = findWindow(QStringLiteral("BetsWindow"));
     QVERIFY(window && window->isVisible());
-    auto* table = in<QTableWidget>(window, "投注表");
-    QCOMPARE(table->rowCount(), 1);
-    QCOMPARE(table->item(0, 5)->text(), QStringLiteral("待开奖"));
+    auto* table = in<QTableView>(window, "投注表");
+    QTRY_COMPARE(rows(table), 1);
+    QTRY_COMPARE(cell(table, 0, 5), QStringLiteral("待开奖"));
 
     // Its draw comes (that evening): a notice says what it won, and the
     // window shows it.
@@ -83,7 +96,7 @@ void BetsWindowTest::recommendedBetAndItsDraw() {
         texts << m.text;
     QVERIFY2(texts.contains(QStringLiteral("第05017期：投注 #1 中 直选 1 注，1040 元")),
              qPrintable(texts.join('|')));
-    QCOMPARE(table->item(0, 5)->text(), QStringLiteral("中 直选 1 注，1040 元"));
+    QTRY_COMPARE(cell(table, 0, 5), QStringLiteral("中 直选 1 注，1040 元"));
     QVERIFY(in<QLabel>(window, "投注合计")->text().contains(QStringLiteral("固定奖金 1040 元")));
     // Once: the same period shown again tells nothing more.
     script.messages.clear();
@@ -96,8 +109,8 @@ void BetsWindowTest::recommendedBetAndItsDraw() {
     QCOMPARE(in<QLineEdit>(window, "投注期号")->text(), QStringLiteral("05018"));
     in<QLineEdit>(window, "投注号码")->setText(QStringLiteral("21/3/54"));
     in<QPushButton>(window, "添加投注")->click();
-    QCOMPARE(table->rowCount(), 2);
-    QCOMPARE(table->item(1, 2)->text(), QStringLiteral("12/3/45"));
+    QTRY_COMPARE(rows(table), 2);
+    QTRY_COMPARE(cell(table, 1, 2), QStringLiteral("12/3/45"));
     QVERIFY(runCli(pl3 + QStringList{"bets", "list"})
                 .out.contains(QStringLiteral("#2  第05018期  12/3/45  ×1  8 元  待开奖")));
     QCOMPARE(in<QLineEdit>(window, "投注期号")->text(), QStringLiteral("05018"));
@@ -106,9 +119,9 @@ void BetsWindowTest::recommendedBetAndItsDraw() {
     in<QComboBox>(window, "投注玩法")->setCurrentText(QStringLiteral("组选6"));
     in<QLineEdit>(window, "投注号码")->setText(QStringLiteral("2+5431"));
     in<QPushButton>(window, "添加投注")->click();
-    QCOMPARE(table->rowCount(), 3);
-    QCOMPARE(table->item(2, 2)->text(), QStringLiteral("组选6 2+1345"));
-    QCOMPARE(table->item(2, 4)->text(), QStringLiteral("12 元"));
+    QTRY_COMPARE(rows(table), 3);
+    QTRY_COMPARE(cell(table, 2, 2), QStringLiteral("组选6 2+1345"));
+    QTRY_COMPARE(cell(table, 2, 4), QStringLiteral("12 元"));
     QVERIFY(runCli(pl3 + QStringList{"bets", "list"})
                 .out.contains(QStringLiteral("#3  第05018期  组选6 2+1345  ×1  12 元  待开奖")));
 
@@ -138,9 +151,9 @@ void BetsWindowTest::removeAsksPrizeAmountAndOtherPrograms() {
     fixture.menuItem("投注", "我的投注")->trigger();
     QWidget* window = findWindow(QStringLiteral("BetsWindow"));
     QVERIFY(window);
-    auto* table = in<QTableWidget>(window, "投注表");
-    QCOMPARE(table->rowCount(), 2);
-    QCOMPARE(table->item(0, 5)->text(), QStringLiteral("中 一等奖 1 注（浮动奖金，待记入）"));
+    auto* table = in<QTableView>(window, "投注表");
+    QTRY_COMPARE(rows(table), 2);
+    QTRY_COMPARE(cell(table, 0, 5), QStringLiteral("中 一等奖 1 注（浮动奖金，待记入）"));
 
     // The amount: only for the bet that won a floating prize.
     auto* record = in<QPushButton>(window, "记入奖金");
@@ -150,8 +163,7 @@ void BetsWindowTest::removeAsksPrizeAmountAndOtherPrograms() {
     QVERIFY(record->isEnabled());
     in<QLineEdit>(window, "浮动奖金额")->setText(QStringLiteral("5000000"));
     record->click();
-    QCOMPARE(table->item(0, 5)->text(),
-             QStringLiteral("中 一等奖 1 注（浮动奖金，已记 5000000 元）"));
+    QTRY_COMPARE(cell(table, 0, 5), QStringLiteral("中 一等奖 1 注（浮动奖金，已记 5000000 元）"));
     QVERIFY(in<QLabel>(window, "投注合计")->text().contains(QStringLiteral("记入奖金 5000000 元")));
 
     // 删除 asks, naming the bet; unanswered (否, the default) nothing goes.
@@ -162,20 +174,20 @@ void BetsWindowTest::removeAsksPrizeAmountAndOtherPrograms() {
     QVERIFY2(script.messages[0].text.contains(QStringLiteral("#2（第20002期 7654321）")),
              qPrintable(script.messages[0].text));
     QVERIFY(script.messages[0].flags & MbDefaultSecond);
-    QCOMPARE(table->rowCount(), 2);
+    QTRY_COMPARE(rows(table), 2);
     script.answerNext(AnswerYes);
     table->selectRow(1);
     in<QPushButton>(window, "删除投注")->click();
-    QCOMPARE(table->rowCount(), 1);
+    QTRY_COMPARE(rows(table), 1);
 
     // A bet added by zanvelo-cli while the window is open.
     QCOMPARE(runCli(classic + QStringList{"bets", "add", "--period", "20003", "1111111"}).status,
              0);
-    QCOMPARE(table->rowCount(), 1);
+    QTRY_COMPARE(rows(table), 1);
     fixture.window->activateWindow();
     QTRY_VERIFY(!window->isActiveWindow());
     window->activateWindow();
-    QTRY_COMPARE(table->rowCount(), 2);
+    QTRY_COMPARE(rows(table), 2);
 
     // 填入推荐号码 before any 推荐号码 of the main window.
     in<QPushButton>(window, "填入推荐号码")->click();
@@ -253,14 +265,14 @@ void BetsWindowTest::drawnPeriodAskedEstimatedDayNoteAndFixedPrizes() {
                  script.messages[0].text.contains(QStringLiteral("开奖号码")),
              qPrintable(script.messages[0].text));
     QVERIFY(script.messages[0].flags & MbDefaultSecond);
-    QCOMPARE(in<QTableWidget>(window, "投注表")->rowCount(), 0);
+    QTRY_COMPARE(rows(in<QTableView>(window, "投注表")), 0);
     // A period of the next Spring Festival: its day is only estimated (约).
     period->setText(QStringLiteral("27040"));
     QVERIFY2(day->text().startsWith(QStringLiteral("约")), qPrintable(day->text()));
     in<QPushButton>(window, "添加投注")->click();
     QCOMPARE(script.messages.size(), 1); // not drawn: nothing asked
-    QCOMPARE(in<QTableWidget>(window, "投注表")->rowCount(), 1);
-    QVERIFY(in<QTableWidget>(window, "投注表")->item(0, 1)->text().contains(QStringLiteral("约")));
+    QTRY_COMPARE(rows(in<QTableView>(window, "投注表")), 1);
+    QTRY_VERIFY(cell(in<QTableView>(window, "投注表"), 0, 1).contains(QStringLiteral("约")));
     // The note is kept with the bet, as zanvelo-cli shows it.
     QVERIFY(
         runCli(pl3 + QStringList{"bets", "list"}).out.contains(QStringLiteral("（楼下彩票站）")));

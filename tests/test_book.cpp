@@ -579,7 +579,7 @@ void BookTest::csvOfTheBook() {
     const book::BookRead read = book::readBook(store::storeSite(Game::New), Game::New);
     setRunDirectory({});
     QVERIFY(read.ok());
-    const book::Check check = book::checkBook(read.book, Game::New, {});
+    const book::Check check = book::checkBook(read.book, History(Game::New));
     const QByteArray csv = report::betsCsv(check);
     QVERIFY(csv.startsWith("\xEF\xBB\xBF"));
     const QList<QStringList> rows = readCsv(csv);
@@ -595,7 +595,7 @@ void BookTest::csvOfTheBook() {
     edited.bets[0].entered = QStringLiteral("=HYPERLINK(\"http://x\")");
     edited.bets[1].note = QStringLiteral("\t=1+1");
     const QList<QStringList> guarded =
-        readCsv(report::betsCsv(book::checkBook(edited, Game::New, {})));
+        readCsv(report::betsCsv(book::checkBook(edited, History(Game::New))));
     QCOMPARE(guarded[1][10], QStringLiteral("'=HYPERLINK(\"http://x\")"));
     QCOMPARE(guarded[2][9], QStringLiteral("'\t=1+1"));
 }

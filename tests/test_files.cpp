@@ -1,6 +1,7 @@
 // The file services and the names of temporary files.
 #include "core/base/files.h"
 #include "fifo_and_device.h"
+#include "folder_files.h"
 
 #include <QDir>
 #include <QFile>

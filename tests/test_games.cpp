@@ -108,7 +108,7 @@ void GamesTest::newGameCsv() {
     store::StoreTexts texts;
     store::appendDrawTo(texts, {"20100", "5600217"});
     store::appendDrawTo(texts, {"20101", "369543C"});
-    const QByteArray csv = pool::exportCsv(texts, Game::New);
+    const QByteArray csv = pool::exportCsv(History(Game::New, texts));
     QCOMPARE(csv, QByteArray("period,front,back\n20100,560021,7\n20101,369543,12\n"));
     const pool::CsvImport back = pool::importCsv(csv, Game::New);
     QCOMPARE(back.badLine, 0);
@@ -235,7 +235,7 @@ void GamesTest::ticketCheck() {
     store::appendDrawTo(texts, {"20100", "1234567"}); // 6+1
     store::appendDrawTo(texts, {"20101", "9999997"}); // 0+1
     store::appendDrawTo(texts, {"20102", "1234999"}); // 4+0
-    const engine::TicketCheck check = engine::checkTicket(texts, "1234567", Game::New);
+    const engine::TicketCheck check = engine::checkTicket(History(Game::New, texts), "1234567");
     QCOMPARE(check.prizes[0], QList<Text>{"20100"});
     QCOMPARE(check.prizes[4], QList<Text>{"20102"});
     QCOMPARE(check.prizes[5], QList<Text>{"20101"});
@@ -256,7 +256,8 @@ void GamesTest::groupTicketCheck() {
     store::appendDrawTo(texts, {"26264", "211"});
     store::appendDrawTo(texts, {"26265", "212"});
     store::appendDrawTo(texts, {"26266", "121"});
-    const engine::TicketCheck check = engine::checkTicket(texts, "112", Game::Pl3, Bet::Group);
+    const engine::TicketCheck check =
+        engine::checkTicket(History(Game::Pl3, texts), "112", Bet::Group);
     QCOMPARE(check.ranks, QList<int>{2});
     QCOMPARE(check.fixedWinnings, 2 * 346);
     QCOMPARE(report::ticketJson(check),
@@ -265,7 +266,7 @@ void GamesTest::groupTicketCheck() {
                         "[[\"26264\", \"26266\"]], \"fixedWinnings\": 692, \"newest\": "
                         "{\"period\": \"26266\", \"prize\": 1}}"));
     // The same ticket as 直选 wins nothing.
-    QCOMPARE(engine::checkTicket(texts, "112", Game::Pl3).fixedWinnings, 0);
+    QCOMPARE(engine::checkTicket(History(Game::Pl3, texts), "112").fixedWinnings, 0);
     // Refused: three equal digits as 组选, 组选 in another game.
     QVERIFY(!engine::parseTicket("111", Game::Pl3, Bet::Group).error.isEmpty());
     QVERIFY(!engine::parseTicket("12345", Game::Pl5, Bet::Group).error.isEmpty());
@@ -775,14 +776,14 @@ void GamesTest::recentDrawLines() {
     const store::StoreTexts texts = pool::textsOfDraws(
         {{"26264", "555"}, {"26265", "123"}, {"26266", "121"}, {"26267", "907"}});
     const calendar::Calendar days(Game::Pl3);
-    QCOMPARE(pool::recentDrawLines(texts, days, Game::Pl3, 3),
+    QCOMPARE(pool::recentDrawLines(History(Game::Pl3, texts), days, 3),
              QStringList({QStringLiteral("26267期 10-08  907  和值16 跨度9 组六"),
                           QStringLiteral("26266期 10-07  121  和值4 跨度1 组三"),
                           QStringLiteral("26265期 10-06  123  和值6 跨度2 组六")}));
-    QCOMPARE(pool::recentDrawLines(texts, days, Game::Pl3, 9).last(),
+    QCOMPARE(pool::recentDrawLines(History(Game::Pl3, texts), days, 9).last(),
              QStringLiteral("26264期 10-05  555  和值15 跨度0 豹子"));
     const store::StoreTexts five = pool::textsOfDraws({{"26266", "12172"}});
-    QCOMPARE(pool::recentDrawLines(five, calendar::Calendar(Game::Pl5), Game::Pl5, 2),
+    QCOMPARE(pool::recentDrawLines(History(Game::Pl5, five), calendar::Calendar(Game::Pl5), 2),
              QStringList(QStringLiteral("26266期 10-07  12172  和值13 跨度6")));
 }
 

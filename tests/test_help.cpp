@@ -2,6 +2,7 @@
 // from a temporary file that is gone afterwards.
 #include "core/base/files.h"
 #include "core/base/globals.h"
+#include "folder_files.h"
 #include "gui/about/aboutwindow.h"
 #include "gui/about/showcasewindow.h"
 #include "gui/base/gui.h"

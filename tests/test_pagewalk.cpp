@@ -8,6 +8,7 @@
 #include "core/sources/pagewalk.h"
 #include "core/store/historystore.h"
 #include "draw_pages.h"
+#include "folder_files.h"
 #include "loopback_server.h"
 #include "refusing_port.h"
 #include "yearly_pages.h"
@@ -41,7 +42,7 @@ Walked walk(int year, const Pages& pages) {
             w.years.append(y);
             return pages.value(y);
         },
-        [&](const PageWalk& now) { w.periodsAsRead.append(now.texts[0].mid(1, 5)); });
+        [&](const PageWalk& now) { w.periodsAsRead.append(now.draws.first().period); });
     return w;
 }
 
@@ -86,10 +87,10 @@ void PageWalkTest::workedExample() {
     const Pages pages{{2015, listingPage({{"15066", "1234567"}, {"15065", "1752033"}})}};
     const Walked w = walk(2015, pages);
     QCOMPARE(w.walk.count, 2);
-    QCOMPARE(w.walk.texts[0], Text("#15065#15066"));
+    QCOMPARE(w.walk.history().records()[0], Text("#15065#15066"));
     const char* positions[] = {"11", "72", "53", "24", "05", "36", "37"};
     for (int k = 1; k <= 7; ++k)
-        QCOMPARE(w.walk.texts[size_t(k)], Text(positions[k - 1]));
+        QCOMPARE(w.walk.history().records()[size_t(k)], Text(positions[k - 1]));
     QCOMPARE(w.periodsAsRead, (QList<QByteArray>{"15066", "15065"}));
     QCOMPARE(w.years, yearsDownTo2004(2015));
 }
@@ -100,8 +101,8 @@ void PageWalkTest::limitOnTheFirstPage() {
     const Walked w = walk(2015, pages);
     QCOMPARE(w.walk.count, 280);
     QCOMPARE(w.years, QList<int>{2015}); // no earlier page
-    QCOMPARE(w.walk.texts, textsNewestFirst(yearDraws(2015, 300).mid(0, 280)));
-    QCOMPARE(w.walk.texts[0].size(), 6 * 280);
+    QCOMPARE(w.walk.history().records(), textsNewestFirst(yearDraws(2015, 300).mid(0, 280)));
+    QCOMPARE(w.walk.history().records()[0].size(), 6 * 280);
 }
 
 void PageWalkTest::limitAcrossPages() {
@@ -110,7 +111,7 @@ void PageWalkTest::limitAcrossPages() {
     const Walked w = walk(2015, pages);
     QCOMPARE(w.walk.count, 280);
     QCOMPARE(w.years, (QList<int>{2015, 2014}));
-    QCOMPARE(w.walk.texts,
+    QCOMPARE(w.walk.history().records(),
              textsNewestFirst(yearDraws(2015, 200) + yearDraws(2014, 200).mid(0, 80)));
 }
 
@@ -124,8 +125,8 @@ void PageWalkTest::fewerDrawsDownTo2004() {
     const Walked w = walk(2026, pages);
     QCOMPARE(w.years, yearsDownTo2004(2026)); // each year exactly once
     QCOMPARE(w.walk.count, 69);
-    QCOMPARE(w.walk.texts, textsNewestFirst(all));
-    QCOMPARE(w.walk.texts[0].left(6), Text("#04001")); // oldest first
+    QCOMPARE(w.walk.history().records(), textsNewestFirst(all));
+    QCOMPARE(w.walk.history().records()[0].left(6), Text("#04001")); // oldest first
 }
 
 void PageWalkTest::failingYearBetweenGoodOnes() {
@@ -136,7 +137,7 @@ void PageWalkTest::failingYearBetweenGoodOnes() {
                       {2013, listingPage(older)}};
     const Walked w = walk(2015, pages);
     QCOMPARE(w.walk.count, 4);
-    QCOMPARE(w.walk.texts, textsNewestFirst(newer + older));
+    QCOMPARE(w.walk.history().records(), textsNewestFirst(newer + older));
     QCOMPARE(w.years, yearsDownTo2004(2015));
 }
 
@@ -187,8 +188,8 @@ void PageWalkTest::utf8PageReadsAsGbk() {
     const Walked fromUtf8 = walk(2026, {{2026, utf8}});
     const Walked fromGbk = walk(2026, {{2026, gbkPage}});
     QCOMPARE(fromUtf8.walk.count, 12);
-    QCOMPARE(fromUtf8.walk.texts, textsNewestFirst(draws));
-    QCOMPARE(fromGbk.walk.texts, fromUtf8.walk.texts);
+    QCOMPARE(fromUtf8.walk.history().records(), textsNewestFirst(draws));
+    QCOMPARE(fromGbk.walk.history().records(), fromUtf8.walk.history().records());
 }
 
 void PageWalkTest::brokenEntries() {
@@ -197,7 +198,7 @@ void PageWalkTest::brokenEntries() {
     // The year before always holds one good draw: it must come out whole.
     const PageDraw previous{"14150", "0246813"};
     const Walked w = walk(2015, {{2015, page}, {2014, listingPage({previous})}});
-    QCOMPARE(w.walk.texts, textsNewestFirst(kept + QList<PageDraw>{previous}));
+    QCOMPARE(w.walk.history().records(), textsNewestFirst(kept + QList<PageDraw>{previous}));
     QCOMPARE(w.years, yearsDownTo2004(2015));
 }
 
@@ -300,7 +301,7 @@ void PageWalkTest::poolRowsAsTheRecordSearchGivesThem() {
     for (int k = 1; k < 8; ++k)
         texts[size_t(k)] = position;
     QStringList walked;
-    store::walkDraws(texts, [&](const Text& period, const Text& digits) {
+    History(Game::Classic, texts).walkNewestFirst([&](const Text& period, const Text& digits) {
         walked << QString::fromLatin1((period + '|' + digits).toHex());
     });
     QCOMPARE(walked, rowsBySearch(texts));

@@ -7,6 +7,7 @@
 
 #include "core/base/files.h"
 #include "core/slip/plays.h"
+#include "folder_files.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -25,8 +25,8 @@ Q_DECLARE_METATYPE(zv::pool::Outcome::Status)
 namespace {
 
 // A pool of n draws of the game, periods 10001 on (the new game's 20101 on).
-QList<store::DrawRecord> draws(Game game, int n) {
-    QList<store::DrawRecord> list;
+QList<DrawRecord> draws(Game game, int n) {
+    QList<DrawRecord> list;
     const int first = game == Game::New ? 20101 : 10001;
     for (int i = 0; i < n; ++i)
         list.append({QByteArray::number(first + i), game == Game::New ? "123456C" : "1234567"});
@@ -40,7 +40,7 @@ QDateTime testNow(const char* moment = "2026-12-13 20:59") {
 
 // The periods the game's pool holds, oldest first.
 QList<Text> periods(Game game) {
-    return store::drawPeriods(store::readPool(testSite(game)).texts);
+    return store::readPool(testSite(game)).history.periodTexts();
 }
 
 } // namespace
@@ -129,7 +129,7 @@ void PoolActionsTest::add() {
     QFETCH(int, draws);
     fill(game, 2);
     const pool::Outcome o =
-        pool::addDraw(game, testSite(game), period.toLatin1(), number.toLatin1(), testNow());
+        pool::addDraw(testSite(game), period.toLatin1(), number.toLatin1(), testNow());
     QCOMPARE(o.status, status);
     QCOMPARE(o.message, message);
     QCOMPARE(store::poolSize(testSite(game)), draws);
@@ -199,13 +199,13 @@ void PoolActionsTest::addFollowsTheCalendar() {
     QFETCH(Status, status);
     QFETCH(int, skipped);
     QFETCH(QString, message);
-    QList<store::DrawRecord> stored;
+    QList<DrawRecord> stored;
     for (const QString& p : pool)
         stored.append({p.toLatin1(), QByteArray("1234567").left(rulesOf(game).positions)});
     QCOMPARE(store::appendDraws(testSite(game), stored), store::UpdateResult::Written);
     const auto before = filesIn(testSite(game).dir);
     const QByteArray number = stored.first().digits;
-    const pool::Outcome o = pool::addDraw(game, testSite(game), period.toLatin1(), number,
+    const pool::Outcome o = pool::addDraw(testSite(game), period.toLatin1(), number,
                                           testNow(now.toLatin1().constData()));
     QCOMPARE(o.status, status);
     QCOMPARE(o.skipped, skipped);
@@ -264,8 +264,8 @@ void PoolActionsTest::replace() {
     QFETCH(Status, status);
     QFETCH(int, after);
     fill(Game::Classic, pool);
-    const pool::Outcome o =
-        pool::replacePool(testSite(), pool::textsOfDraws(draws(Game::Classic, replacement)), force);
+    const pool::Outcome o = pool::replacePool(
+        testSite(), History::of(Game::Classic, draws(Game::Classic, replacement)), force);
     QCOMPARE(o.status, status);
     QCOMPARE(o.draws, replacement);
     QCOMPARE(o.poolDraws, pool);
@@ -305,7 +305,7 @@ void PoolActionsTest::importFile() {
     QFETCH(QByteArray, csv);
     QFETCH(Status, status);
     QFETCH(QString, message);
-    const pool::Outcome o = pool::importCsvFile(game, testSite(game), csv, testNow(), true);
+    const pool::Outcome o = pool::importCsvFile(testSite(game), csv, testNow(), true);
     QCOMPARE(o.status, status);
     QCOMPARE(o.message, message);
     QCOMPARE(store::poolSize(testSite(game)), status == Status::Done ? 1 : 0);
@@ -328,7 +328,7 @@ void PoolActionsTest::builtin() {
     QFETCH(QString, message);
     QFETCH(QByteArray, first);
     QFETCH(QByteArray, last);
-    const pool::Outcome o = pool::importBuiltin(game, testSite(game), false);
+    const pool::Outcome o = pool::importBuiltin(testSite(game), false);
     QCOMPARE(o.status, Status::Done);
     QCOMPARE(o.message, message);
     const QList<Text> stored = periods(game);
@@ -336,10 +336,10 @@ void PoolActionsTest::builtin() {
     QCOMPARE(stored.first(), first);
     QCOMPARE(stored.last(), last);
     // Once more over a larger pool: it would shrink it.
-    QCOMPARE(pool::replacePool(testSite(game), pool::textsOfDraws(draws(game, o.draws + 1)), true)
-                 .status,
-             Status::Done);
-    const pool::Outcome again = pool::importBuiltin(game, testSite(game), false);
+    QCOMPARE(
+        pool::replacePool(testSite(game), History::of(game, draws(game, o.draws + 1)), true).status,
+        Status::Done);
+    const pool::Outcome again = pool::importBuiltin(testSite(game), false);
     QCOMPARE(again.status, Status::WouldShrink);
     QCOMPARE(again.poolDraws, o.draws + 1);
 }
@@ -367,7 +367,7 @@ void PoolActionsTest::fetch() {
     // A pool of more draws than the pages hold: the fetch would shrink it.
     fill(game, draws + 1);
     const pool::Outcome fetched = pool::fetchPool(
-        game, testSite(game), "http://service.test", 2015,
+        testSite(game), "http://service.test", 2015,
         [&](const Text& address) {
             asked.append(address);
             return address.contains("2015") ? page : Bytes();
@@ -431,7 +431,7 @@ void PoolActionsTest::update() {
     QFETCH(int, draws);
     fill(game, pool);
     const pool::Outcome o = pool::updatePool(
-        game, testSite(game), {{pool::Source::FiveHundred, "http://site.test"}},
+        testSite(game), {{pool::Source::FiveHundred, "http://site.test"}},
         [&](const Text&, const FetchLimits&) { return list; }, testNow());
     QCOMPARE(o.status, status);
     if (!message.isEmpty())
@@ -463,7 +463,8 @@ void PoolActionsTest::restore() {
     if (backup >= 0) {
         fill(Game::Classic, backup);
         // The pool replaced: what it held becomes the backup set.
-        QCOMPARE(pool::replacePool(testSite(), pool::textsOfDraws(draws(Game::Classic, pool)), true)
+        QCOMPARE(pool::replacePool(testSite(),
+                                   History::of(Game::Classic, draws(Game::Classic, pool)), true)
                      .status,
                  Status::Done);
     } else {

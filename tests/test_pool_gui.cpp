@@ -325,7 +325,7 @@ void PoolGuiTest::shortPeriodText() {
 }
 
 void PoolGuiTest::widenedListHoldsEveryDraw() {
-    QList<store::DrawRecord> draws;
+    QList<DrawRecord> draws;
     for (int i = 0; i < 20'000; ++i)
         draws.append({QByteArray::number(10000 + i % 90000), "1234567"});
     QCOMPARE(store::writeStoreTexts(testSite(), pool::textsOfDraws(draws)),

@@ -10,6 +10,7 @@
 #include "core/pool/csv.h"
 #include "core/pool/draws.h"
 #include "core/slip/slip.h"
+#include "folder_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -275,7 +276,7 @@ void SlipTest::fromTheRecommendation() {
     // lists 19572680, 45312798 and 3789102. A position's values: its
     // selection, the rest of its priority list, then the scan order 1...9, 0.
     const pool::CsvImport pool = pool::importCsv(readFile(Data + "/golden-pl3.csv"), Game::Pl3);
-    const engine::Recommendation r = engine::recommend(pool::textsOfDraws(pool.draws), Game::Pl3);
+    const engine::Recommendation r = engine::recommend(History::of(Game::Pl3, pool.draws));
     QCOMPARE(slip::recommendationOrder(r.positions[1], 10),
              (QList<int>{5, 4, 3, 1, 2, 7, 9, 8, 6, 0}));
     const slip::Sets three = slip::setsFromRecommendation(r, {3, 3, 3});

@@ -195,7 +195,7 @@ void SmallStatesTest::everyWindow() {
     const store::StoreSite site = store::storeSite(game);
     if (s.draws > 0) {
         const pool::CsvImport draws = pool::importCsv(pool::builtinHistory(game), game);
-        QCOMPARE(store::writeStoreTexts(site, pool::textsOfDraws(draws.draws.mid(0, s.draws))),
+        QCOMPARE(store::writePool(site, History::of(game, draws.draws.mid(0, s.draws))),
                  store::UpdateResult::Written);
     } else if (s.draws == 0) {
         store::prepareGameFolder(site);

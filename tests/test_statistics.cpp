@@ -23,8 +23,11 @@ Q_DECLARE_METATYPE(zv::engine::Omission)
 namespace {
 
 // A pool whose seven positions all hold these digits.
-store::StoreTexts samePositions(const Text& digits) {
-    store::StoreTexts texts;
+// The store's records of a pool: its period text and a column a position.
+using Records = std::array<Text, PositionCount + 1>;
+
+Records samePositions(const Text& digits) {
+    Records texts;
     for (int p = 1; p <= 7; ++p)
         texts[size_t(p)] = digits;
     return texts;
@@ -79,7 +82,7 @@ void StatisticsTest::omission() {
     QFETCH(int, current);
     QFETCH(int, max);
     QFETCH(double, average);
-    const OmissionTable table = omissionTable(samePositions(position), Game::Classic);
+    const OmissionTable table = omissionTable(History(Game::Classic, samePositions(position)));
     QCOMPARE(table.poolSize, position.size());
     for (int p = 0; p < 7; ++p) {
         const Omission& o = table.positions[size_t(p)][size_t(digit - '0')];
@@ -92,9 +95,9 @@ void StatisticsTest::omission() {
 
 void StatisticsTest::omissionOfShortPositionTexts() {
     // N comes from file 1; a shorter position text has no digit past its end.
-    store::StoreTexts texts = samePositions("123123");
+    Records texts = samePositions("123123");
     texts[3] = "12";
-    const OmissionTable table = omissionTable(texts, Game::Classic);
+    const OmissionTable table = omissionTable(History(Game::Classic, texts));
     QCOMPARE(table.poolSize, 6);
     QCOMPARE(table.positions[2][1].count, 1);
     QCOMPARE(table.positions[2][1].current, 5); // its "1" is draw 1 of 6
@@ -119,7 +122,7 @@ void StatisticsTest::trendRowsGiveEachDrawsOmission() {
     }
     // The last row is the table's current omission, digit by digit.
     const Text digits = WorkedExample;
-    const OmissionTable table = omissionTable(samePositions(digits), Game::Classic);
+    const OmissionTable table = omissionTable(History(Game::Classic, samePositions(digits)));
     const TrendRow last = trendRows(digits).last();
     for (int d = 0; d < 10; ++d)
         QCOMPARE(last.omission[size_t(d)], table.positions[0][size_t(d)].current);
@@ -153,9 +156,9 @@ void StatisticsTest::backtestFollowsTheRecommendation() {
     // 31 draws: one target, predicted from the first 30 exactly as recommend
     // gives it for a pool of those 30.
     const Text digits = WorkedExample.left(31);
-    const store::StoreTexts texts = samePositions(digits);
-    const Backtest b = backtest(texts, Game::Classic);
-    const Recommendation r = recommend(samePositions(digits.left(30)), Game::Classic);
+    const Records texts = samePositions(digits);
+    const Backtest b = backtest(History(Game::Classic, texts));
+    const Recommendation r = recommend(History(Game::Classic, samePositions(digits.left(30))));
     QCOMPARE(b.poolSize, 31);
     QCOMPARE(b.tickets, 1);
     QCOMPARE(b.stake, 2);
@@ -184,40 +187,41 @@ void StatisticsTest::ticketsWinByRuns() {
     // The worked example's 60 draws give "2 64" in every position: the
     // ticket of target 61 is 2222222. A 61st draw that repeats the 2 in
     // positions 6 and 7 only wins 六等奖; in all seven, 一等奖.
-    store::StoreTexts texts = samePositions(WorkedExample);
-    const Backtest before = backtest(texts, Game::Classic);
+    Records texts = samePositions(WorkedExample);
+    const Backtest before = backtest(History(Game::Classic, texts));
     const char drawn[] = "0000022";
     for (int p = 1; p <= 7; ++p)
         texts[size_t(p)] += drawn[p - 1];
-    Backtest b = backtest(texts, Game::Classic);
+    Backtest b = backtest(History(Game::Classic, texts));
     QCOMPARE(b.tickets, before.tickets + 1);
     QCOMPARE(b.prizes[5], before.prizes[5] + 1);
     QCOMPARE(b.fixedWinnings, before.fixedWinnings + 5);
     QCOMPARE(b.positions[6].lead.hits, before.positions[6].lead.hits + 1);
     QCOMPARE(b.positions[0].lead.hits, before.positions[0].lead.hits);
     texts = samePositions(WorkedExample + "2");
-    b = backtest(texts, Game::Classic);
+    b = backtest(History(Game::Classic, texts));
     QCOMPARE(b.prizes[0], before.prizes[0] + 1);
     QCOMPARE(b.fixedWinnings, before.fixedWinnings); // 一等奖 floats: counted, not paid
     QVERIFY(qAbs(b.chanceFixedWinnings - 31 * chanceWinningsPerTicket(Game::Classic)) < 1e-9);
 }
 
 void StatisticsTest::shortPools() {
-    QCOMPARE(backtest(samePositions(WorkedExample.left(30)), Game::Classic).tickets, 0);
-    QCOMPARE(backtest(samePositions(WorkedExample.left(31)), Game::Classic).tickets, 1);
-    QCOMPARE(backtest(store::StoreTexts{}, Game::Classic).tickets, 0);
+    QCOMPARE(backtest(History(Game::Classic, samePositions(WorkedExample.left(30)))).tickets, 0);
+    QCOMPARE(backtest(History(Game::Classic, samePositions(WorkedExample.left(31)))).tickets, 1);
+    QCOMPARE(backtest(History(Game::Classic)).tickets, 0);
 }
 
 void StatisticsTest::replayStoppedAndItsSeries() {
     // Stopped after 12 targets, the figures are those of the pool of the
     // first 42 draws: the replay never looks ahead.
-    const store::StoreTexts texts = samePositions(WorkedExample);
+    const Records texts = samePositions(WorkedExample);
     QList<int> seen;
-    const Backtest stopped = backtest(texts, Game::Classic, [&](int done) {
+    const Backtest stopped = backtest(History(Game::Classic, texts), [&](int done) {
         seen.append(done);
         return done < 12;
     });
-    const Backtest shorter = backtest(samePositions(WorkedExample.left(42)), Game::Classic);
+    const Backtest shorter =
+        backtest(History(Game::Classic, samePositions(WorkedExample.left(42))));
     QCOMPARE(seen.size(), 12);
     QCOMPARE(seen.last(), 12);
     QCOMPARE(stopped.tickets, 12);
@@ -226,7 +230,7 @@ void StatisticsTest::replayStoppedAndItsSeries() {
              report::backtestJson(shorter));
 
     // The series end at the totals of the seven leads.
-    const Backtest whole = backtest(texts, Game::Classic);
+    const Backtest whole = backtest(History(Game::Classic, texts));
     QCOMPARE(whole.leadHitsSoFar.size(), whole.tickets);
     QCOMPARE(whole.leadChanceSoFar.size(), whole.tickets);
     int hits = 0;
@@ -246,14 +250,14 @@ void StatisticsTest::replayMatchesFreshRecommendations() {
     // on random pools with foreign characters and shorter position texts.
     for (const quint32 seed : {1u, 2u, 3u}) {
         QRandomGenerator random(seed);
-        store::StoreTexts texts;
+        Records texts;
         const int n = 90 + int(random.bounded(60));
         for (int p = 1; p <= 7; ++p) {
             const int length = p == 4 ? n - int(random.bounded(20)) : n;
             for (int i = 0; i < length; ++i)
                 texts[size_t(p)] += random.bounded(25) == 0 ? 'x' : char('0' + random.bounded(10));
         }
-        const Backtest b = backtest(texts, Game::Classic);
+        const Backtest b = backtest(History(Game::Classic, texts));
         QCOMPARE(b.tickets, n - 30);
         for (int p = 0; p < 7; ++p) {
             const Text& whole = texts[size_t(p + 1)];

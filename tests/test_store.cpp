@@ -275,7 +275,7 @@ void StoreTest::filesOfAnotherKeyStopReadsAndChanges() {
     QCOMPARE(read.status, PoolRead::Unreadable);
     QCOMPARE(read.file, testSite().filePath(0));
     QCOMPARE(read.reason, ForeignFileReason);
-    QCOMPARE(read.texts, StoreTexts{});
+    QCOMPARE(read.history.records(), StoreTexts{});
     // A change built on the old texts would tear the pool: it is refused.
     const UpdateResult added = appendDraw(testSite(), {"15067", "7654321"});
     QCOMPARE(added.status, UpdateResult::Unreadable);
@@ -447,7 +447,7 @@ void StoreTest::readersLockBeforeTheyLook() {
     reader.join();
     // The reader finished the update before it read: the new pool, whole.
     QVERIFY(read.ok());
-    QCOMPARE(read.texts, newTexts);
+    QCOMPARE(read.history.records(), newTexts);
     QVERIFY(!QFile::exists(site.journalPath()));
 }
 
@@ -497,11 +497,14 @@ void StoreTest::repairNeverMakesThingsWorse() {
     // A missing file is left out of the count: the others keep their draws
     // down to the shortest present one, and the pool before is the backup set.
     QVERIFY(QFile::remove(testSite().filePath(6)));
-    StoreTexts found;
-    unsigned missing = 0;
-    QCOMPARE(repairStore(testSite(), &found, &missing), UpdateResult::Written);
-    QCOMPARE(missing, 1U << 6);
-    QCOMPARE(found[2], Text("12"));
+    RepairReport report;
+    QCOMPARE(repairStore(testSite(), &report), UpdateResult::Written);
+    for (int file = 0; file < 8; ++file)
+        QCOMPARE(report[size_t(file)].missing, file == 6);
+    QCOMPARE(report[2].kept, 2);
+    QCOMPARE(report[1].kept, 2);
+    QCOMPARE(report[1].dropped, 1);
+    QCOMPARE(report[1].droppedText, Text("3"));
     QCOMPARE(readStoreText(testSite(), 1), Text("12"));
     QCOMPARE(readStoreText(testSite(), 0), Text("#15066#15067"));
     QVERIFY(!QFile::exists(testSite().filePath(6)));

@@ -38,18 +38,21 @@ struct Context {
     int usage(const QString& message);
     // The message of a pool too short for an analysis, with what to do
     // about it: the built-in history, or another game; the status.
-    int shortPool(const QString& message, const store::StoreTexts& texts, int status = 3);
+    int shortPool(const QString& message, const History& history, int status = 3);
     // A pool action's failure or refusal; 0 after printing `done` when it
     // went through.
     int report(const pool::Outcome& outcome, const QString& done);
 
     // The whole pool (the texts of the files in the mask), or nullopt after
     // the message of a read that failed (its status in *status).
-    std::optional<store::StoreTexts> readPool(int* status, unsigned files = store::AllStoreFiles);
+    std::optional<History> readPool(int* status, unsigned files = store::AllStoreFiles);
 
-    // Reads a command's own options; false (the usage error given) when the
-    // arguments hold anything else (other words, unless positional). `takes`
-    // names what it does take.
+    // Reads a command's own options: the tokens that start with "--" are its
+    // options (--name, --name=value, or --name value), the rest its words in
+    // order (a number such as -234567 among them: no option). False (the
+    // usage error given) when an option is not one of `options`, or when it
+    // is given words and takes none (`positional` false). `takes` names
+    // what it does take.
     bool parseOptions(const QString& command, const QStringList& args,
                       const QList<QCommandLineOption>& options, QCommandLineParser& parser,
                       const QString& takes, int* status, bool positional = false);
@@ -87,34 +90,28 @@ private:
     void (*m_before)(int) = nullptr;
 };
 
-// A command: its name on the command line and what runs it.
+// A command, declared once in its file under commands/: its name on the
+// command line ("add", or "bets add" for a word after another), its lines of
+// --help (the synopsis, then what it does, indented as --help shows them),
+// whether it may make the --dir folder that is not there yet (the commands
+// that write), and what runs it (with the arguments after its name).
 struct Command {
-    const char* name;
-    int (*run)(Context& context, const QStringList& args);
+    QString name;
+    QString help;
+    bool makesFolder = false;
+    int (*run)(Context& context, const QStringList& args) = nullptr;
 };
 
-// The commands of each file under commands/.
-int listCommand(Context&, const QStringList&);
-int addCommand(Context&, const QStringList&);
-int removeLastCommand(Context&, const QStringList&);
-int exportCommand(Context&, const QStringList&);
-int importCommand(Context&, const QStringList&);
-int restoreCommand(Context&, const QStringList&);
-int fetchCommand(Context&, const QStringList&);
-int updateCommand(Context&, const QStringList&);
-int recommendCommand(Context&, const QStringList&);
-int omissionCommand(Context&, const QStringList&);
-int backtestCommand(Context&, const QStringList&);
-int ticketCommand(Context&, const QStringList&);
-int checkCommand(Context&, const QStringList&);
-int repairCommand(Context&, const QStringList&);
-int slipCommand(Context&, const QStringList&);
-int betsCommand(Context&, const QStringList&);
-int calendarCommand(Context&, const QStringList&);
-// The pool's periods before a change, where there is a book of bets to
-// tell of; after the change (its status), the lines that tell what the bets
-// of the periods it brought won (book::newlyDrawn, report::drawNotices).
-std::optional<QList<Text>> periodsBeforeChange(Context& c);
-int tellBetNotices(Context& c, const std::optional<QList<Text>>& periodsBefore, int status);
+// The commands of each file under commands/, in the order --help lists them.
+QList<Command> poolCommands();
+QList<Command> calendarCommands();
+QList<Command> analysisCommands();
+QList<Command> slipCommands();
+QList<Command> betsCommands();
+QList<Command> storeCommands();
+
+// What a change of the pool brought the book: a line for each bet whose draw
+// it brought, what it won (report::drawNotices of the outcome's check).
+void tellDrawnBets(Context& c, const pool::Outcome& outcome);
 
 } // namespace zv::cli

@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 },
                 calendar, now);
             int previous = -1;
-            for (const store::DrawRecord& d : plan.added) {
+            for (const DrawRecord& d : plan.added) {
                 const int period = d.period.toInt();
                 if (!plan.refusal.isEmpty() || !periodBelongsTo(game, period) || period <= previous)
                     std::abort();

@@ -19,8 +19,8 @@ namespace zv::cli {
 namespace {
 
 // A replay of a long history says that it runs, and how to stop it.
-void tellLongReplay(Context& c, const store::StoreTexts& texts) {
-    if (textLength(texts[1]) < 1000)
+void tellLongReplay(Context& c, const History& texts) {
+    if (texts.size() < 1000)
         return;
     c.err << QStringLiteral("正在回测……（按 Ctrl-C 可中断）") << '\n';
     c.err.flush();
@@ -31,7 +31,7 @@ void tellLongReplay(Context& c, const store::StoreTexts& texts) {
 // result, or an empty optional after saying why there is none (status 3).
 template <typename Result>
 int analysisCommand(Context& c, const QStringList& args, const char* name,
-                    const std::function<std::optional<Result>(const store::StoreTexts&)>& analyse,
+                    const std::function<std::optional<Result>(const History&)>& analyse,
                     QString (*text)(const Result&), QByteArray (*json)(const Result&)) {
     bool asJson = false;
     int status = 0;
@@ -50,13 +50,11 @@ int analysisCommand(Context& c, const QStringList& args, const char* name,
     return 0;
 }
 
-} // namespace
-
 int recommendCommand(Context& c, const QStringList& args) {
     return analysisCommand<engine::Recommendation>(
         c, args, "recommend",
-        [&](const store::StoreTexts& texts) -> std::optional<engine::Recommendation> {
-            engine::Recommendation r = engine::recommend(texts, c.game);
+        [&](const History& texts) -> std::optional<engine::Recommendation> {
+            engine::Recommendation r = engine::recommend(texts);
             if (!r.positions.isEmpty())
                 return r;
             c.shortPool(engine::shortPoolMessage(), texts);
@@ -67,12 +65,9 @@ int recommendCommand(Context& c, const QStringList& args) {
 
 int omissionCommand(Context& c, const QStringList& args) {
     return analysisCommand<engine::OmissionTable>(
-        c, args, "omission",
-        [&](const store::StoreTexts& texts) { return engine::omissionTable(texts, c.game); },
+        c, args, "omission", [&](const History& texts) { return engine::omissionTable(texts); },
         report::omissionText, report::omissionJson);
 }
-
-namespace {
 
 // backtest --slip K[,K...] [filters] [--json]: the slip's tickets replayed.
 int slipBacktestCommand(Context& c, const QStringList& args) {
@@ -123,7 +118,7 @@ int slipBacktestCommand(Context& c, const QStringList& args) {
     const Interruption interruption;
     tellLongReplay(c, *texts);
     const slip::SlipBacktest b = slip::backtestSlip(
-        *texts, c.game, *ks, filters, [](int) { return !Interruption::asked(); }, *chosen);
+        *texts, *ks, filters, [](int) { return !Interruption::asked(); }, *chosen);
     if (Interruption::asked())
         return c.fail(QStringLiteral("回测已中断（Ctrl-C）：没有结果。"), 130);
     if (b.poolSize < engine::MinimumBacktestPool)
@@ -135,18 +130,16 @@ int slipBacktestCommand(Context& c, const QStringList& args) {
     return 0;
 }
 
-} // namespace
-
 int backtestCommand(Context& c, const QStringList& args) {
     if (args.size() > 1 || (args.size() == 1 && args[0] != QLatin1String("--json")))
         return slipBacktestCommand(c, args);
     return analysisCommand<engine::Backtest>(
         c, args, "backtest",
-        [&](const store::StoreTexts& texts) -> std::optional<engine::Backtest> {
+        [&](const History& texts) -> std::optional<engine::Backtest> {
             const Interruption interruption;
             tellLongReplay(c, texts);
             engine::Backtest b =
-                engine::backtest(texts, c.game, [](int) { return !Interruption::asked(); });
+                engine::backtest(texts, [](int) { return !Interruption::asked(); });
             if (Interruption::asked()) {
                 c.fail(QStringLiteral("回测已中断（Ctrl-C）：没有结果。"));
                 return std::nullopt;
@@ -204,12 +197,49 @@ int ticketCommand(Context& c, const QStringList& arguments) {
     const auto texts = c.readPool(&status);
     if (!texts)
         return status;
-    const engine::TicketCheck check = engine::checkTicket(*texts, ticket.codes, c.game, bet);
+    const engine::TicketCheck check = engine::checkTicket(*texts, ticket.codes, bet);
     if (parser.isSet(jsonOption))
         c.out << QString::fromUtf8(report::ticketJson(check)) << '\n';
     else
         c.out << report::ticketText(check);
     return 0;
+}
+
+} // namespace
+
+QList<Command> analysisCommands() {
+    return {
+        {QStringLiteral("recommend"),
+         QStringLiteral(
+             "  recommend [--json]      推荐号码表，与窗口中点“推荐号码”后相同（不足30期时\n"
+             "                          退出状态为 3）\n"),
+         false, recommendCommand},
+        {QStringLiteral("omission"),
+         QStringLiteral(
+             "  omission [--json]       遗漏表：每一位每个数字的出现次数、当前遗漏、最大遗漏和\n"
+             "                          平均遗漏\n"),
+         false, omissionCommand},
+        {QStringLiteral("backtest"),
+         QStringLiteral(
+             "  backtest [--json]       历史回测：从第31期起，每一期都只用它之前的号码推荐，\n"
+             "                          命中与随机期望相比，以及这些号码的奖金（不足31期时\n"
+             "                          退出状态为 3）\n"
+             "  backtest --slip K[,K...] [--play 玩法] [过滤条件] [--json]\n"
+             "                          选号方案的历史回测：每一期取推荐号码每位的前 K 个，按\n"
+             "                          玩法组成方案、按过滤条件缩水（--repeat 与前一期比较），\n"
+             "                          中奖与同样注数的随机期望相比\n"),
+         false, backtestCommand},
+        {QStringLiteral("ticket"),
+         QStringLiteral(
+             "  ticket 号码 [--group] [--json]\n"
+             "                          对奖：一注号码对号库中的每一期，列出会中的奖；--group\n"
+             "                          把排列3的号码当作组选（数字相同，顺序不限）\n"
+             "  ticket --play 玩法 选号 [--json]\n"
+             "                          一个玩法的选号（如 --play group6 "
+             "1+2345）的每一注对每一期；\n"
+             "                          并说每期几注、这些期共投入多少\n"),
+         false, ticketCommand},
+    };
 }
 
 } // namespace zv::cli

@@ -20,7 +20,7 @@ namespace {
 // The pool and the book read together, or nullopt after the message.
 struct BookAndPool {
     book::Book book;
-    store::StoreTexts texts;
+    History history;
 };
 std::optional<BookAndPool> readBoth(Context& c, int* status) {
     book::BookRead read = book::readBook(c.site, c.game);
@@ -126,7 +126,7 @@ int listOrCheck(Context& c, const QStringList& args, bool totals) {
     auto both = readBoth(c, &status);
     if (!both)
         return status;
-    const book::Check check = book::checkBook(std::move(both->book), c.game, both->texts);
+    const book::Check check = book::checkBook(std::move(both->book), both->history);
     if (json) {
         c.out << QString::fromUtf8(report::betsJson(check)) << '\n';
         return 0;
@@ -175,40 +175,43 @@ int prizeOfBet(Context& c, const QStringList& args) {
     return 0;
 }
 
+int listCommand(Context& c, const QStringList& args) {
+    return listOrCheck(c, args, false);
+}
+
+int checkCommand(Context& c, const QStringList& args) {
+    return listOrCheck(c, args, true);
+}
+
 } // namespace
 
-int betsCommand(Context& c, const QStringList& args) {
-    const QString sub = args.value(0);
-    const QStringList rest = args.mid(1);
-    if (sub == QLatin1String("add"))
-        return addBet(c, rest);
-    if (sub == QLatin1String("list"))
-        return listOrCheck(c, rest, false);
-    if (sub == QLatin1String("check"))
-        return listOrCheck(c, rest, true);
-    if (sub == QLatin1String("remove"))
-        return removeBet(c, rest);
-    if (sub == QLatin1String("prize"))
-        return prizeOfBet(c, rest);
-    return c.usage(QStringLiteral("bets 后面为 add、list、remove、prize 或 check"));
-}
-
-std::optional<QList<Text>> periodsBeforeChange(Context& c) {
-    if (!QFile::exists(book::bookPath(c.site)))
-        return std::nullopt; // no bets to tell of
-    return store::drawPeriods(store::readPool(c.site).texts);
-}
-
-int tellBetNotices(Context& c, const std::optional<QList<Text>>& periodsBefore, int status) {
-    if (status != 0 || !periodsBefore)
-        return status;
-    const store::PoolRead read = store::readPool(c.site);
-    if (!read.ok())
-        return status;
-    for (const QString& line : report::drawNotices(book::newlyDrawn(
-             c.site, c.game, *periodsBefore, store::drawPeriods(read.texts), read.texts)))
-        c.out << line << '\n';
-    return status;
+QList<Command> betsCommands() {
+    return {
+        {QStringLiteral("bets add"),
+         QStringLiteral(
+             "  bets add [--play 玩法] [--period 期号] [--times M] [--note 备注] [--from 文件] "
+             "号码...\n"
+             "                          记入一笔投注（我的投注），默认为正在销售的一期（已开奖\n"
+             "                          的期号须给出，并注明“已开奖”）：号码或复式，与 slip 相同\n"
+             "                          （--from：slip --out 写的文件，按文件写明的玩法记入，- 为\n"
+             "                          标准输入），倍数 M 为1至99\n"),
+         true, addBet},
+        {QStringLiteral("bets list"),
+         QStringLiteral(
+             "  bets list [--json]      每笔投注及其投入和结果（号库中有那一期之前为“待开奖”）\n"),
+         false, listCommand},
+        {QStringLiteral("bets remove"), QStringLiteral("  bets remove 编号        删除一笔投注\n"),
+         false, removeBet},
+        {QStringLiteral("bets prize"),
+         QStringLiteral(
+             "  bets prize 编号 金额    记入一笔已开奖、中了浮动奖的投注实际所得的奖金（元）\n"),
+         false, prizeOfBet},
+        {QStringLiteral("bets check"),
+         QStringLiteral(
+             "  bets check [--json]     结果与合计，与随机期望相比；投注簿无法读取时，每个 bets\n"
+             "                          命令都以状态 1 停止\n"),
+         false, checkCommand},
+    };
 }
 
 } // namespace zv::cli

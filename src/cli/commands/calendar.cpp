@@ -5,6 +5,8 @@
 
 namespace zv::cli {
 
+namespace {
+
 int calendarCommand(Context& c, const QStringList& args) {
     QCommandLineParser parser;
     const QCommandLineOption days(QStringLiteral("days"), QString(), QStringLiteral("N"),
@@ -36,13 +38,27 @@ int calendarCommand(Context& c, const QStringList& args) {
     const auto texts = c.readPool(&status, 1U);
     if (!texts)
         return status;
-    const calendar::Outlook outlook =
-        calendar::outlook(calendar, store::periodNumbers((*texts)[0]), c.now, n);
+    const calendar::Outlook outlook = calendar::outlook(calendar, texts->periods(), c.now, n);
     if (parser.isSet(json))
         c.out << QString::fromUtf8(report::calendarJson(c.game, c.now, outlook)) << '\n';
     else
         c.out << report::calendarText(c.game, outlook);
     return outlook.ended ? 1 : 0;
+}
+
+} // namespace
+
+QList<Command> calendarCommands() {
+    return {
+        {QStringLiteral("calendar"),
+         QStringLiteral(
+             "  calendar [--days N] [--json]\n"
+             "                          正在销售的一期及其开奖日、停售时间和开奖时间，之后的 N\n"
+             "                          期（默认7期），号库最新的一期和缺少的期数（号库中间缺少\n"
+             "                          的也列出）；已停止的彩种退出状态为 1\n"
+             "  calendar --period 期号 [--json]\n"
+             "                          一期的开奖日\n"),
+         false, calendarCommand}};
 }
 
 } // namespace zv::cli

@@ -34,8 +34,6 @@ int reportReplacement(Context& c, const QString& command, const pool::Outcome& o
     return c.report(outcome, done);
 }
 
-} // namespace
-
 int listCommand(Context& c, const QStringList& args) {
     QCommandLineParser parser;
     const QCommandLineOption dates(QStringLiteral("dates"));
@@ -47,11 +45,11 @@ int listCommand(Context& c, const QStringList& args) {
     if (!texts)
         return status;
     if (!parser.isSet(dates)) {
-        pool::buildPoolRows(*texts, c.game, [&](const QString& row) { c.out << row << '\n'; });
+        pool::buildPoolRows(*texts, [&](const QString& row) { c.out << row << '\n'; });
         return 0;
     }
     const calendar::Calendar calendar = store::calendarOf(c.site);
-    store::walkDraws(*texts, [&](const Text& period, const Text& digits) {
+    texts->walkNewestFirst([&](const Text& period, const Text& digits) {
         c.out << pool::listRowText(period, digits, c.game);
         // (A pool of an earlier version may hold a period of no day.)
         if (const calendar::Draw day = calendar.dayOf(period.toInt()); day.valid())
@@ -61,18 +59,24 @@ int listCommand(Context& c, const QStringList& args) {
     return 0;
 }
 
-int addCommand(Context& c, const QStringList& arguments) {
-    // (Read by hand: a number such as -234567 is the player's, not an option.)
-    QStringList args = arguments;
-    const bool force = args.removeAll(QStringLiteral("--force")) > 0;
-    if (args.size() != 2)
+int addCommand(Context& c, const QStringList& args) {
+    QCommandLineParser parser;
+    const QCommandLineOption forceOption(QStringLiteral("force"));
+    int status = 0;
+    if (!c.parseOptions(QStringLiteral("add"), args, {forceOption}, parser,
+                        QStringLiteral("期号、号码和 --force"), &status, true))
+        return status;
+    const QStringList words = parser.positionalArguments();
+    if (words.size() != 2)
         return c.usage(QStringLiteral("add 只接受期号、号码和 --force"));
-    const auto before = periodsBeforeChange(c);
     const pool::Outcome added =
-        pool::addDraw(c.game, c.site, gbk(args[0]), gbk(args[1]), c.now, force);
+        pool::addDraw(c.site, gbk(words[0]), gbk(words[1]), c.now, parser.isSet(forceOption));
     if (added.status == pool::Outcome::WouldSkip)
         return c.fail(added.message + QStringLiteral("号库未作任何改动（--force 仍然添加）。"));
-    return tellBetNotices(c, before, c.report(added, added.message));
+    const int reported = c.report(added, added.message);
+    if (reported == 0)
+        tellDrawnBets(c, added);
+    return reported;
 }
 
 int removeLastCommand(Context& c, const QStringList& args) {
@@ -89,7 +93,7 @@ int exportCommand(Context& c, const QStringList& args) {
     const auto texts = c.readPool(&status);
     if (!texts)
         return status;
-    const QByteArray csv = pool::exportCsv(*texts, c.game);
+    const QByteArray csv = pool::exportCsv(*texts);
     if (args[0] == QLatin1String("-")) {
         // Every write, the flush and the close are checked: a full disk
         // or a closed pipe is a failure, not an export.
@@ -117,10 +121,9 @@ int importCommand(Context& c, const QStringList& arguments) {
     if (!understood || parser.positionalArguments().size() != (builtin ? 0 : 1))
         return c.usage(QStringLiteral("import 只接受一个文件名（或 -）或 --builtin，以及 --force"));
     const bool force = parser.isSet(forceOption);
-    const auto before = periodsBeforeChange(c);
     pool::Outcome imported;
     if (builtin) {
-        imported = pool::importBuiltin(c.game, c.site, force);
+        imported = pool::importBuiltin(c.site, force);
     } else {
         const QString name = parser.positionalArguments()[0];
         const bool standardInput = name == QLatin1String("-");
@@ -134,11 +137,13 @@ int importCommand(Context& c, const QStringList& arguments) {
                      ? QStringLiteral("（") + systemErrorText(input.error) + QStringLiteral("）")
                      : QStringLiteral("（文件不存在）")) +
                 QStringLiteral("，号库未作任何改动。"));
-        imported = pool::importCsvFile(c.game, c.site, input.bytes, c.now, force);
+        imported = pool::importCsvFile(c.site, input.bytes, c.now, force);
     }
-    return tellBetNotices(c, before,
-                          reportReplacement(c, QStringLiteral("import"), imported,
-                                            QStringLiteral("已导入%1期号码").arg(imported.draws)));
+    const int reported = reportReplacement(c, QStringLiteral("import"), imported,
+                                           QStringLiteral("已导入%1期号码").arg(imported.draws));
+    if (reported == 0)
+        tellDrawnBets(c, imported);
+    return reported;
 }
 
 int restoreCommand(Context& c, const QStringList& args) {
@@ -165,18 +170,19 @@ int fetchCommand(Context& c, const QStringList& args) {
         return c.usage(QStringLiteral("fetch 只用于七星彩旧规则（classic）的年度页面"));
     const Text service =
         parser.isSet(serviceOption) ? baseAddress(parser.value(serviceOption)) : resultsService();
-    const auto before = periodsBeforeChange(c);
     const pool::Outcome fetched = pool::fetchPool(
-        c.game, c.site, service, yearOf(currentTime()),
+        c.site, service, yearOf(currentTime()),
         [](const Text& address) { return fetchUrl(address); },
         [&](const pool::PageWalk& w) {
-            const store::DrawRecord draw = pool::drawJustRead(w);
+            const DrawRecord draw = pool::drawJustRead(w);
             c.out << pool::listRowText(draw.period, draw.digits, c.game) << '\n';
             c.out.flush();
         },
         c.now, parser.isSet(forceOption));
-    return tellBetNotices(c, before,
-                          reportReplacement(c, QStringLiteral("fetch"), fetched, fetched.message));
+    const int reported = reportReplacement(c, QStringLiteral("fetch"), fetched, fetched.message);
+    if (reported == 0)
+        tellDrawnBets(c, fetched);
+    return reported;
 }
 
 int updateCommand(Context& c, const QStringList& args) {
@@ -192,19 +198,71 @@ int updateCommand(Context& c, const QStringList& args) {
         pool::sourcesFor(parser.value(sourceOption), baseAddress(parser.value(baseOption)));
     if (!sources)
         return c.usage(QStringLiteral("--source 取 official、500 或 all"));
-    const auto before = periodsBeforeChange(c);
     const pool::Outcome updated = pool::updatePool(
-        c.game, c.site, *sources,
+        c.site, *sources,
         [](const Text& address, const FetchLimits& limits) { return fetchAnswer(address, limits); },
         c.now);
     for (const QString& note : updated.notes)
         c.err << "zanvelo-cli: " << printable(note) << '\n';
     if (!updated.ok())
         return c.fail(updated.message);
-    for (const store::DrawRecord& draw : updated.added)
+    for (const DrawRecord& draw : updated.added)
         c.out << pool::listRowText(draw.period, draw.digits, c.game) << '\n';
     c.out << updated.message << '\n';
-    return tellBetNotices(c, before, 0);
+    tellDrawnBets(c, updated);
+    return 0;
+}
+
+} // namespace
+
+QList<Command> poolCommands() {
+    return {
+        {QStringLiteral("list"),
+         QStringLiteral(
+             "  list [--dates]          号库中的号码，最新的在前（--dates：并列出开奖日期）\n"),
+         false, listCommand},
+        {QStringLiteral("add"),
+         QStringLiteral(
+             "  add 期号 号码 [--force] 把一期号码加入号库（5位期号；号码：classic 7位，\n"
+             "                          new 6位前区号码和后区号码，pl3 3位，pl5 5位）：比号库\n"
+             "                          最新一期新的加在最后，号库中间缺少的一期补在它的位置；\n"
+             "                          号库已有的期号、比最早一期早的期号、还没有开奖的期号都\n"
+             "                          不接受；会跳过日历上的若干期时，须加 --force\n"),
+         true, addCommand},
+        {QStringLiteral("remove-last"),
+         QStringLiteral("  remove-last             删除最新的一期\n"), false, removeLastCommand},
+        {QStringLiteral("fetch"),
+         QStringLiteral("  fetch [--service 地址] [--force]\n"
+                        "                          从开奖服务重建号库（只用于 classic）\n"),
+         true, fetchCommand},
+        {QStringLiteral("export"),
+         QStringLiteral(
+             "  export 文件             把号库写成 CSV（期号,号码；new：期号,前区,后区；从早到\n"
+             "                          晚）；文件为 - 时写到标准输出\n"),
+         false, exportCommand},
+        {QStringLiteral("import"),
+         QStringLiteral(
+             "  import 文件 [--force]   用这样的 CSV 文件替换号库（可以没有标题行），先整个检查，\n"
+             "                          没有问题才写入；文件为 - 时读标准输入\n"
+             "  import --builtin [--force]\n"
+             "                          用程序内置的全部开奖号码替换号库（classic 自04101期，\n"
+             "                          new 自20100期，pl3、pl5 自04001期）\n"),
+         true, importCommand},
+        {QStringLiteral("update"),
+         QStringLiteral(
+             "  update [--source official|500|all] [--base 地址]\n"
+             "                          从公开的开奖来源补上号库缺少的号码：比最新一期新的，以及\n"
+             "                          号库中间缺少的（all：两个来源互相核对），每一期都先检查\n"
+             "                          再保存；--base 替换来源的基本地址（号库为空时取来源列出\n"
+             "                          的全部号码）；最多用60秒\n"),
+         true, updateCommand},
+        {QStringLiteral("restore"),
+         QStringLiteral(
+             "  restore [--force]       恢复上一次 fetch、import 或 repair 替换掉的号库（备份，\n"
+             "                          N.dll.prev）；被替换的号库成为新的备份\n"
+             "                          fetch、import 和 restore 会让号库变少时，须加 --force\n"),
+         true, restoreCommand},
+    };
 }
 
 } // namespace zv::cli

@@ -96,6 +96,8 @@ QList<QCommandLineOption> filterOptions() {
     return options;
 }
 
+namespace {
+
 int slipCommand(Context& c, const QStringList& args) {
     QCommandLineParser parser;
     const QCommandLineOption pick(QStringLiteral("pick"), QString(), QStringLiteral("SETS"));
@@ -144,10 +146,10 @@ int slipCommand(Context& c, const QStringList& args) {
         const auto texts = c.readPool(&status, store::AllStoreFiles);
         if (!texts)
             return status;
-        if (!store::drawPeriods(*texts).isEmpty())
-            s.newest = store::lastDraw(*texts).digits;
+        if (!texts->isEmpty())
+            s.newest = texts->newest().digits;
         if (ks) {
-            const engine::Recommendation r = engine::recommend(*texts, c.game);
+            const engine::Recommendation r = engine::recommend(*texts);
             if (r.positions.isEmpty())
                 return c.shortPool(QStringLiteral("zanvelo-cli: ") + engine::shortPoolMessage(),
                                    *texts, 1);
@@ -172,6 +174,41 @@ int slipCommand(Context& c, const QStringList& args) {
     else
         c.out << report::slipText(s, full, count, tickets);
     return 0;
+}
+
+} // namespace
+
+QList<Command> slipCommands() {
+    return {
+        {QStringLiteral("slip"),
+         QStringLiteral(
+             "  slip (--pick 选号 | --from-recommendation K[,K...]) [--play 玩法] [过滤条件]\n"
+             "       [--count] [--json] [--out 文件]\n"
+             "                          选号方案：复式与缩水。直选的选号为每位的数字，用 / 分开\n"
+             "                          （“0358”，“3,10,12”，* 为全部；new "
+             "的后区号码一律用逗号），\n"
+             "                          或推荐号码每位的前 K 个；排列3的其他玩法见 --play。\n"
+             "                          先输出“复式 F 注，缩水后 M 注，投入 C 元”，再输出各注号码\n"
+             "                          （--count 不输出号码；--out "
+             "写到文件，文件先写明彩种和玩法）\n"
+             "  玩法（--play，排列3）：direct（直选，默认）、direct-sum（直选和值，如 13 或 "
+             "9,10）、\n"
+             "                          combo（直选组合，3至10个数字）、group（组选，如 112）、\n"
+             "                          "
+             "group3（组选3，2至10个数字）、group6（组选6，3至10个数字，\n"
+             "                          或胆拖 1+2345）、group-sum（组选和值）\n"
+             "  过滤条件（缩水，看前区数字；组选看它的3个数字）：\n"
+             "                          --sum A-B（和值）  --span A-B（跨度）  --odd "
+             "A-B（奇数个数）\n"
+             "                          --big A-B（5至9的个数）  --repeat "
+             "A-B（与最新一期同位相同的\n"
+             "                          个数，只用于直选）  --max-same N（同一数字最多 N 个）\n"
+             "                          --dan 数字[:N]（胆码：其中至少 N 个出现）  --kill "
+             "数字（杀码）\n"
+             "                          --shape z3,z6,bz（形态：组三、组六、豹子，只用于排列3）\n"
+             "                          --road A:B:C（012路的个数）  --consec yes|no（有无连号）\n"
+             "                          --sum-tail 数字（和尾）\n"),
+         false, slipCommand}};
 }
 
 } // namespace zv::cli

@@ -53,8 +53,6 @@ QString allFiles(const store::StoreSite& site) {
     return QString::fromUtf8(words[site.files]) + QStringLiteral("个文件");
 }
 
-} // namespace
-
 int checkCommand(Context& c, const QStringList& args) {
     if (!args.isEmpty())
         return c.usage(QStringLiteral("check 不接受参数"));
@@ -133,31 +131,46 @@ int repairCommand(Context& c, const QStringList& args) {
         c.out << allFiles(c.site) << QStringLiteral("一致：%1期，不需要修复\n").arg(check.draws[0]);
         return 0;
     }
-    store::StoreTexts before;
-    unsigned missing = 0;
-    if (const auto result = store::repairStore(c.site, &before, &missing);
+    store::RepairReport report;
+    if (const auto result = store::repairStore(c.site, &report);
         result != store::UpdateResult::Written)
         return c.fail(store::updateErrorMessage(result));
-    const store::StoreTexts after = store::trimmedToCommonDraws(before, missing);
+    bool missing = false;
     for (int file = 0; file < c.site.files; ++file) {
         const QString name = c.site.fileName(file);
-        if (store::inMask(missing, file)) {
+        const store::RepairedFile& r = report[size_t(file)];
+        if (r.missing) {
+            missing = true;
             c.out << name << QStringLiteral("：缺少，保持原样\n");
             continue;
         }
-        const Text& old = before[size_t(file)];
-        const Text dropped = old.mid(after[size_t(file)].size());
-        c.out << name
-              << QStringLiteral("：保留%1期，去掉%2期")
-                     .arg(store::drawsIn(file, after[size_t(file)]))
-                     .arg(store::drawsIn(file, dropped))
-              << (dropped.isEmpty() ? QString() : QStringLiteral("：") + fromGbk(dropped)) << '\n';
+        c.out << name << QStringLiteral("：保留%1期，去掉%2期").arg(r.kept).arg(r.dropped)
+              << (r.droppedText.isEmpty() ? QString()
+                                          : QStringLiteral("：") + fromGbk(r.droppedText))
+              << '\n';
     }
     c.out << QStringLiteral("原来的号库保留为备份（zanvelo-cli restore 可以恢复）；号库现有%1期\n")
-                 .arg(textLength(after[1]));
-    if (missing != 0)
+                 .arg(report[1].kept);
+    if (missing)
         return c.fail(QStringLiteral("缺少的文件无法补出：请恢复备份或重新导入号库"));
     return 0;
+}
+
+} // namespace
+
+QList<Command> storeCommands() {
+    return {
+        {QStringLiteral("check"),
+         QStringLiteral(
+             "  check                   每个号库文件的状态，以及它们是否一致（不一致或有文件\n"
+             "                          无法读取时退出状态为 1）；days.csv 中不合日历的行也列出\n"),
+         false, checkCommand},
+        {QStringLiteral("repair"),
+         QStringLiteral(
+             "  repair                  把号库文件截到它们都有的号码，原号库保留为备份；有文件\n"
+             "                          无法读取时拒绝（状态 1）\n"),
+         false, repairCommand},
+    };
 }
 
 } // namespace zv::cli

@@ -205,20 +205,6 @@ QString saveFileWhole(const QString& path, const Bytes& bytes) {
     return {};
 }
 
-Bytes readFile(const QString& path) {
-    return readFileContent(path).bytes;
-}
-
-int writeFile(const QString& path, const Bytes& bytes) {
-    if (path.isEmpty())
-        return 0;
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return 0;
-    const bool written = file.write(bytes) == bytes.size();
-    return written && file.flush() ? 1 : 0;
-}
-
 namespace {
 
 struct HeldLock {

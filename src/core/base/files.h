@@ -59,10 +59,6 @@ bool makeFolder(const QString& path);
 // leads nowhere).
 bool pathTaken(const QString& path);
 
-// The whole file; empty when it is missing or cannot be read.
-Bytes readFile(const QString& path);
-// Creates or truncates the file and writes the bytes; 1 on success, else 0.
-int writeFile(const QString& path, const Bytes& bytes);
 // 1 when the file was deleted, else 0.
 int deleteFile(const QString& path);
 

@@ -117,10 +117,6 @@ Text bytesToText(const Bytes& bytes) {
     return zero < 0 ? bytes : bytes.left(zero);
 }
 
-Bytes toBytes(const Text& text) {
-    return text;
-}
-
 int toInt(const Text& text) {
     const Text t = mapFullWidth(text);
     qsizetype i = skipSpace(t);

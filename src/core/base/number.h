@@ -17,7 +17,6 @@ Text toText(float value);
 Text toText(double value);
 // The bytes of a byte string up to its first zero byte.
 Text bytesToText(const Bytes& bytes);
-Bytes toBytes(const Text& text);
 
 // Reads the leading integer of a text (after mapping full-width forms); 0 when none.
 int toInt(const Text& text);

@@ -103,8 +103,8 @@ int periodNumber(const Text& period) {
 
 } // namespace
 
-DrawsByPeriod::DrawsByPeriod(const store::StoreTexts& texts) : m_index(100000, -1) {
-    store::walkDraws(texts, [&](const Text& period, const Text& digits) {
+DrawsByPeriod::DrawsByPeriod(const History& history) : m_index(100000, -1) {
+    history.walkNewestFirst([&](const Text& period, const Text& digits) {
         const int n = periodNumber(period);
         if (n >= 0 && m_index[size_t(n)] < 0) { // the newest of a period written twice
             m_index[size_t(n)] = int(m_draws.size());
@@ -118,11 +118,12 @@ const Text* DrawsByPeriod::find(const Text& period) const {
     return n < 0 || m_index[size_t(n)] < 0 ? nullptr : &m_draws[m_index[size_t(n)]];
 }
 
-Check checkBook(Book book, Game game, const store::StoreTexts& texts) {
+Check checkBook(Book book, const History& history) {
     Check check;
+    const Game game = history.game();
     check.game = game;
     check.book = std::move(book);
-    const DrawsByPeriod draws(texts);
+    const DrawsByPeriod draws(history);
     const GameRules& rules = rulesOf(game);
     const Text noDraw;
     const double perTicket = chanceWinningsPerTicket(game);
@@ -200,26 +201,25 @@ NetLine netLine(const Check& check) {
     }
     return line;
 }
-Check newlyDrawn(const store::StoreSite& site, Game game, const QList<Text>& before,
-                 const QList<Text>& after, const store::StoreTexts& texts) {
+Check newlyDrawn(const store::StoreSite& site, const QList<int>& before, const History& after) {
     Check check;
-    check.game = game;
+    check.game = after.game();
     if (!QFile::exists(bookPath(site)))
         return check;
-    const QSet<Text> known(before.begin(), before.end());
+    const QSet<int> known(before.begin(), before.end());
     QSet<Text> fresh;
-    for (const Text& period : after)
+    for (const int period : after.periods())
         if (!known.contains(period))
-            fresh.insert(period);
+            fresh.insert(periodText(after.game(), period));
     if (fresh.isEmpty())
         return check;
-    BookRead read = readBook(site, game);
+    BookRead read = readBook(site, after.game());
     if (!read.ok())
         return check;
     read.book.bets.removeIf([&](const Bet& bet) { return !fresh.contains(bet.period); });
     if (read.book.bets.isEmpty())
         return check;
-    return checkBook(std::move(read.book), game, texts);
+    return checkBook(std::move(read.book), after);
 }
 
 BookChange setAmount(const store::StoreSite& site, Game game, int id, long long amount) {
@@ -238,7 +238,7 @@ BookChange setAmount(const store::StoreSite& site, Game game, int id, long long 
         failed.message = store::readErrorMessage(pool);
         return failed;
     }
-    const DrawsByPeriod draws(pool.texts);
+    const DrawsByPeriod draws(pool.history);
     return changeBook(site, game, [&](Book& b) {
         for (Bet& bet : b.bets) {
             if (bet.id != id)

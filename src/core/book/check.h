@@ -39,7 +39,7 @@ BookChange setAmount(const store::StoreSite& site, Game game, int id, long long 
 // 100,000 bets looks each one up).
 class DrawsByPeriod {
 public:
-    explicit DrawsByPeriod(const store::StoreTexts& texts);
+    explicit DrawsByPeriod(const History& history);
     // The draw of a period, or nullptr.
     const Text* find(const Text& period) const;
 
@@ -67,7 +67,8 @@ struct Check {
     QList<double> chances;    // by the book's bets: what chance gives for them
     Totals totals;
 };
-Check checkBook(Book book, Game game, const store::StoreTexts& texts);
+// (The book's game is the pool's.)
+Check checkBook(Book book, const History& history);
 
 // The cumulative net (winnings and amounts minus stake) over the drawn bets
 // in their order, and what chance gives for the same tickets.
@@ -77,10 +78,9 @@ struct NetLine {
 };
 NetLine netLine(const Check& check);
 
-// The bets of the periods the pool holds now (`after`, of its texts) that
-// were not among `before`, checked: what a change of the pool brought. An
-// empty check where there is no book, or it cannot be read.
-Check newlyDrawn(const store::StoreSite& site, Game game, const QList<Text>& before,
-                 const QList<Text>& after, const store::StoreTexts& texts);
+// The bets of the periods the pool holds now (`after`) that were not among
+// `before`, checked: what a change of the pool brought. An empty check where
+// there is no book, or it cannot be read.
+Check newlyDrawn(const store::StoreSite& site, const QList<int>& before, const History& after);
 
 } // namespace zv::book

@@ -85,9 +85,10 @@ void replayPosition(const Text& whole, int n, int alphabet, std::vector<Position
 
 } // namespace
 
-Replay replay(const store::StoreTexts& texts, Game game, const BacktestProgress& progress) {
+Replay replay(const History& history, const BacktestProgress& progress) {
     Replay r;
-    const int n = textLength(texts[1]);
+    const Game game = history.game();
+    const int n = history.size();
     if (n < MinimumBacktestPool)
         return r;
     const int positions = rulesOf(game).positions;
@@ -103,7 +104,7 @@ Replay replay(const store::StoreTexts& texts, Game game, const BacktestProgress&
         std::vector<std::thread> helpers;
         auto one = [&](int p, const std::function<bool(int)>& afterTarget) {
             r.steps[size_t(p)].resize(size_t(targets));
-            replayPosition(texts[size_t(p + 1)], n, positionAlphabet(game, p + 1),
+            replayPosition(history.column(p + 1), n, positionAlphabet(game, p + 1),
                            r.steps[size_t(p)], done[size_t(p)], limit, afterTarget);
         };
         for (int p = 1; p < positions; ++p)
@@ -125,15 +126,16 @@ Replay replay(const store::StoreTexts& texts, Game game, const BacktestProgress&
     return r;
 }
 
-Backtest backtest(const store::StoreTexts& texts, Game game, const BacktestProgress& progress) {
+Backtest backtest(const History& history, const BacktestProgress& progress) {
     Backtest b;
+    const Game game = history.game();
     b.game = game;
-    const int n = textLength(texts[1]);
+    const int n = history.size();
     b.poolSize = n;
     if (n < MinimumBacktestPool)
         return b;
     const int positions = rulesOf(game).positions;
-    const Replay r = replay(texts, game, progress);
+    const Replay r = replay(history, progress);
     const int reached = r.targets;
     const auto& steps = r.steps;
 

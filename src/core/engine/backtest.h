@@ -1,11 +1,11 @@
 // An honest walk-forward backtest of the recommendation itself, each figure
-// beside what pure chance gives. A plain function from the store texts.
+// beside what pure chance gives. A plain function of the pool.
 #pragma once
 
 #include "core/base/text.h"
 #include "core/engine/analysis.h"
 #include "core/game/game.h"
-#include "core/store/historystore.h"
+#include "core/game/history.h"
 
 #include <QList>
 #include <QString>
@@ -28,8 +28,8 @@ struct PositionFigures {
 };
 // Every target draw t = 31 ... N predicted from its first t - 1 draws, as
 // zanvelo-cli recommend would for a pool of only those; the ticket of each
-// target is its seven leads (six front leads and the back number's in the new
-// game), and its prize that of the game's rules.
+// target is the lead of each of its game's positions (the back number's among
+// them in the new game), and its prize that of the game's rules.
 struct Backtest {
     Game game = Game::Classic;
     int poolSize = 0;
@@ -39,8 +39,8 @@ struct Backtest {
     int stake = 0;               // 2 yuan a ticket
     long long fixedWinnings = 0; // 三等奖 to 六等奖 (fixedPrize)
     double chanceFixedWinnings = 0;
-    // After each target, oldest first: the lead hits of all seven positions so
-    // far, and what chance gives for as many leads (1/A each).
+    // After each target, oldest first: the lead hits of all the game's
+    // positions so far, and what chance gives for as many leads (1/A each).
     QList<int> leadHitsSoFar;
     QList<double> leadChanceSoFar;
 };
@@ -49,7 +49,7 @@ inline constexpr int MinimumBacktestPool = 31;
 // targets done and may stop the replay by returning false; the figures are
 // then those of the targets done.
 using BacktestProgress = std::function<bool(int done)>;
-Backtest backtest(const store::StoreTexts& texts, Game game, const BacktestProgress& progress = {});
+Backtest backtest(const History& history, const BacktestProgress& progress = {});
 QString shortBacktestPoolMessage(); // 号库不足：历史回测需要至少三十一期的号码。
 
 // What one position's analysis gave for one target of the replay.
@@ -69,7 +69,7 @@ struct Replay {
     int targets = 0;
     std::vector<std::vector<PositionStep>> steps;
 };
-Replay replay(const store::StoreTexts& texts, Game game, const BacktestProgress& progress = {});
+Replay replay(const History& history, const BacktestProgress& progress = {});
 // What hits at the chance line mean, in one sentence.
 QString noEdgeSentence();
 

@@ -4,13 +4,14 @@
 
 namespace zv::engine {
 
-OmissionTable omissionTable(const store::StoreTexts& texts, Game game) {
+OmissionTable omissionTable(const History& history) {
     OmissionTable table;
+    const Game game = history.game();
     table.game = game;
-    const int n = textLength(texts[1]);
+    const int n = history.size();
     table.poolSize = n;
     for (int p = 0; p < rulesOf(game).positions; ++p) {
-        const Text& text = texts[size_t(p + 1)];
+        const Text& text = history.column(p + 1);
         const int alphabet = positionAlphabet(game, p + 1);
         std::array<int, MaxAlphabet> last{}; // 1-based draw of the last occurrence, 0 for none
         auto& digits = table.positions[size_t(p)];

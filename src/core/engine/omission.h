@@ -1,11 +1,11 @@
 // The omission (遗漏) of each value of each position, and the rows of the
-// trend chart (走势图). Plain functions from the store texts.
+// trend chart (走势图). Plain functions of the pool.
 #pragma once
 
 #include "core/base/text.h"
 #include "core/engine/analysis.h"
 #include "core/game/game.h"
-#include "core/store/historystore.h"
+#include "core/game/history.h"
 
 #include <QList>
 #include <array>
@@ -28,7 +28,7 @@ struct OmissionTable {
     int poolSize = 0;
     std::array<std::array<Omission, MaxAlphabet>, 7> positions{};
 };
-OmissionTable omissionTable(const store::StoreTexts& texts, Game game);
+OmissionTable omissionTable(const History& history);
 
 // The rows of the trend chart (走势图) of one position text, oldest draw
 // first: the value drawn and, per value, its omission at that draw (the draws

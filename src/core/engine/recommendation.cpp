@@ -24,14 +24,15 @@ Text randomNumber(Game game) {
     return values;
 }
 
-Recommendation recommend(const store::StoreTexts& texts, Game game) {
+Recommendation recommend(const History& history) {
     Recommendation r;
+    const Game game = history.game();
     r.game = game;
-    r.poolSize = textLength(texts[1]);
+    r.poolSize = history.size();
     if (r.poolSize >= MinimumPool) {
         for (int p = 1; p <= rulesOf(game).positions; ++p) {
             r.positions.append(
-                analysePosition(texts[size_t(p)], r.poolSize, positionAlphabet(game, p)));
+                analysePosition(history.column(p), r.poolSize, positionAlphabet(game, p)));
             r.recommended += textLeft(r.positions.last().selection.selectedText, 1);
         }
     }

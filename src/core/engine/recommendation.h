@@ -1,10 +1,10 @@
-// The recommendation of a whole pool: seven analysed positions, the
-// recommended number and a random one. Shared by the window and zanvelo-cli.
+// The recommendation of a whole pool: each of its game's positions analysed,
+// the recommended number and a random one. Shared by the window and zanvelo-cli.
 #pragma once
 
 #include "core/engine/analysis.h"
 #include "core/game/game.h"
-#include "core/store/historystore.h"
+#include "core/game/history.h"
 
 #include <QList>
 
@@ -14,8 +14,9 @@ QString shortPoolMessage(); // 号库不足：请按先后顺序依次存入最�
 QString shortPoolCaption(); // 无法荐号：
 const char* colourName(CellColour colour);
 
-// Seeds the generator from the tick count and draws seven values: digits 0
-// to 9, and for the new game a back number 0 to 14 (as its character).
+// Seeds the generator from the tick count and draws a value for each of the
+// game's positions: digits 0 to 9, and for the new game a back number 0 to 14
+// (as its character).
 Text randomNumber(Game game);
 
 struct Recommendation {
@@ -25,9 +26,9 @@ struct Recommendation {
     Text recommended;                  // the first character of each position's selection
     Text random;
 };
-// The whole recommendation from the store texts (index 1..7 the positions),
-// each position analysed over its game's values.
-Recommendation recommend(const store::StoreTexts& texts, Game game);
+// The whole recommendation from the pool, each position analysed over its
+// game's values.
+Recommendation recommend(const History& history);
 
 // A result text as the window and the table show it: digits as they are
 // (2568904); the values of the back number (A = 15) as numbers separated by

@@ -1,7 +1,5 @@
 #include "core/engine/ticket.h"
 
-#include "core/pool/draws.h"
-
 namespace zv::engine {
 
 TicketEntry parseTicket(const Text& typed, Game game, Bet bet) {
@@ -14,7 +12,7 @@ TicketEntry parseTicket(const Text& typed, Game game, Bet bet) {
     const ParsedNumber number = parseNumber(typed, game);
     if (number.problem == NumberProblem::LeadingZero ||
         number.problem == NumberProblem::BackTooLarge) {
-        entry.error = pool::numberErrorMessage(number.problem, game);
+        entry.error = numberErrorMessage(number.problem, game);
         return entry;
     }
     if (number.problem != NumberProblem::None) {
@@ -37,22 +35,23 @@ TicketEntry parseTicket(const Text& typed, Game game, Bet bet) {
     return entry;
 }
 
-TicketCheck checkTicket(const store::StoreTexts& texts, const Text& ticket, Game game, Bet bet) {
+TicketCheck checkTicket(const History& history, const Text& ticket, Bet bet) {
     TicketCheck check;
+    const Game game = history.game();
     check.game = game;
     check.bet = bet;
     check.ticket = ticket;
     check.ranks = betRanks(game, bet, ticket);
     check.prizes.resize(check.ranks.size());
     const int positions = rulesOf(game).positions;
-    const int n = textLength(texts[1]);
+    const int n = history.size();
     check.draws = n;
     const std::array<char, 7> mine = ticketOf(ticket);
-    const QList<Text> periods = store::drawPeriods(texts);
+    const QList<Text> periods = history.periodTexts();
     for (int i = 0; i < n; ++i) {
         std::array<char, 7> drawn{};
         for (int p = 0; p < positions; ++p) {
-            const Text& position = texts[size_t(p + 1)];
+            const Text& position = history.column(p + 1);
             drawn[size_t(p)] = i < position.size() ? position[i] : '\0';
         }
         const int rank = ticketPrize(mine, drawn, game, bet);

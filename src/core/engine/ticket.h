@@ -1,11 +1,11 @@
 // The ticket check (对奖): what a ticket would have won against every draw of
-// the pool, beside what chance gives. A plain function from the store texts.
+// the pool, beside what chance gives. A plain function of the pool.
 #pragma once
 
 #include "core/base/text.h"
 #include "core/game/game.h"
+#include "core/game/history.h"
 #include "core/game/prizes.h"
-#include "core/store/historystore.h"
 
 #include <QList>
 #include <QString>
@@ -41,6 +41,5 @@ struct TicketEntry {
     QString error;
 };
 TicketEntry parseTicket(const Text& typed, Game game, Bet bet);
-TicketCheck checkTicket(const store::StoreTexts& texts, const Text& ticket, Game game,
-                        Bet bet = Bet::Straight);
+TicketCheck checkTicket(const History& history, const Text& ticket, Bet bet = Bet::Straight);
 } // namespace zv::engine

@@ -180,6 +180,34 @@ int periodYear(Game, int period) {
     return 2000 + period / 1000;
 }
 
+int periodWidth(Game game) {
+    return rulesOf(game).periodDigits;
+}
+
+Text periodText(Game game, int period) {
+    return QByteArray::number(period).rightJustified(periodWidth(game), '0');
+}
+
+QString entryErrorMessage() {
+    return QStringLiteral("期数或号码输入不正确：请检查后重试！");
+}
+
+QString numberErrorMessage(NumberProblem problem, Game game) {
+    // (Only a number with a back number has the problems of one.)
+    switch (problem) {
+    case NumberProblem::LeadingZero:
+        return QStringLiteral(
+            "后区号码不正确：两位数的后区号码不以0开头（05请输入5）。请检查后重试！");
+    case NumberProblem::BackTooLarge:
+        return QStringLiteral("后区号码不正确：后区号码为0至14。请检查后重试！");
+    case NumberProblem::None:
+    case NumberProblem::Shape:
+        break;
+    }
+    const char* form = rulesOf(game).entryError;
+    return form ? QString::fromUtf8(form) : entryErrorMessage();
+}
+
 bool periodBelongsTo(Game game, int period) {
     const GameRules& rules = rulesOf(game);
     return period >= rules.firstPeriod && period <= rules.lastPeriod;

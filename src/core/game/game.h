@@ -89,6 +89,8 @@ struct GameRules {
     // resource of the known day of each period (period,date lines).
     int drawDays;
     const char* dayTable;
+    // The digits of a period: the year's two and the draw of the year's three.
+    int periodDigits = 5;
 };
 
 // The row of a game; every game, in the order of the menu.
@@ -115,6 +117,11 @@ struct ParsedNumber {
     NumberProblem problem = NumberProblem::None;
 };
 ParsedNumber parseNumber(const Text& typed, Game game);
+// The message of a number refused for that problem (Shape for a bad period,
+// or a number not of the game's form).
+QString numberErrorMessage(NumberProblem problem, Game game);
+// 期数或号码输入不正确：请检查后重试！ (the entry's own sentence).
+QString entryErrorMessage();
 // The longest number a player types for the game (7, or 8 with a two-digit
 // back number).
 int longestTypedNumber(Game game);
@@ -143,6 +150,10 @@ bool isRecordOf(Game game, const Text& period, const Text& codes);
 
 // The year of a period (YYNNN: 2000 + YY).
 int periodYear(Game game, int period);
+// The digits a period of the game is written with (5: YYNNN), and a period
+// as the game writes it.
+int periodWidth(Game game);
+Text periodText(Game game, int period);
 
 // Whether a period lies in the game's range (the classic game ends with
 // 20099, the new one starts with 20100).

@@ -1,8 +1,13 @@
 #include "core/pool/actions.h"
 
+#include "core/base/files.h"
 #include "core/pool/csv.h"
 #include "core/pool/draws.h"
 #include "core/store/messages.h"
+
+#include <QFileInfo>
+#include <QSet>
+#include <optional>
 
 namespace zv::pool {
 
@@ -23,49 +28,100 @@ Outcome written(const store::UpdateResult& result, const QString& done) {
     return outcome(Outcome::Done, done);
 }
 
-// The draws the pool holds, for the check before a replacement; nullopt
-// (with the outcome) when another program holds the store.
-std::optional<int> poolDrawsBeforeReplacement(const store::StoreSite& site, Outcome* busy) {
-    const store::PoolRead current = store::readPool(site, 1U << 1);
+// The folder's lock for the whole of an action, where the folder is there
+// (the first change makes it): what the action reads and writes under it
+// takes no lock of its own.
+class ActionLock {
+public:
+    explicit ActionLock(const store::StoreSite& site) {
+        if (site.valid() && QFileInfo(site.dir).isDir())
+            m_lock.emplace(site.dir, true);
+    }
+    bool busy() const { return m_lock && m_lock->busy(); }
+
+private:
+    std::optional<FolderLock> m_lock;
+};
+
+Outcome busyOutcome() {
+    return outcome(Outcome::Failed, store::busyMessage());
+}
+
+// What a change did to the pool, and what the bets of the draws it brought
+// won; the outcome's counts.
+void tellChange(Outcome& o, const store::StoreSite& site, const History& before,
+                const History& after) {
+    o.poolDraws = before.size();
+    o.draws = after.size();
+    const QList<int> held = before.periods();
+    const QList<int> now = after.periods();
+    const QSet<int> were(held.cbegin(), held.cend());
+    const QSet<int> are(now.cbegin(), now.cend());
+    o.added.clear();
+    for (int i = 0; i < after.size(); ++i)
+        if (i < now.size() && !were.contains(now[i]))
+            o.added.append(after.draw(i));
+    for (const int period : held)
+        if (!are.contains(period))
+            o.removed.append(period);
+    if (!o.added.isEmpty())
+        o.drawn = book::newlyDrawn(site, held, after);
+}
+
+// The pool as it is, for the check before a replacement; nullopt (with the
+// outcome) when another program holds the store. A pool that cannot be read
+// counts as empty: the replacement keeps its files as the backup set.
+std::optional<History> poolBeforeReplacement(const store::StoreSite& site, Outcome* busy) {
+    const store::PoolRead current = store::readPool(site);
     if (current.status == store::PoolRead::Busy) {
-        *busy = outcome(Outcome::Failed, store::busyMessage());
+        *busy = busyOutcome();
         return std::nullopt;
     }
-    // A pool that cannot be read counts as empty: the replacement keeps its
-    // files as the backup set.
-    return textLength(current.texts[1]);
+    return current.ok() ? current.history : History(site.game);
 }
 
 // A replacement of the pool by one of `draws` draws, which `replace` writes
 // (its outcome with its message): unless forced, not written when it would
 // leave fewer draws than the pool holds (WouldShrink, with `replace` as the
-// forced step).
+// forced step). The pool before and after are told in the outcome.
 Outcome replacement(const store::StoreSite& site, int draws, bool force,
                     const std::function<Outcome()>& replace) {
+    const ActionLock lock(site);
+    if (lock.busy())
+        return busyOutcome();
     Outcome o;
-    const std::optional<int> poolDraws = poolDrawsBeforeReplacement(site, &o);
-    if (!poolDraws)
+    const std::optional<History> before = poolBeforeReplacement(site, &o);
+    if (!before)
         return o;
-    const int before = *poolDraws;
-    auto counted = [replace, draws, before] {
+    auto counted = [site, replace, before = *before] {
+        const ActionLock again(site); // (taken anew only when the player was asked)
         Outcome done = replace();
-        done.draws = draws;
-        done.poolDraws = before;
+        const store::PoolRead after = store::readPool(site);
+        if (done.ok() && after.ok())
+            tellChange(done, site, before, after.history);
+        done.poolDraws = before.size();
         return done;
     };
-    if (force || draws >= before)
-        return counted();
+    if (force || draws >= before->size()) {
+        Outcome done = counted();
+        done.draws = draws;
+        return done;
+    }
     o.status = Outcome::WouldShrink;
     o.draws = draws;
-    o.poolDraws = before;
-    o.forced = counted;
+    o.poolDraws = before->size();
+    o.forced = [counted, draws] {
+        Outcome done = counted();
+        done.draws = draws;
+        return done;
+    };
     return o;
 }
 
-// The whole pool replaced by the texts, with the message of its success.
-std::function<Outcome()> writingPool(const store::StoreSite& site, const store::StoreTexts& texts,
+// The whole pool replaced, with the message of its success.
+std::function<Outcome()> writingPool(const store::StoreSite& site, const History& history,
                                      const QString& done) {
-    return [site, texts, done] { return written(store::writeStoreTexts(site, texts), done); };
+    return [site, history, done] { return written(store::writePool(site, history), done); };
 }
 
 QString importedMessage(int draws) {
@@ -74,95 +130,116 @@ QString importedMessage(int draws) {
 
 } // namespace
 
-Outcome addDraw(Game game, const store::StoreSite& site, const Text& period, const Text& number,
+Outcome addDraw(const store::StoreSite& site, const Text& period, const Text& number,
                 const QDateTime& now, bool force) {
+    const Game game = site.game;
     const Entry entry = parseEntry(period, number, game);
     if (!entry.error.isEmpty())
         return outcome(Outcome::Refused, entry.error);
+    const ActionLock lock(site);
+    if (lock.busy())
+        return busyOutcome();
     const calendar::Calendar calendar = store::calendarOf(site);
     if (const QString refusal = calendarRefusal(calendar, period, now); !refusal.isEmpty())
         return outcome(Outcome::Refused, refusal + QStringLiteral("。号库未作任何改动。"));
     const int p = period.toInt();
     int skipped = 0;
     bool filled = false;
-    QList<store::DrawRecord> merged;
-    const store::UpdateResult result = store::updateStore(
-        site,
-        [&](const store::StoreTexts& old) {
-            return store::withDrawsMerged(old, {entry.draw}, &merged);
-        },
-        store::AllStoreFiles, store::UpdateKind::Change,
-        [&](const store::StoreTexts& old) -> QString {
-            const QList<Text> periods = store::drawPeriods(old);
-            if (periods.isEmpty())
-                return {};
-            const Text& newest = periods.last();
-            if (periods.contains(period))
-                return alreadyStoredMessage(period, newest);
-            if (p < periods.first().toInt())
-                return olderMessage(period, periods.first());
-            // A period the pool lacks between its oldest and newest goes in its place.
-            filled = p < newest.toInt();
-            skipped = force || filled ? 0 : calendar.between(newest.toInt(), p);
-            return skipped > 0 ? gapMessage(period, newest, skipped) : QString();
+    History before(game), after(game);
+    const store::UpdateResult result =
+        store::changePool(site, [&](const History& old, History& changed) -> QString {
+            before = old;
+            const QList<int> periods = old.periods();
+            if (!periods.isEmpty()) {
+                const int newest = periods.last();
+                const Text newestText = periodText(game, newest);
+                if (periods.contains(p))
+                    return alreadyStoredMessage(period, newestText);
+                if (p < periods.first())
+                    return olderMessage(period, periodText(game, periods.first()));
+                // A period the pool lacks between its oldest and newest goes in its place.
+                filled = p < newest;
+                skipped = force || filled ? 0 : calendar.between(newest, p);
+                if (skipped > 0)
+                    return gapMessage(period, newestText, skipped);
+            }
+            changed = old.withMerged({entry.draw});
+            after = changed;
+            return {};
         });
     if (result.status == store::UpdateResult::Declined) {
         Outcome o = outcome(skipped > 0 ? Outcome::WouldSkip : Outcome::Refused, result.reason);
         o.skipped = skipped;
         if (skipped > 0)
-            o.forced = [=] { return addDraw(game, site, period, number, now, true); };
+            o.forced = [=] { return addDraw(site, period, number, now, true); };
         return o;
     }
     Outcome o = written(result, filled ? filledMessage(period) : addedMessage());
     if (o.ok())
-        o.added = merged;
+        tellChange(o, site, before, after);
     return o;
 }
 
 Outcome removeLastDraw(const store::StoreSite& site) {
-    return written(store::removeLastDraw(site), removedMessage());
+    const ActionLock lock(site);
+    if (lock.busy())
+        return busyOutcome();
+    History before(site.game);
+    const store::UpdateResult result =
+        store::changePool(site, [&](const History& old, History& changed) {
+            before = old;
+            changed = old.withoutNewest();
+            return QString();
+        });
+    Outcome o = written(result, removedMessage());
+    if (o.ok())
+        tellChange(o, site, before, before.withoutNewest());
+    return o;
 }
 
-Outcome replacePool(const store::StoreSite& site, const store::StoreTexts& texts, bool force) {
-    return replacement(site, textLength(texts[1]), force, writingPool(site, texts, {}));
+Outcome replacePool(const store::StoreSite& site, const History& history, bool force) {
+    return replacement(site, history.size(), force, writingPool(site, history, {}));
 }
 
-Outcome importCsvFile(Game game, const store::StoreSite& site, const QByteArray& csv,
-                      const QDateTime& now, bool force) {
+Outcome importCsvFile(const store::StoreSite& site, const QByteArray& csv, const QDateTime& now,
+                      bool force) {
     const calendar::Calendar calendar = store::calendarOf(site);
     const CsvImport parsed = importCsv(
-        csv, game, [&](const Text& period) { return calendarRefusal(calendar, period, now); });
+        csv, site.game, [&](const Text& period) { return calendarRefusal(calendar, period, now); });
     if (parsed.badLine)
         return outcome(
             Outcome::Refused,
             QStringLiteral("第%1行：%2；号库未作任何改动").arg(parsed.badLine).arg(parsed.problem));
     const int draws = int(parsed.draws.size());
-    return replacement(site, draws, force,
-                       writingPool(site, textsOfDraws(parsed.draws), importedMessage(draws)));
+    return replacement(
+        site, draws, force,
+        writingPool(site, History::of(site.game, parsed.draws), importedMessage(draws)));
 }
 
-QList<store::DrawRecord> builtinDraws(Game game) {
+QList<DrawRecord> builtinDraws(Game game) {
     return importCsv(builtinHistory(game), game).draws;
 }
 
-Outcome importBuiltin(Game game, const store::StoreSite& site, bool force) {
-    const QList<store::DrawRecord> draws = builtinDraws(game);
+Outcome importBuiltin(const store::StoreSite& site, bool force) {
+    const QList<DrawRecord> draws = builtinDraws(site.game);
     const int count = int(draws.size());
-    return replacement(site, count, force,
-                       writingPool(site, textsOfDraws(draws), builtinLoadedMessage(count)));
+    return replacement(
+        site, count, force,
+        writingPool(site, History::of(site.game, draws), builtinLoadedMessage(count)));
 }
 
-QString fetchRefusal() {
-    return QStringLiteral(
-        "自动获取只适用于旧规则的号码：新规则的号码请用“号库 → 更新到最新一期”。");
+QString fetchRefusal(Game game) {
+    return QStringLiteral("自动获取只用于七星彩旧规则（2004–2020）的号码，它的年度页面只有这些；"
+                          "%1的号码请用“号库 → 更新到最新一期”。")
+        .arg(QString::fromUtf8(rulesOf(game).menuName));
 }
 
-Outcome fetchPool(Game game, const store::StoreSite& site, const Text& service, int year,
+Outcome fetchPool(const store::StoreSite& site, const Text& service, int year,
                   const std::function<Bytes(const Text& address)>& fetch,
                   const std::function<void(const PageWalk&)>& read, const QDateTime& now,
                   bool force) {
-    if (!rulesOf(game).yearlyPages)
-        return outcome(Outcome::Refused, fetchRefusal());
+    if (!rulesOf(site.game).yearlyPages)
+        return outcome(Outcome::Refused, fetchRefusal(site.game));
     const PageWalk walk = walkPages(
         year, [&](int y) { return fetch(pageAddress(service, y)); },
         [&](const PageWalk& w) {
@@ -173,24 +250,24 @@ Outcome fetchPool(Game game, const store::StoreSite& site, const Text& service, 
         return outcome(Outcome::Failed, fetchErrorMessage());
     // Nothing the calendar refuses, whatever the pages say.
     const calendar::Calendar calendar = store::calendarOf(site);
-    for (const Text& period : store::drawPeriods(walk.texts))
-        if (const QString refusal = calendarRefusal(calendar, period, now); !refusal.isEmpty())
+    for (const DrawRecord& draw : walk.draws)
+        if (const QString refusal = calendarRefusal(calendar, draw.period, now); !refusal.isEmpty())
             return outcome(Outcome::Refused, refusal + QStringLiteral("。号库未作任何改动。"));
     return replacement(site, walk.count, force,
-                       writingPool(site, walk.texts, fetchDoneMessage(walk.count)));
+                       writingPool(site, walk.history(), fetchDoneMessage(walk.count)));
 }
 
-Outcome updatePool(Game game, const store::StoreSite& site,
-                   const QList<std::pair<Source, Text>>& sources, const Fetch& fetch,
-                   const QDateTime& now, int budgetMs) {
+Outcome updatePool(const store::StoreSite& site, const QList<std::pair<Source, Text>>& sources,
+                   const Fetch& fetch, const QDateTime& now, int budgetMs) {
+    const Game game = site.game;
+    // The pool and its days as they are; the sources are asked without the lock.
     const store::PoolRead read = store::readPool(site, 1U);
     if (!read.ok())
         return outcome(Outcome::Failed, store::readErrorMessage(read));
-    const QList<int> held = store::periodNumbers(read.texts[0]);
+    const QList<int> held = read.history.periods();
     const UpdatePlan plan =
         planUpdate(held, game, sources, fetch, store::calendarOf(site), now, budgetMs);
     Outcome o;
-    o.poolDraws = int(held.size());
     if (!plan.refusal.isEmpty()) {
         o = outcome(Outcome::Failed, updateRefusedMessage(plan.refusal));
     } else if (plan.added.isEmpty()) {
@@ -198,7 +275,11 @@ Outcome updatePool(Game game, const store::StoreSite& site,
     } else {
         // Decided under the lock, from the pool as it is then: what another
         // program stored meanwhile is not stored again.
-        QList<store::DrawRecord> merged;
+        const ActionLock lock(site);
+        if (lock.busy())
+            return busyOutcome();
+        const store::PoolRead before = store::readPool(site);
+        QList<DrawRecord> merged;
         bool daysKept = true;
         const store::UpdateResult result =
             store::mergeDraws(site, plan.added, plan.days, &merged, &daysKept);
@@ -208,18 +289,20 @@ Outcome updatePool(Game game, const store::StoreSite& site,
         } else {
             const int newest = held.isEmpty() ? 0 : held.last();
             int filled = 0;
-            for (const store::DrawRecord& draw : merged)
+            for (const DrawRecord& draw : merged)
                 filled += draw.period.toInt() < newest ? 1 : 0;
             o = written(result, updatedMessage(int(merged.size()), plan.newest, filled));
-            if (o.ok())
-                o.added = merged;
+            if (o.ok() && before.ok())
+                tellChange(o, site, before.history, before.history.withMerged(merged));
             if (o.ok() && !daysKept)
                 o.notes << daysNotKeptNote();
         }
     }
     o.notes = plan.notes + o.notes;
-    o.poolDraws = int(held.size());
-    o.draws = o.poolDraws + int(o.added.size());
+    if (o.status != Outcome::Done) {
+        o.poolDraws = int(held.size());
+        o.draws = o.poolDraws;
+    }
     return o;
 }
 

@@ -15,9 +15,10 @@ QByteArray csvHeader(Game game) {
 
 } // namespace
 
-QByteArray exportCsv(const store::StoreTexts& texts, Game game) {
+QByteArray exportCsv(const History& history) {
+    const Game game = history.game();
     QList<QByteArray> lines;
-    store::walkDraws(texts, [&](const Text& period, const Text& digits) {
+    history.walkNewestFirst([&](const Text& period, const Text& digits) {
         // Oldest first; the new game's number as front,back.
         Text number = numberText(digits, game);
         number.replace('+', ',');

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "core/game/game.h"
-#include "core/store/historystore.h"
+#include "core/game/history.h"
 
 #include <QByteArray>
 #include <QList>
@@ -15,12 +15,12 @@ namespace zv::pool {
 // The pool as CSV, oldest first: the header period,digits and lines such as
 // 15066,1234567 for the classic game; period,front,back and 20101,369543,12
 // for the new one.
-QByteArray exportCsv(const store::StoreTexts& texts, Game game);
+QByteArray exportCsv(const History& history);
 // Reads a whole CSV file of that form; the header line may be left out (the
 // first line is then a draw). On the first bad line gives its number (from 1)
 // and no draws.
 struct CsvImport {
-    QList<store::DrawRecord> draws;
+    QList<DrawRecord> draws;
     int badLine = 0; // 0 when the file is good
     QString problem;
 };

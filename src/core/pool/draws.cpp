@@ -8,9 +8,6 @@
 
 namespace zv::pool {
 
-QString entryErrorMessage() {
-    return QStringLiteral("期数或号码输入不正确：请检查后重试！");
-}
 QString fetchErrorMessage() {
     return QStringLiteral(
         "往期号码获取失败：没有读到任何号码，号库未作任何改动。请检查网络连接后重试！");
@@ -114,22 +111,6 @@ Entry parseEntry(const Text& period, const Text& number, Game game) {
     return entry;
 }
 
-QString numberErrorMessage(NumberProblem problem, Game game) {
-    // (Only a number with a back number has the problems of one.)
-    switch (problem) {
-    case NumberProblem::LeadingZero:
-        return QStringLiteral(
-            "后区号码不正确：两位数的后区号码不以0开头（05请输入5）。请检查后重试！");
-    case NumberProblem::BackTooLarge:
-        return QStringLiteral("后区号码不正确：后区号码为0至14。请检查后重试！");
-    case NumberProblem::None:
-    case NumberProblem::Shape:
-        break;
-    }
-    const char* form = rulesOf(game).entryError;
-    return form ? QString::fromUtf8(form) : entryErrorMessage();
-}
-
 namespace {
 
 const QString Unchanged = QStringLiteral("。号库未作任何改动。");
@@ -200,11 +181,10 @@ QString listRowText(const Text& period, const Text& digits, Game game) {
         .arg(QString::fromLatin1(period), QString::fromLatin1(numberText(digits, game)));
 }
 
-QStringList recentDrawLines(const store::StoreTexts& texts, const calendar::Calendar& calendar,
-                            Game game, int count) {
-    QList<store::DrawRecord> newest;
-    store::walkDraws(
-        texts,
+QStringList recentDrawLines(const History& history, const calendar::Calendar& calendar, int count) {
+    const Game game = history.game();
+    QList<DrawRecord> newest;
+    history.walkNewestFirst(
         [&](const Text& period, const Text& digits) {
             newest.append({period, digits});
         },
@@ -232,20 +212,13 @@ QStringList recentDrawLines(const store::StoreTexts& texts, const calendar::Cale
     return lines;
 }
 
-void buildPoolRows(const store::StoreTexts& texts, Game game,
-                   const std::function<void(const QString&)>& row,
+void buildPoolRows(const History& history, const std::function<void(const QString&)>& row,
                    const std::function<bool()>& step) {
-    store::walkDraws(
-        texts,
-        [&](const Text& period, const Text& digits) { row(listRowText(period, digits, game)); },
+    history.walkNewestFirst(
+        [&](const Text& period, const Text& digits) {
+            row(listRowText(period, digits, history.game()));
+        },
         step);
-}
-
-store::StoreTexts textsOfDraws(const QList<store::DrawRecord>& draws) {
-    store::StoreTexts texts;
-    for (const store::DrawRecord& draw : draws)
-        store::appendDrawTo(texts, draw);
-    return texts;
 }
 
 } // namespace zv::pool

@@ -14,7 +14,6 @@
 namespace zv::pool {
 
 // Messages and captions of the pool.
-QString entryErrorMessage(); // 期数或号码输入不正确：请检查后重试！
 QString
 fetchErrorMessage(); // 往期号码获取失败：没有读到任何号码，号库未作任何改动。请检查网络连接后重试！
 QString errorCaption();              // 错误：
@@ -54,12 +53,10 @@ QString builtinLoadedMessage(int draws);
 // (1234567 is 123456 and 7, 12345612 is 123456 and 12), kept as six digits
 // and the back number's character (0-9, A-E).
 struct Entry {
-    store::DrawRecord draw; // when error is empty
-    QString error;          // the message of a refused entry
+    DrawRecord draw; // when error is empty
+    QString error;   // the message of a refused entry
 };
 Entry parseEntry(const Text& period, const Text& number, Game game);
-// The message of a number refused for that problem (Shape for a bad period).
-QString numberErrorMessage(NumberProblem problem, Game game);
 
 // Why the calendar refuses a period as a draw held at `now`: none of the
 // game's periods (or one whose day it cannot give), or not drawn yet (named
@@ -83,20 +80,15 @@ QString lastDrawCaptionHead(const Text& period);
 // "第" + period + "期  " + the number (numberText).
 QString listRowText(const Text& period, const Text& digits, Game game);
 
-// Builds the rows of the pool list, newest first, from the store texts, field
-// by field as the list filling does: after each field and after each row
-// `step` runs and may stop the filling by returning false. `row` gets each row.
 // The newest draws, newest first, a line each: "26266期 10-07  121  和值4 跨度2
 // 组三" (the day when the calendar knows it, "约" before an estimated one; the
 // form for three digits). What a short grid shows in the room it leaves.
-QStringList recentDrawLines(const store::StoreTexts& texts, const calendar::Calendar& calendar,
-                            Game game, int count);
+QStringList recentDrawLines(const History& history, const calendar::Calendar& calendar, int count);
 
-void buildPoolRows(const store::StoreTexts& texts, Game game,
-                   const std::function<void(const QString&)>& row,
+// Builds the rows of the pool list, newest first, field by field as the list
+// filling does: after each field and after each row `step` runs and may stop
+// the filling by returning false. `row` gets each row.
+void buildPoolRows(const History& history, const std::function<void(const QString&)>& row,
                    const std::function<bool()>& step = {});
-
-// The store texts of a list of draws, oldest first.
-store::StoreTexts textsOfDraws(const QList<store::DrawRecord>& draws);
 
 } // namespace zv::pool

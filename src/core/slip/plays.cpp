@@ -397,7 +397,7 @@ double chanceOfPick(const Slip& slip) {
     return chance;
 }
 
-engine::TicketCheck checkPick(const store::StoreTexts& texts, const Slip& slip) {
+engine::TicketCheck checkPick(const History& history, const Slip& slip) {
     engine::TicketCheck check;
     check.game = slip.game;
     const bool group = playRow(slip.play).group;
@@ -423,13 +423,13 @@ engine::TicketCheck checkPick(const store::StoreTexts& texts, const Slip& slip) 
     for (const Text& codes : bets)
         for (int i = 0; i < check.ranks.size(); ++i)
             check.chance[i] += chanceOfRank(slip.game, check.bet, codes, check.ranks[i]);
-    const int n = textLength(texts[1]);
+    const int n = history.size();
     check.draws = n;
-    const QList<Text> periods = store::drawPeriods(texts);
+    const QList<Text> periods = history.periodTexts();
     for (int i = 0; i < n; ++i) {
         Text drawn;
         for (int p = 0; p < rulesOf(slip.game).positions; ++p)
-            drawn += i < texts[size_t(p + 1)].size() ? texts[size_t(p + 1)][i] : '?';
+            drawn += i < history.column(p + 1).size() ? history.column(p + 1)[i] : '?';
         Text key = drawn;
         if (group)
             std::sort(key.begin(), key.end());

@@ -71,7 +71,7 @@ double chanceOfPick(const Slip& slip);
 
 // What a pick would have won against every draw of the pool (对奖): per rank
 // the periods it won, and what as many random draws give.
-engine::TicketCheck checkPick(const store::StoreTexts& texts, const Slip& slip);
+engine::TicketCheck checkPick(const History& history, const Slip& slip);
 
 // Each bet of a pick of a play other than 直选 (排列3), in order; with
 // `filtered`, only those that pass the filters (ticketPasses).

@@ -484,17 +484,17 @@ const QStringList& filterNames() {
     return names;
 }
 
-SlipBacktest backtestSlip(const store::StoreTexts& texts, Game game, const QList<int>& ks,
-                          const Filters& filters, const engine::BacktestProgress& progress,
-                          Play play) {
+SlipBacktest backtestSlip(const History& history, const QList<int>& ks, const Filters& filters,
+                          const engine::BacktestProgress& progress, Play play) {
     SlipBacktest b;
+    const Game game = history.game();
     b.game = game;
     b.play = play;
     const GameRules& rules = rulesOf(game);
-    b.poolSize = textLength(texts[1]);
+    b.poolSize = history.size();
     // The ranks of the play: 直选's, or up to 组选6 for a 组选 play.
     b.prizes = QList<long long>(playRow(play).group ? prizeRanks(game) : rules.straightRanks, 0);
-    const engine::Replay r = engine::replay(texts, game, progress);
+    const engine::Replay r = engine::replay(history, progress);
     b.targets = r.targets;
     for (int i = 0; i < r.targets; ++i) {
         const int t = 31 + i; // the target, 1-based
@@ -512,7 +512,7 @@ SlipBacktest backtestSlip(const store::StoreTexts& texts, Game game, const QList
             sets << set;
             drawn += step.actual;
             // The draw just before the target, for the repeat filter.
-            const Text& position = texts[size_t(p + 1)];
+            const Text& position = history.column(p + 1);
             s.newest += t - 2 < position.size() ? position[t - 2] : '?';
         }
         if (progress && !progress(i + 1)) {

@@ -161,9 +161,8 @@ struct SlipBacktest {
 };
 // progress is asked after each target of the replay, and again before each
 // target's tickets; false stops it (the figures are those of the targets done).
-SlipBacktest backtestSlip(const store::StoreTexts& texts, Game game, const QList<int>& ks,
-                          const Filters& filters, const engine::BacktestProgress& progress = {},
-                          Play play = Play::Direct);
+SlipBacktest backtestSlip(const History& history, const QList<int>& ks, const Filters& filters,
+                          const engine::BacktestProgress& progress = {}, Play play = Play::Direct);
 
 // The line that sums a slip up: 复式 F 注，缩水后 M 注，投入 C 元.
 QString summaryLine(long long full, long long count);

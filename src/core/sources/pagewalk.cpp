@@ -24,7 +24,7 @@ int findMarker(const Text& page, const Text& marker, int from) {
 
 // Reads the draw whose entry starts at or after pos; on success pos is left
 // on its last digit.
-bool readDraw(const Text& page, int& pos, store::DrawRecord& draw) {
+bool readDraw(const Text& page, int& pos, DrawRecord& draw) {
     const int entry = findMarker(page, EntryMarker, pos);
     if (entry < 0)
         return false;
@@ -56,11 +56,8 @@ Text pageAddress(const Text& serviceBase, int year) {
     return serviceBase + "/lottery/draw/list/2?d=" + toText(year) + "-01-01";
 }
 
-store::DrawRecord drawJustRead(const PageWalk& walk) {
-    store::DrawRecord draw{textMid(walk.texts[0], 2, 5), {}};
-    for (int k = 1; k < store::StoreFileCount; ++k)
-        draw.digits += textLeft(walk.texts[size_t(k)], 1);
-    return draw;
+DrawRecord drawJustRead(const PageWalk& walk) {
+    return walk.draws.value(0);
 }
 
 PageWalk walkPages(int year, const std::function<Bytes(int year)>& fetchPage,
@@ -72,13 +69,11 @@ PageWalk walkPages(int year, const std::function<Bytes(int year)>& fetchPage,
         int pos = 0;
         // Between draws: is there another entry on this page?
         while (walk.count < FetchLimit && findMarker(page, EntryMarker, pos + 1) >= 0) {
-            store::DrawRecord draw;
+            DrawRecord draw;
             if (!readDraw(page, pos, draw))
                 break;
-            walk.texts[0] = "#" + draw.period + walk.texts[0];
-            for (int k = 1; k < store::StoreFileCount; ++k)
-                walk.texts[size_t(k)] = textMid(draw.digits, k, 1) + walk.texts[size_t(k)];
-            walk.count = textLength(walk.texts[1]);
+            walk.draws.prepend(draw);
+            walk.count = int(walk.draws.size());
             if (drawRead)
                 drawRead(walk);
         }

@@ -2,7 +2,9 @@
 #pragma once
 
 #include "core/base/text.h"
-#include "core/store/historystore.h"
+#include "core/game/history.h"
+
+#include <QList>
 
 #include <functional>
 
@@ -15,13 +17,15 @@ inline constexpr int LowestYear = 2004;
 Text pageAddress(const Text& serviceBase, int year);
 
 struct PageWalk {
-    store::StoreTexts texts; // the new store texts, oldest draw first
+    QList<DrawRecord> draws; // the draws read, oldest first
     int count = 0;           // complete draws
     int pagesRequested = 0;
+    // The pool they make (of the classic game, whose pages these are).
+    History history() const { return History::of(Game::Classic, draws); }
 };
 
-// The draw read last: the oldest one so far, at the front of the texts.
-store::DrawRecord drawJustRead(const PageWalk& walk);
+// The draw read last: the oldest one so far, at the front.
+DrawRecord drawJustRead(const PageWalk& walk);
 
 // Walks the years from `year` down to 2004, one page each, reading draws
 // (newest first on every page) until 280 are complete. `fetchPage` gives a

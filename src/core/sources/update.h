@@ -18,7 +18,7 @@
 #include "core/base/text.h"
 #include "core/game/calendar.h"
 #include "core/game/game.h"
-#include "core/store/historystore.h"
+#include "core/game/history.h"
 
 #include <QDate>
 #include <QList>
@@ -75,7 +75,7 @@ std::optional<QList<std::pair<Source, Text>>> sourcesFor(const QString& which, c
 // What an update found: the draws the pool lacks, oldest first, what it says
 // of a source that failed, or why it refuses (then nothing is stored).
 struct UpdatePlan {
-    QList<store::DrawRecord> added;
+    QList<DrawRecord> added;
     QMap<int, QDate> days; // the days the sources gave for them that the calendar takes
     QStringList notes;
     QString refusal;

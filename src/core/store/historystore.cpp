@@ -86,6 +86,7 @@ ReadLock lockForReading(const StoreSite& site, std::optional<FolderLock>& lock,
 
 PoolRead readPool(const StoreSite& site, unsigned files) {
     PoolRead read;
+    read.history = History(site.game);
     if (const QString problem = site.folderProblem(); !problem.isEmpty()) {
         read.status = PoolRead::Unreadable;
         read.file = site.dir;
@@ -102,92 +103,40 @@ PoolRead readPool(const StoreSite& site, unsigned files) {
         read.reason = failure.reason;
         return read;
     }
+    StoreTexts records;
     for (int file = 0; file < site.files; ++file) {
         const StoreFileState state = readStoreFileState(site, file, inMask(files, file));
         if (state.status != StoreFileState::Readable && state.status != StoreFileState::Missing) {
             read.status = PoolRead::Unreadable;
-            read.texts = {};
+            read.history = History(site.game);
             read.file = site.filePath(file);
             read.reason = state.status == StoreFileState::Unreadable ? systemErrorText(state.error)
                           : state.status == StoreFileState::Damaged  ? state.damage()
                                                                      : ForeignFileReason;
             return read;
         }
-        read.texts[size_t(file)] = state.text;
+        records[size_t(file)] = state.text;
     }
+    read.history = History(site.game, std::move(records));
     return read;
 }
 
-Text readStoreText(const StoreSite& site, int file) {
-    return readPool(site, 1U << file).texts[size_t(file)];
-}
-
-StoreTexts readStoreTexts(const StoreSite& site, unsigned files) {
-    return readPool(site, files).texts;
-}
-
-UpdateResult writeStoreText(const StoreSite& site, int file, const Text& text) {
+UpdateResult writePool(const StoreSite& site, const History& history) {
     return updateStore(
-        site,
-        [&](StoreTexts texts) {
-            texts[size_t(file)] = text;
-            return texts;
-        },
-        1U << file);
+        site, [&](const StoreTexts&) { return history.records(); }, AllStoreFiles,
+        UpdateKind::Replacement);
 }
 
-UpdateResult writeStoreTexts(const StoreSite& site, const StoreTexts& texts) {
+UpdateResult changePool(const StoreSite& site, const PoolChange& change) {
+    StoreTexts after;
     return updateStore(
-        site, [&](const StoreTexts&) { return texts; }, AllStoreFiles, UpdateKind::Replacement);
-}
-
-int deleteStoreFile(const StoreSite& site, int file) {
-    ProgramEndGuard guard;
-    if (!site.valid())
-        return 0;
-    FolderLock lock(site.dir, true);
-    if (!lock.held() || !settleStore(site))
-        return 0;
-    const StoreFileState state = readStoreFileState(site, file);
-    switch (state.status) {
-    case StoreFileState::Missing:
-        return 1;
-    case StoreFileState::Unreadable:
-        return 0;
-    case StoreFileState::NotEnvelope:
-    case StoreFileState::Damaged:
-        if (!keepCopy(site.filePath(file), state.content))
-            return 0;
-        break;
-    case StoreFileState::Readable:
-        break;
-    }
-    return deleteFile(site.filePath(file)) && syncFolder(site.dir) ? 1 : 0;
-}
-
-void appendDrawTo(StoreTexts& texts, const DrawRecord& draw) {
-    texts[0] += "#" + draw.period;
-    for (int k = 1; k < StoreFileCount; ++k)
-        texts[size_t(k)] += textMid(draw.digits, k, 1);
-}
-
-StoreTexts withDrawAppended(StoreTexts texts, const DrawRecord& draw) {
-    appendDrawTo(texts, draw);
-    return texts;
-}
-
-StoreTexts withLastDrawRemoved(StoreTexts texts) {
-    const int hash = findTextReverse(texts[0], "#");
-    texts[0] = hash < 0 ? Text() : textLeft(texts[0], hash - 1);
-    for (int k = 1; k < StoreFileCount; ++k)
-        texts[size_t(k)] = textLeft(texts[size_t(k)], textLength(texts[size_t(k)]) - 1);
-    return texts;
-}
-
-UpdateResult appendDraw(const StoreSite& site, const DrawRecord& draw, const ChangeCheck& check) {
-    return updateStore(
-        site, [&](const StoreTexts& texts) { return withDrawAppended(texts, draw); }, AllStoreFiles,
-        UpdateKind::Change, check);
+        site, [&](const StoreTexts&) { return after; }, AllStoreFiles, UpdateKind::Change,
+        [&](const StoreTexts& texts) {
+            History changed(site.game, texts);
+            const QString refusal = change(History(site.game, texts), changed);
+            after = changed.records();
+            return refusal;
+        });
 }
 
 namespace {
@@ -213,47 +162,6 @@ DaysRead daysIn(const StoreSite& site) {
 }
 
 } // namespace
-
-StoreTexts withDrawsMerged(const StoreTexts& texts, QList<DrawRecord> draws,
-                           QList<DrawRecord>* merged) {
-    std::stable_sort(draws.begin(), draws.end(), [](const DrawRecord& a, const DrawRecord& b) {
-        return a.period.toInt() < b.period.toInt();
-    });
-    QList<DrawRecord> held;
-    walkDraws(texts, [&](const Text& period, const Text& digits) {
-        held.append({period, digits});
-    });
-    std::reverse(held.begin(), held.end());
-    StoreTexts result;
-    QList<DrawRecord> in;
-    qsizetype h = 0;
-    int last = -1; // the newest period in the result
-    for (const DrawRecord& draw : draws) {
-        const int period = draw.period.toInt();
-        while (h < held.size() && held[h].period.toInt() < period) {
-            appendDrawTo(result, held[h]);
-            last = held[h++].period.toInt();
-        }
-        if ((h < held.size() && held[h].period.toInt() == period) || period == last)
-            continue; // held already (or given twice)
-        appendDrawTo(result, draw);
-        in.append(draw);
-        last = period;
-    }
-    for (; h < held.size(); ++h)
-        appendDrawTo(result, held[h]);
-    if (merged)
-        *merged = in;
-    return result;
-}
-
-UpdateResult appendDraws(const StoreSite& site, const QList<DrawRecord>& draws) {
-    return updateStore(site, [&](StoreTexts texts) {
-        for (const DrawRecord& draw : draws)
-            appendDrawTo(texts, draw);
-        return texts;
-    });
-}
 
 UpdateResult mergeDraws(const StoreSite& site, const QList<DrawRecord>& draws,
                         const QMap<int, QDate>& days, QList<DrawRecord>* merged, bool* daysKept) {
@@ -285,7 +193,7 @@ UpdateResult mergeDraws(const StoreSite& site, const QList<DrawRecord>& draws,
     const UpdateResult result = updateStore(
         site, [&](const StoreTexts&) { return after; }, AllStoreFiles, UpdateKind::Change,
         [&](const StoreTexts& texts) {
-            after = withDrawsMerged(texts, draws, &in);
+            after = History(site.game, texts).withMerged(draws, &in).records();
             return in.isEmpty() ? NothingNewReason : QString();
         },
         keepDays);
@@ -321,88 +229,13 @@ calendar::Calendar calendarOf(const StoreSite& site) {
 }
 
 UpdateResult removeLastDraw(const StoreSite& site) {
-    return updateStore(site, withLastDrawRemoved);
+    return updateStore(site, [&](const StoreTexts& texts) {
+        return History(site.game, texts).withoutNewest().records();
+    });
 }
 
 int poolSize(const StoreSite& site) {
-    return textLength(readStoreText(site, 1));
-}
-
-DrawRecord lastDraw(const StoreTexts& texts) {
-    DrawRecord draw;
-    draw.period = textRight(texts[0], 5);
-    for (int k = 1; k < StoreFileCount; ++k)
-        draw.digits += textRight(texts[size_t(k)], 1);
-    return draw;
-}
-
-DrawRecord lastDraw(const StoreSite& site) {
-    return lastDraw(readStoreTexts(site));
-}
-
-namespace {
-
-// The 1-based positions of the records' "#" in the period text, oldest first:
-// "#" bytes at character boundaries (a byte of 0x80 or more starts a two-byte
-// character), as findText sees them.
-std::vector<int> recordMarks(const Text& periods) {
-    std::vector<int> marks;
-    for (qsizetype i = 0; i < periods.size();) {
-        const auto c = static_cast<unsigned char>(periods[i]);
-        if (c == '#')
-            marks.push_back(int(i) + 1);
-        i += c >= 0x80 ? 2 : 1;
-    }
-    return marks;
-}
-
-} // namespace
-
-void walkDraws(const StoreTexts& texts,
-               const std::function<void(const Text& period, const Text& digits)>& draw,
-               const std::function<bool()>& step) {
-    auto carryOn = [&] { return !step || step(); };
-    const Text& periods = texts[0];
-    const int n = textLength(texts[1]);
-    // The marks are found once; the walk goes down them, so the whole walk is
-    // linear in the texts.
-    const std::vector<int> marks = recordMarks(periods);
-    qsizetype mark = qsizetype(marks.size()) - 1;
-    int p = textLength(periods);
-    for (int j = 1; j <= n; ++j) {
-        // The j-th newest record: the last "#" within the first p - 2 bytes.
-        while (mark >= 0 && marks[size_t(mark)] > p - 2)
-            --mark;
-        p = mark >= 0 ? marks[size_t(mark)] : -1;
-        const Text period = p < 0 ? Text() : textMid(periods, p + 1, 5);
-        if (!carryOn())
-            return;
-        Text digits;
-        for (int k = 1; k < StoreFileCount; ++k) {
-            digits += textMid(texts[size_t(k)], n - j + 1, 1);
-            if (!carryOn())
-                return;
-        }
-        draw(period, digits);
-        if (!carryOn())
-            return;
-    }
-}
-
-QList<Text> drawPeriods(const StoreTexts& texts) {
-    QList<Text> periods;
-    walkDraws(texts, [&](const Text& period, const Text&) { periods.append(period); });
-    std::reverse(periods.begin(), periods.end());
-    return periods;
-}
-
-QList<int> periodNumbers(const Text& periods) {
-    QList<int> numbers;
-    const std::vector<int> marks = recordMarks(periods);
-    numbers.reserve(qsizetype(marks.size()));
-    for (const int mark : marks)
-        numbers.append(textMid(periods, mark + 1, 5).toInt());
-    return numbers;
+    return readPool(site, 1U << 1).history.size();
 }
 
 bool isStoreFile(const QString& path) {
@@ -490,20 +323,25 @@ StoreTexts trimmedToCommonDraws(const StoreTexts& texts, unsigned missing) {
     return trimmed;
 }
 
-UpdateResult repairStore(const StoreSite& site, StoreTexts* before, unsigned* missing) {
+UpdateResult repairStore(const StoreSite& site, RepairReport* report) {
     // The missing files, as the update will find them: they stay as they are.
     unsigned absent = 0;
     for (int file = 0; file < StoreFileCount; ++file)
         if (file >= site.files || !pathTaken(site.filePath(file)))
             absent |= 1U << file;
-    if (missing)
-        *missing = absent;
     return updateStore(
         site,
         [&](const StoreTexts& texts) {
-            if (before)
-                *before = texts;
-            return trimmedToCommonDraws(texts, absent);
+            const StoreTexts after = trimmedToCommonDraws(texts, absent);
+            if (report)
+                for (int file = 0; file < StoreFileCount; ++file) {
+                    RepairedFile& r = (*report)[size_t(file)];
+                    r.missing = inMask(absent, file);
+                    r.kept = drawsIn(file, after[size_t(file)]);
+                    r.droppedText = texts[size_t(file)].mid(after[size_t(file)].size());
+                    r.dropped = drawsIn(file, r.droppedText);
+                }
+            return after;
         },
         AllStoreFiles & ~absent, UpdateKind::Repair);
 }

@@ -1,12 +1,14 @@
-// HistoryStore: a game's pool of draws in enciphered files, one for the
-// periods and one a position (eight for 七星彩, four for 排列3): file 0 holds
-// the period text ("#" and five digits a draw), the others the position
-// texts (one value a draw), all oldest draw first.
+// A game's pool in its store: enciphered files, one for the periods and one
+// a position (eight for 七星彩, four for 排列3): file 0 holds the period text
+// ("#" and the period a draw), the others the position texts (one value a
+// draw), all oldest draw first. What the rest of the program sees of it is a
+// History (core/game/history.h); the texts are the store's own.
 #pragma once
 
 #include "core/base/files.h"
 #include "core/base/text.h"
 #include "core/game/calendar.h"
+#include "core/game/history.h"
 #include "core/store/journal.h"
 
 #include <QList>
@@ -16,12 +18,6 @@
 #include <optional>
 
 namespace zv::store {
-
-// One past draw: a period number of 5 characters and 7 digits, position 1 first.
-struct DrawRecord {
-    Text period;
-    Text digits;
-};
 
 // install.id of a store folder: the identifier it holds (32 upper-case
 // hexadecimal characters), nullopt when there is no such file, and an empty
@@ -47,9 +43,9 @@ struct PoolRead {
                     // of this installation
     };
     Status status = Read;
-    StoreTexts texts; // empty unless Read
-    QString file;     // the file that stopped the read
-    QString reason;   // the system's words, or what is wrong with the file
+    History history; // empty unless Read
+    QString file;    // the file that stopped the read
+    QString reason;  // the system's words, or what is wrong with the file
     bool ok() const { return status == Read; }
 };
 // Takes the folder's lock for a read (shared), after an update that was cut
@@ -68,39 +64,29 @@ ReadLock lockForReading(const StoreSite& site, std::optional<FolderLock>& lock,
 // file n) are checked as well, but their texts are left empty.
 PoolRead readPool(const StoreSite& site, unsigned files = AllStoreFiles);
 inline constexpr unsigned PositionFiles = AllStoreFiles & ~1U;
-// The text of store file n, or the texts of the files in the mask (bit n for
-// file n; the others stay empty), from readPool: empty texts when it failed.
-Text readStoreText(const StoreSite& site, int file);
-StoreTexts readStoreTexts(const StoreSite& site, unsigned files = AllStoreFiles);
 
 // The updates below change the store all or nothing (store/journal.h): on any
 // result but Written (and Unfinished) the files are as they were, byte for byte.
-// Replaces the whole file.
-UpdateResult writeStoreText(const StoreSite& site, int file, const Text& text);
 // Replaces the whole pool; the pool it replaces becomes the backup set.
-UpdateResult writeStoreTexts(const StoreSite& site, const StoreTexts& texts);
-// Deletes store file n (an unreadable one is kept as .bak first); a missing
-// file is no error (1).
-int deleteStoreFile(const StoreSite& site, int file);
+UpdateResult writePool(const StoreSite& site, const History& history);
+// Changes the pool under the folder's lock, from the pool as it is then:
+// `change` makes the new pool from the old, or returns why it refuses
+// (Declined, nothing written).
+using PoolChange = std::function<QString(const History& before, History& after)>;
+UpdateResult changePool(const StoreSite& site, const PoolChange& change);
 
-// Appends the draw as the newest; the draws, oldest first, in one update.
-// `check` may refuse it (Declined), seeing the texts under the lock.
-UpdateResult appendDraw(const StoreSite& site, const DrawRecord& draw,
-                        const ChangeCheck& check = {});
 // Puts each draw of a period the pool lacks in its place (between older and
 // newer ones, or as the newest), all in one update, deciding under the lock
 // from the pool as it is then: a draw of a period the pool holds by then is
 // passed over. `merged` gets the draws that went in. With the days the
-// sources reported for them, kept in DaysFile. Where
-// DaysFile is there but cannot be read, it is left as it is and the days
-// are not kept (*daysKept false).
+// sources reported for them, kept in DaysFile. Where DaysFile is there but
+// cannot be read, it is left as it is and the days are not kept (*daysKept
+// false).
 // Declined with this reason: the pool held every draw by then, nothing was written.
 inline const QString NothingNewReason = QStringLiteral("nothing new");
 UpdateResult mergeDraws(const StoreSite& site, const QList<DrawRecord>& draws,
                         const QMap<int, QDate>& days = {}, QList<DrawRecord>* merged = nullptr,
                         bool* daysKept = nullptr);
-// The draws appended as the newest, oldest first (a pool built by tests).
-UpdateResult appendDraws(const StoreSite& site, const QList<DrawRecord>& draws);
 // The days the sources reported (DaysFile), each line checked against the
 // game's calendar as it is read (calendar::checkDays): the days that fit,
 // the lines left out, or why the file could not be read.
@@ -117,23 +103,8 @@ calendar::Calendar calendarOf(const StoreSite& site);
 // Drops the newest draw.
 UpdateResult removeLastDraw(const StoreSite& site);
 
-// The byte length of the text of file 1.
+// The draws of the pool.
 int poolSize(const StoreSite& site);
-// The newest draw: the last 5 bytes of the period text, the last byte of each
-// position text (empty where a text is empty).
-DrawRecord lastDraw(const StoreTexts& texts);
-DrawRecord lastDraw(const StoreSite& site);
-
-// Visits the stored draws newest first, field by field as the list filling
-// does: after each field and after each draw `step` runs and may stop the walk
-// by returning false. A period text with fewer records gives empty periods.
-void walkDraws(const StoreTexts& texts,
-               const std::function<void(const Text& period, const Text& digits)>& draw,
-               const std::function<bool()>& step = {});
-// The period of each draw, oldest first, as walkDraws finds them.
-QList<Text> drawPeriods(const StoreTexts& texts);
-// The periods of the period text (file 0 alone), oldest first, as numbers.
-QList<int> periodNumbers(const Text& periods);
 
 // Whether a path names a file of the store in use, in the store folder or a
 // game's folder in it (a link followed): a pool file, the backup set, the
@@ -162,21 +133,18 @@ StoreCheck checkStore(const StoreSite& site);
 // Every text cut to the draws that all of them hold, the oldest first; the
 // files of the mask `missing` are left out of the count and stay as they are.
 StoreTexts trimmedToCommonDraws(const StoreTexts& texts, unsigned missing = 0);
-// Cuts the texts to the draws that all present files hold, in one update,
-// keeping the pool as it was as the backup set. A file that cannot be read or
-// is no pool file of this installation stops it (Unreadable, nothing
-// changed); missing files are left out. The texts it found go to before.
-UpdateResult repairStore(const StoreSite& site, StoreTexts* before = nullptr,
-                         unsigned* missing = nullptr);
-
-// Appends the draw to the texts, in place.
-void appendDrawTo(StoreTexts& texts, const DrawRecord& draw);
-// The texts (periods strictly ascending) with each draw of a period they do
-// not hold put in its place; `merged` gets the draws that went in, oldest first.
-StoreTexts withDrawsMerged(const StoreTexts& texts, QList<DrawRecord> draws,
-                           QList<DrawRecord>* merged = nullptr);
-// The texts with one more draw, and with the newest removed.
-StoreTexts withDrawAppended(StoreTexts texts, const DrawRecord& draw);
-StoreTexts withLastDrawRemoved(StoreTexts texts);
+// Cuts the store files to the draws that all present files hold, in one
+// update, keeping the pool as it was as the backup set. A file that cannot
+// be read or is no pool file of this installation stops it (Unreadable,
+// nothing changed); missing files are left out and stay as they are. What it
+// did to each file goes to `report`.
+struct RepairedFile {
+    bool missing = false; // left as it was
+    int kept = 0;
+    int dropped = 0;
+    Text droppedText; // the records cut off, as the file held them
+};
+using RepairReport = std::array<RepairedFile, StoreFileCount>;
+UpdateResult repairStore(const StoreSite& site, RepairReport* report = nullptr);
 
 } // namespace zv::store

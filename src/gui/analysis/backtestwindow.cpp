@@ -13,8 +13,8 @@
 #include <QProgressBar>
 #include <QScreen>
 #include <QTableWidget>
-#include <QTimer>
 #include <QVBoxLayout>
+#include <QtConcurrent>
 
 #include <algorithm>
 
@@ -136,10 +136,10 @@ BacktestWindow::BacktestWindow(Game game, QWidget* parent) : QWidget(parent) {
     // The store is read once, here; the replay runs on a thread of its own
     // and the window takes its figures when it is done.
     const store::PoolRead read = store::readPool(store::storeSite(game));
-    const store::StoreTexts texts = read.texts;
-    const int n = textLength(texts[1]);
+    const History history = read.history;
+    const int n = history.size();
     // The draws replayed, from the 31st to the newest, with their days.
-    const QList<Text> periods = store::drawPeriods(texts);
+    const QList<Text> periods = history.periodTexts();
     if (periods.size() > engine::MinimumBacktestPool - 1) {
         const calendar::Calendar calendar = store::calendarOf(store::storeSite(game));
         auto named = [&](const Text& period) {
@@ -165,38 +165,35 @@ BacktestWindow::BacktestWindow(Game game, QWidget* parent) : QWidget(parent) {
     }
     m_summary->setText(QStringLiteral("正在回测：号库数量 %1，回测期数 %2……").arg(n).arg(n - 30));
     m_progress->setRange(0, n - 30);
-    m_progressTimer = new QTimer(this);
-    m_progressTimer->setInterval(50);
-    connect(m_progressTimer, &QTimer::timeout, this, &BacktestWindow::showProgress);
-    m_progressTimer->start();
-    m_worker = QThread::create([this, texts, game] {
-        const engine::Backtest b = engine::backtest(texts, game, [this](int done) {
-            m_done.store(done, std::memory_order_relaxed);
-            return !m_stop.load(std::memory_order_relaxed);
+    connect(&m_replay, &QFutureWatcher<engine::Backtest>::progressValueChanged, this,
+            &BacktestWindow::showProgress);
+    connect(&m_replay, &QFutureWatcher<engine::Backtest>::finished, this,
+            &BacktestWindow::showBacktest);
+    m_replay.setFuture(QtConcurrent::run([history](QPromise<engine::Backtest>& promise) {
+        promise.setProgressRange(0, history.size() - 30);
+        const engine::Backtest b = engine::backtest(history, [&promise](int done) {
+            promise.setProgressValue(done);
+            return !promise.isCanceled();
         });
-        if (!m_stop.load())
-            QMetaObject::invokeMethod(
-                this, [this, b] { showBacktest(b); }, Qt::QueuedConnection);
-    });
-    m_worker->start();
+        if (!promise.isCanceled())
+            promise.addResult(b);
+    }));
 }
 
 BacktestWindow::~BacktestWindow() {
-    // A window closed before the replay is done stops it; its result, if one
-    // was posted, goes with the window.
-    if (m_worker) {
-        m_stop.store(true);
-        m_worker->wait();
-        delete m_worker;
-    }
+    // A window closed before the replay is done stops it, and waits for it.
+    m_replay.cancel();
+    m_replay.waitForFinished();
 }
 
-void BacktestWindow::showProgress() {
-    m_progress->setValue(m_done.load(std::memory_order_relaxed));
+void BacktestWindow::showProgress(int targetsDone) {
+    m_progress->setValue(targetsDone);
 }
 
-void BacktestWindow::showBacktest(const engine::Backtest& b) {
-    m_progressTimer->stop();
+void BacktestWindow::showBacktest() {
+    if (m_replay.isCanceled() || m_replay.future().resultCount() == 0)
+        return;
+    const engine::Backtest b = m_replay.result();
     m_progress->hide();
     m_summary->setText(
         QStringLiteral("号库数量：%1  回测期数：%2%3（每一期都只用它之前的号码推荐）")

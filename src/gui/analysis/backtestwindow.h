@@ -5,14 +5,12 @@
 #include "core/engine/backtest.h"
 #include "gui/widgets/linechart.h"
 
-#include <QThread>
+#include <QFutureWatcher>
 #include <QWidget>
-#include <atomic>
 
 class QLabel;
 class QProgressBar;
 class QTableWidget;
-class QTimer;
 class QVBoxLayout;
 
 namespace zv::ui {
@@ -34,20 +32,20 @@ public:
     // against the chance line (at most 2,000 points a line).
     static LineChart leadChart(const engine::Backtest& b);
 
-private:
-    void showBacktest(const engine::Backtest& b);
-    void showProgress();
+private slots:
+    void showBacktest();
+    void showProgress(int targetsDone);
 
+private:
     QLabel* m_summary = nullptr;
     QProgressBar* m_progress = nullptr;
     QTableWidget* m_hits = nullptr;
     QTableWidget* m_prizes = nullptr;
     QWidget* m_chart = nullptr;
     QLabel* m_sentence = nullptr;
-    QTimer* m_progressTimer = nullptr;
-    QThread* m_worker = nullptr;
-    std::atomic<bool> m_stop{false};
-    std::atomic<int> m_done{0};
+    // The replay on a worker of the pool, its progress reported through the
+    // promise; cancelled when the window goes.
+    QFutureWatcher<engine::Backtest> m_replay;
     bool m_finished = false;
     // The draws replayed, first to last, with their days (empty for a short pool).
     QString m_span;

@@ -22,18 +22,16 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QSpinBox>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
+#include <QtConcurrent>
 
 namespace zv::ui {
 
 namespace {
 
-void setCell(QTableWidget* table, int row, int column, const QString& text) {
-    auto* item = new QTableWidgetItem(text);
-    item->setToolTip(text);
-    table->setItem(row, column, item);
-}
+// Books up to this many bets have their rows sized to their contents.
+constexpr int RowsSizedToContents = 2000;
 
 } // namespace
 
@@ -44,22 +42,22 @@ BetsWindow::BetsWindow(Game game, QWidget* parent) : QWidget(parent), m_game(gam
     makeSideWindow(this);
 
     auto* layout = new QVBoxLayout(this);
-    m_table = new QTableWidget(0, 6, this);
+    m_model = new BetsModel(game, this);
+    m_table = new QTableView(this);
     m_table->setObjectName(QStringLiteral("投注表"));
-    m_table->setHorizontalHeaderLabels({QStringLiteral("编号"), QStringLiteral("期号"),
-                                        QStringLiteral("号码"), QStringLiteral("倍数"),
-                                        QStringLiteral("投入"), QStringLiteral("结果")});
+    m_table->setModel(m_model);
     // The tickets and the result shown whole: they share the room left, and
-    // a long one wraps onto more lines of its row.
+    // a long one wraps onto more lines of its row (rows sized to their
+    // contents while the book is small: a view of 100,000 would measure all).
     m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_table->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
     m_table->horizontalHeader()->setSectionResizeMode(5, QHeaderView::Stretch);
     m_table->setWordWrap(true);
     m_table->setTextElideMode(Qt::ElideNone);
-    m_table->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_table->verticalHeader()->hide();
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
     layout->addWidget(m_table, 3);
     m_totals = new QLabel(this);
     m_totals->setObjectName(QStringLiteral("投注合计"));
@@ -163,7 +161,7 @@ BetsWindow::BetsWindow(Game game, QWidget* parent) : QWidget(parent), m_game(gam
         // none yet.
         if (m_recommended.isEmpty()) {
             const store::PoolRead read = store::readPool(store::storeSite(m_game));
-            const engine::Recommendation r = engine::recommend(read.texts, m_game);
+            const engine::Recommendation r = engine::recommend(read.history);
             if (!read.ok() || r.positions.isEmpty()) {
                 messageBox(read.ok() ? engine::shortPoolMessage() : store::readErrorMessage(read),
                            MbIconStop, engine::shortPoolCaption());
@@ -180,7 +178,9 @@ BetsWindow::BetsWindow(Game game, QWidget* parent) : QWidget(parent), m_game(gam
     connect(exportCsv, &QPushButton::clicked, this, &BetsWindow::exportCsv);
     connect(m_record, &QPushButton::clicked, this, &BetsWindow::recordAmount);
     connect(m_amount, &QLineEdit::returnPressed, this, &BetsWindow::recordAmount);
-    connect(m_table, &QTableWidget::itemSelectionChanged, this, &BetsWindow::selectionChanged);
+    connect(m_table->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            &BetsWindow::selectionChanged);
+    connect(&m_read, &QFutureWatcher<BooksView>::finished, this, &BetsWindow::showRead);
 
     resize(720, 620);
     centreOnScreen(this, outerSizeOf(size()));
@@ -213,7 +213,7 @@ bool BetsWindow::periodAgreed() {
         return true;
     // Drawn already: named with its draw where the pool has it.
     const store::PoolRead read = store::readPool(site);
-    const book::DrawsByPeriod draws(read.texts);
+    const book::DrawsByPeriod draws(read.history);
     const Text* drawn = draws.find(period);
     const QString number =
         drawn ? QStringLiteral("开奖号码 %1").arg(QString::fromLatin1(numberText(*drawn, m_game)))
@@ -252,20 +252,27 @@ void BetsWindow::changeEvent(QEvent* event) {
         refresh();
 }
 
+int BetsWindow::currentRow() const {
+    const QModelIndex current = m_table->selectionModel()->currentIndex();
+    return current.isValid() ? current.row() : -1;
+}
+
 void BetsWindow::selectionChanged() {
-    const int row = m_table->currentRow();
-    const bool floating = row >= 0 && row < m_check.results.size() && m_check.results[row].drawn &&
-                          m_check.results[row].floating > 0;
+    const int row = currentRow();
+    const book::Check& check = m_model->check();
+    const bool floating = row >= 0 && row < check.results.size() && check.results[row].drawn &&
+                          check.results[row].floating > 0;
     m_record->setEnabled(floating);
     m_amount->setEnabled(floating);
-    m_amount->setText(floating && m_check.book.bets[row].amount
-                          ? QString::number(*m_check.book.bets[row].amount)
+    m_amount->setText(floating && check.book.bets[row].amount
+                          ? QString::number(*check.book.bets[row].amount)
                           : QString());
 }
 
 void BetsWindow::recordAmount() {
-    const int row = m_table->currentRow();
-    if (row < 0 || row >= m_check.book.bets.size() || !m_record->isEnabled())
+    const int row = currentRow();
+    const book::Check& check = m_model->check();
+    if (row < 0 || row >= check.book.bets.size() || !m_record->isEnabled())
         return;
     bool number = false;
     const long long amount = m_amount->text().toLongLong(&number);
@@ -273,45 +280,53 @@ void BetsWindow::recordAmount() {
         messageBox(book::amountRefusal(), MbIconStop, pool::errorCaption());
         return;
     }
-    const int id = m_check.book.bets[row].id;
+    const int id = check.book.bets[row].id;
     tell(book::setAmount(store::storeSite(m_game), m_game, id, amount));
-    // The bet stays selected.
-    for (int r = 0; r < m_check.book.bets.size(); ++r)
-        if (m_check.book.bets[r].id == id)
-            m_table->selectRow(r);
+    // The bet stays selected once the book is read again.
+    connect(
+        this, &BetsWindow::shown, this,
+        [this, id] {
+            const book::Check& shown = m_model->check();
+            for (int r = 0; r < shown.book.bets.size(); ++r)
+                if (shown.book.bets[r].id == id)
+                    m_table->selectRow(r);
+        },
+        Qt::SingleShotConnection);
 }
 
 void BetsWindow::refresh() {
     m_shownStamp = filesStamp();
-    const store::StoreSite site = store::storeSite(m_game);
-    const book::BookRead read = book::readBook(site, m_game);
-    const store::PoolRead pool = store::readPool(site);
-    m_table->setRowCount(0);
-    if (!read.ok()) {
-        m_totals->setText(read.message);
+    if (m_read.isRunning()) {
+        m_readAgain = true; // once this one is shown
         return;
     }
-    m_check = book::checkBook(read.book, m_game, pool.texts);
-    const calendar::Calendar calendar = store::calendarOf(site);
-    const QList<book::Bet>& bets = m_check.book.bets;
-    m_table->setRowCount(int(bets.size()));
-    for (int i = 0; i < bets.size(); ++i) {
-        const book::Bet& bet = bets[i];
-        setCell(m_table, i, 0, QStringLiteral("#%1").arg(bet.id));
-        const calendar::Draw day = calendar.dayOf(bet.period.toInt());
-        setCell(m_table, i, 1,
-                QString::fromLatin1(bet.period) +
-                    (day.valid() ? QStringLiteral(" ") + calendar::shortDayText(day) : QString()));
-        setCell(m_table, i, 2, report::betTickets(bet));
-        setCell(m_table, i, 3, QString::number(bet.times));
-        setCell(m_table, i, 4, QStringLiteral("%1 元").arg(m_check.costs[i]));
-        setCell(m_table, i, 5, report::betResultText(bet, m_check.results[i], m_game));
+    const Game game = m_game;
+    m_read.setFuture(QtConcurrent::run([game] { return readBooksView(game); }));
+}
+
+void BetsWindow::showRead() {
+    if (m_read.future().resultCount() == 0)
+        return;
+    const BooksView view = m_read.result();
+    if (m_readAgain) {
+        m_readAgain = false;
+        refresh();
     }
-    m_totals->setText(report::betsTotals(m_check.totals, m_game).trimmed());
+    if (!view.ok) {
+        m_model->show(BooksView{});
+        m_totals->setText(view.message);
+        emit shown();
+        return;
+    }
+    m_model->show(view);
+    const int rows = m_model->rowCount();
+    m_table->verticalHeader()->setSectionResizeMode(
+        rows <= RowsSizedToContents ? QHeaderView::ResizeToContents : QHeaderView::Fixed);
+    m_totals->setText(report::betsTotals(view.check.totals, m_game).trimmed());
     selectionChanged();
 
     // The cumulative net over the drawn bets, beside chance.
-    const book::NetLine line = book::netLine(m_check);
+    const book::NetLine line = book::netLine(view.check);
     ChartLine net{QStringLiteral("累计净额"), {}, QColor(0xd0, 0x21, 0x2b), false};
     ChartLine chance{QStringLiteral("随机期望"), {}, QColor(0x40, 0x40, 0x40), true};
     net.points.append({0, 0});
@@ -329,6 +344,7 @@ void BetsWindow::refresh() {
     chart->setObjectName(QStringLiteral("投注走势图表"));
     m_chart->layout()->addWidget(chart);
     chart->show(); // at once, not when the event loop next runs
+    emit shown();
 }
 
 void BetsWindow::tell(const book::BookChange& change) {
@@ -391,11 +407,12 @@ slip::Play BetsWindow::currentPlay() const {
 }
 
 void BetsWindow::removeSelected() {
-    const int row = m_table->currentRow();
-    if (row < 0 || row >= m_check.book.bets.size())
+    const int row = currentRow();
+    const book::Check& check = m_model->check();
+    if (row < 0 || row >= check.book.bets.size())
         return;
     // Asked first, the bet named; 否 is the default.
-    const book::Bet& bet = m_check.book.bets[row];
+    const book::Bet bet = check.book.bets[row];
     if (messageBox(QStringLiteral("删除投注 #%1（第%2期 %3）吗？删除后不能恢复。")
                        .arg(bet.id)
                        .arg(QString::fromLatin1(bet.period), report::betTickets(bet)),
@@ -410,7 +427,7 @@ void BetsWindow::exportCsv() {
         saveFileName(QStringLiteral("导出我的投注"), QStringLiteral("我的投注.csv"));
     if (name.isEmpty())
         return;
-    if (const QString problem = store::saveOutsideStore(name, report::betsCsv(m_check));
+    if (const QString problem = store::saveOutsideStore(name, report::betsCsv(m_model->check()));
         !problem.isEmpty())
         messageBox(QStringLiteral("无法写入%1：%2").arg(name, problem), MbIconStop,
                    pool::errorCaption());

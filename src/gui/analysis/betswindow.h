@@ -6,7 +6,9 @@
 #pragma once
 
 #include "core/book/check.h"
+#include "gui/analysis/betsmodel.h"
 
+#include <QFutureWatcher>
 #include <QWidget>
 
 class QComboBox;
@@ -14,7 +16,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
-class QTableWidget;
+class QTableView;
 class QVBoxLayout;
 
 namespace zv::ui {
@@ -26,10 +28,16 @@ public:
 
     // The numbers the main window shows now, for 添加.
     void setCurrentNumbers(const QString& recommended, const QString& random);
-    // Reads the book and the pool anew and shows them.
+    // Reads the book and the pool anew, off the window's thread, and shows
+    // them when they are read (shown() then).
     void refresh();
+    // Whether a read is under way.
+    bool reading() const { return m_read.isRunning(); }
     // The 期号 box: the period on sale now.
     void showPeriodOnSale();
+
+signals:
+    void shown();
 
 private slots:
     void addTyped();
@@ -38,6 +46,7 @@ private slots:
     void exportCsv();
     void recordAmount();
     void selectionChanged();
+    void showRead();
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -52,11 +61,15 @@ private:
     // What the files of the book and the pool were when last shown.
     QString filesStamp() const;
     slip::Play currentPlay() const;
+    int currentRow() const;
 
     Game m_game;
     QString m_recommended;
     QString m_random;
-    QTableWidget* m_table = nullptr;
+    QTableView* m_table = nullptr;
+    BetsModel* m_model = nullptr;
+    QFutureWatcher<BooksView> m_read;
+    bool m_readAgain = false; // a change came while a read was under way
     QLabel* m_totals = nullptr;
     QComboBox* m_play = nullptr; // the play of the bet added
     QLineEdit* m_tickets = nullptr;
@@ -67,7 +80,6 @@ private:
     QWidget* m_chart = nullptr;
     QLineEdit* m_amount = nullptr;   // the yuan a floating prize paid
     QPushButton* m_record = nullptr; // records it for the bet selected
-    book::Check m_check;
     QString m_shownStamp;
 };
 

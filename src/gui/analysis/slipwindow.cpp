@@ -92,10 +92,10 @@ SlipWindow::SlipWindow(Game game, QWidget* parent) : QWidget(parent), m_game(gam
 
     // The pool is read once: the recommendation and the newest draw.
     const store::PoolRead read = store::readPool(store::storeSite(game));
-    m_texts = read.texts;
-    m_recommendation = engine::recommend(m_texts, game);
-    if (!store::drawPeriods(m_texts).isEmpty())
-        m_newest = store::lastDraw(m_texts).digits;
+    m_history = read.history;
+    m_recommendation = engine::recommend(m_history);
+    if (!m_history.isEmpty())
+        m_newest = m_history.newest().digits;
     const int front = slip::frontPositions(game);
     m_counting = new QFutureWatcher<long long>(this);
     connect(m_counting, &QFutureWatcher<long long>::finished, this, &SlipWindow::countFinished);
@@ -419,14 +419,13 @@ void SlipWindow::runBacktest() {
     }
     m_backtestButton->setEnabled(false);
     m_backtest->setText(QStringLiteral("正在回测……"));
-    const store::StoreTexts texts = m_texts;
-    const Game game = m_game;
+    const History history = m_history;
     const slip::Filters filters = currentFilters();
     const slip::Play play = currentPlay();
     const std::shared_ptr<std::atomic<bool>> stop = m_stop;
-    m_replay->setFuture(QtConcurrent::run([texts, game, ks, filters, stop, play] {
+    m_replay->setFuture(QtConcurrent::run([history, ks, filters, stop, play] {
         return slip::backtestSlip(
-            texts, game, *ks, filters, [stop](int) { return !stop->load(); }, play);
+            history, *ks, filters, [stop](int) { return !stop->load(); }, play);
     }));
 }
 

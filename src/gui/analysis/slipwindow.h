@@ -97,7 +97,7 @@ private:
     Game m_game;
     engine::Recommendation m_recommendation;
     Text m_newest; // the pool's newest draw, for the repeat filter
-    store::StoreTexts m_texts;
+    History m_history;
     QComboBox* m_play = nullptr;
     QStackedWidget* m_pickPages = nullptr; // the toggles of 直选, or the pick typed
     QLineEdit* m_pick = nullptr;

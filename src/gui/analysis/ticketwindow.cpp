@@ -135,9 +135,8 @@ void TicketWindow::checkTypedTicket() {
         messageBox(store::readErrorMessage(read), MbIconStop, pool::errorCaption());
         return;
     }
-    const engine::TicketCheck result =
-        number ? engine::checkTicket(read.texts, ticket.codes, m_game, bet)
-               : slip::checkPick(read.texts, pick);
+    const engine::TicketCheck result = number ? engine::checkTicket(read.history, ticket.codes, bet)
+                                              : slip::checkPick(read.history, pick);
     const QString shown = number ? QString::fromLatin1(numberText(ticket.codes, m_game))
                                  : m_play->currentText() + QLatin1Char(' ') + slip::pickText(pick);
     m_newest->setText(result.draws == 0

@@ -34,9 +34,9 @@ const char* const FooterNames[4] = {"出现次数", "平均遗漏", "最大遗�
 
 // The stored periods, oldest first, one per draw of the pool, each with the
 // month and day of its draw (约 before an estimated one).
-QStringList periodsOf(const store::StoreTexts& texts, const calendar::Calendar& calendar) {
+QStringList periodsOf(const History& history, const calendar::Calendar& calendar) {
     QStringList periods;
-    for (const Text& period : store::drawPeriods(texts)) {
+    for (const Text& period : history.periodTexts()) {
         const calendar::Draw day = calendar.dayOf(period.toInt());
         periods.append(fromGbk(period) +
                        (day.valid() ? QLatin1Char(' ') + calendar::monthDayText(day) : QString()));
@@ -183,9 +183,9 @@ TrendWindow::TrendWindow(Game game, QWidget* parent) : QWidget(parent), m_game(g
 
     // The store is read once, here; the window changes nothing.
     const store::PoolRead read = store::readPool(store::storeSite(m_game));
-    m_texts = read.texts;
-    m_periods = periodsOf(m_texts, store::calendarOf(store::storeSite(m_game)));
-    m_omission = engine::omissionTable(m_texts, m_game);
+    m_history = read.history;
+    m_periods = periodsOf(m_history, store::calendarOf(store::storeSite(m_game)));
+    m_omission = engine::omissionTable(m_history);
     int values = 0;
     for (int p = 1; p <= rulesOf(m_game).positions; ++p)
         values = std::max(values, positionAlphabet(m_game, p));
@@ -273,7 +273,7 @@ void TrendWindow::showPosition(int position) {
     }
     const int n = m_omission.poolSize;
     // A shorter position text (a torn pool) leaves its missing draws without a ball.
-    Text text = textLeft(m_texts[size_t(position)], n);
+    Text text = textLeft(m_history.column(position), n);
     text.append(Text(n - text.size(), ' '));
     const int alphabet = positionAlphabet(m_game, position);
     m_model->setRows(m_periods, engine::trendRows(text, alphabet), alphabet);

@@ -74,7 +74,7 @@ protected:
 private:
     Game m_game;
     int m_valueWidth = 0;
-    store::StoreTexts m_texts;
+    History m_history;
     QStringList m_periods;
     engine::OmissionTable m_omission;
     QComboBox* m_chooser = nullptr;

@@ -388,17 +388,16 @@ void MainWindow::clearResults(bool dimensions) {
 // The recommendation.
 
 void MainWindow::runRecommendation() {
-    // 1. Clear the table (the 三维推荐 cells keep their text).
+    // The table cleared (the 三维推荐 cells keep their text), then one read of
+    // the pool and the same computation as zanvelo-cli recommend.
     clearResults(false);
-    // 2.-6. One read of the pool, and the same computation as zanvelo-cli
-    // recommend.
     const store::PoolRead read = store::readPool(site(), store::PositionFiles);
     if (!read.ok()) {
         messageBox(store::readErrorMessage(read), MbIconStop, QStringLiteral("错误："));
-    } else if (textLength(read.texts[1]) < engine::MinimumPool) {
+    } else if (read.history.size() < engine::MinimumPool) {
         messageBox(engine::shortPoolMessage(), MbIconInformation, engine::shortPoolCaption());
     } else {
-        const engine::Recommendation r = engine::recommend(read.texts, m_game);
+        const engine::Recommendation r = engine::recommend(read.history);
         for (int p = 0; p < r.positions.size(); ++p) {
             const engine::PositionAnalysis& a = r.positions[p];
             const int alphabet = positionAlphabet(m_game, p + 1);

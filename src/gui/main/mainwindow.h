@@ -80,7 +80,7 @@ public:
     void refreshPoolDisplay();
     // After a read of the pool: what the bets of periods it did not hold
     // before won, in a notice.
-    void tellDrawnBets(const QList<Text>& periods, const store::StoreTexts& texts);
+    void tellDrawnBets(const History& history);
     // At start: a pool that cannot be read is said once, in a message.
     void reportUnreadablePool();
     // When the pool is empty (and readable), offers its built-in history once,
@@ -148,9 +148,10 @@ private:
     void popUpShortcutMenu(QPoint globalPos);
 
     store::StoreSite site() const { return store::storeSite(m_game); }
-    void showPoolDisplay(const store::PoolRead& read);
+    void showPoolDisplay(const store::PoolRead& read, const calendar::Calendar& days);
     // Lists the stored draws, newest first, in 列表框1.
     void fillPoolList();
+    void fillPoolList(const History& history, const calendar::Calendar& calendar);
     // After a replacement: the display and, when it shows, the list anew.
     void showReplacedPool();
     // Empties the grid and the two numbers; the 三维推荐 cells too when asked.
@@ -224,7 +225,7 @@ private:
 
     QFutureWatcher<pool::Outcome>* m_poolTask = nullptr;
     // A fetch's rows as the worker reads them (the watcher of the walk).
-    QFutureWatcher<store::DrawRecord>* m_fetchRows = nullptr;
+    QFutureWatcher<DrawRecord>* m_fetchRows = nullptr;
     int m_fetchCount = 0;
 
     QPointer<TrendWindow> m_trendWindow;
@@ -234,7 +235,7 @@ private:
     QPointer<BetsWindow> m_betsWindow;
     // The periods of the pool as last shown: a change that brings others
     // tells what the bets of those periods won. Unknown after a change of game.
-    std::optional<QList<Text>> m_shownPeriods;
+    std::optional<QList<int>> m_shownPeriods;
 };
 
 } // namespace zv::ui

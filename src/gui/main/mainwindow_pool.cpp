@@ -40,26 +40,21 @@ Bytes fetchAddress(const Text& address) {
 
 // The display and the list.
 
-void MainWindow::showPoolDisplay(const store::PoolRead& read) {
+void MainWindow::showPoolDisplay(const store::PoolRead& read, const calendar::Calendar& days) {
     // A pool that cannot be read is not shown as an empty one.
-    m_poolSizeLabel->setText(read.ok() ? pool::poolSizeCaption(textLength(read.texts[1]))
+    m_poolSizeLabel->setText(read.ok() ? pool::poolSizeCaption(read.history.size())
                                        : pool::unreadablePoolCaption());
     // The newest draw as the player reads it (142695+12); nothing of it in an
     // empty pool.
-    const store::DrawRecord last = store::lastDraw(read.texts);
+    const DrawRecord last = read.history.newest();
     setControlText(
         m_lastDrawLabel,
         pool::lastDrawCaptionHead(last.period) +
             QString::fromLatin1(last.digits.isEmpty() ? Text() : numberText(last.digits, m_game)));
-    m_heldPeriods.clear();
-    if (read.ok()) {
-        const QList<Text> periods = store::drawPeriods(read.texts);
-        for (const Text& period : periods)
-            m_heldPeriods.append(period.toInt());
-        tellDrawnBets(periods, read.texts);
-    }
+    m_heldPeriods = read.ok() ? read.history.periods() : QList<int>();
+    if (read.ok())
+        tellDrawnBets(read.history);
     m_newest = read.ok() ? last.period.toInt() : 0;
-    const calendar::Calendar days = store::calendarOf(site()); // read once for what follows
     showRecentDraws(read, days);
     // The period box holds the next period to enter, unless the player typed one.
     if (m_newest > 0 && m_periodBox->text().isEmpty()) {
@@ -79,7 +74,7 @@ void MainWindow::showRecentDraws(const store::PoolRead& read, const calendar::Ca
         std::max(1, m_recentDraws->height() / QFontMetrics(m_recentDraws->font()).lineSpacing());
     QStringList shown;
     if (read.ok()) {
-        const QStringList draws = pool::recentDrawLines(read.texts, days, m_game, lines);
+        const QStringList draws = pool::recentDrawLines(read.history, days, lines);
         for (const QString& draw : draws)
             shown << (shown.isEmpty() ? QStringLiteral("近期开奖：")
                                       : QStringLiteral("　　　　　")) +
@@ -136,7 +131,7 @@ void MainWindow::updateAtStart() {
     startPoolTask(
         [game, target, sources] {
             return pool::updatePool(
-                game, target, sources,
+                target, sources,
                 [](const Text& address, const FetchLimits& limits) {
                     return fetchAnswer(address, limits);
                 },
@@ -152,14 +147,15 @@ void MainWindow::updateAtStart() {
         });
 }
 
-void MainWindow::tellDrawnBets(const QList<Text>& periods, const store::StoreTexts& texts) {
-    // Once a period, without blocking: a notice beside the window.
-    const std::optional<QList<Text>> before = m_shownPeriods;
-    m_shownPeriods = periods;
+void MainWindow::tellDrawnBets(const History& history) {
+    // Once a period, without blocking: a notice beside the window. Whatever
+    // brought the draws (this window, or another program meanwhile), the
+    // pool shown before and now tell which.
+    const std::optional<QList<int>> before = m_shownPeriods;
+    m_shownPeriods = history.periods();
     if (!before)
         return;
-    const QStringList lines =
-        report::drawNotices(book::newlyDrawn(site(), m_game, *before, periods, texts));
+    const QStringList lines = report::drawNotices(book::newlyDrawn(site(), *before, history));
     if (lines.isEmpty())
         return;
     notice(lines.join(QLatin1Char('\n')), QStringLiteral("我的投注"));
@@ -168,7 +164,7 @@ void MainWindow::tellDrawnBets(const QList<Text>& periods, const store::StoreTex
 }
 
 void MainWindow::refreshPoolDisplay() {
-    showPoolDisplay(store::readPool(site()));
+    showPoolDisplay(store::readPool(site()), store::calendarOf(site()));
 }
 
 void MainWindow::reportUnreadablePool() {
@@ -178,12 +174,15 @@ void MainWindow::reportUnreadablePool() {
 }
 
 void MainWindow::fillPoolList() {
+    fillPoolList(store::readPool(site()).history, store::calendarOf(site()));
+}
+
+void MainWindow::fillPoolList(const History& history, const calendar::Calendar& calendar) {
     m_poolList->clear();
     // Each row with the day of its draw: beside the number where the row has
     // room for it (a number of five digits at most), in its tip always.
-    const calendar::Calendar calendar = store::calendarOf(site());
     const bool room = rulesOf(m_game).positions <= 5;
-    store::walkDraws(store::readPool(site()).texts, [&](const Text& period, const Text& digits) {
+    history.walkNewestFirst([&](const Text& period, const Text& digits) {
         const calendar::Draw day = calendar.dayOf(period.toInt());
         QString row = pool::listRowText(period, digits, m_game);
         if (room && day.valid())
@@ -207,9 +206,12 @@ void MainWindow::togglePanel() {
 }
 
 void MainWindow::showReplacedPool() { // (and any other change of the pool)
-    refreshPoolDisplay();
+    // The pool and its days read once, for the display and the open list.
+    const store::PoolRead read = store::readPool(site());
+    const calendar::Calendar days = store::calendarOf(site());
+    showPoolDisplay(read, days);
     if (m_outerSize.width() != NarrowWidth)
-        fillPoolList();
+        fillPoolList(read.history, days);
 }
 
 // Entry and deletion: short changes of the store, here on the GUI thread.
@@ -217,8 +219,8 @@ void MainWindow::showReplacedPool() { // (and any other change of the pool)
 void MainWindow::confirmEntry() {
     if (poolTaskRunning())
         return; // the change under way ends first
-    pool::Outcome added = pool::addDraw(m_game, site(), gbk(m_periodBox->text()),
-                                        gbk(m_numberBox->text()), calendar::beijingNow());
+    pool::Outcome added = pool::addDraw(site(), gbk(m_periodBox->text()), gbk(m_numberBox->text()),
+                                        calendar::beijingNow());
     if (added.status == pool::Outcome::WouldSkip) {
         // Draws left out are asked first, 否 the default.
         if (messageBox(added.message + QStringLiteral("仍要添加吗？"),
@@ -311,7 +313,7 @@ void MainWindow::finishReplacement(const pool::Outcome& outcome,
 
 void MainWindow::fetchPastDraws() {
     if (!rulesOf(m_game).yearlyPages) {
-        messageBox(pool::fetchRefusal(), MbIconInformation, pool::errorCaption());
+        messageBox(pool::fetchRefusal(m_game), MbIconInformation, pool::errorCaption());
         return;
     }
     if (poolTaskRunning())
@@ -326,12 +328,12 @@ void MainWindow::fetchPastDraws() {
     const int year = yearOf(currentTime());
     const store::StoreSite target = site();
     auto fetched = std::make_shared<pool::Outcome>();
-    auto* rows = new QFutureWatcher<store::DrawRecord>(this);
+    auto* rows = new QFutureWatcher<DrawRecord>(this);
     m_fetchRows = rows;
-    connect(rows, &QFutureWatcher<store::DrawRecord>::resultsReadyAt, this,
+    connect(rows, &QFutureWatcher<DrawRecord>::resultsReadyAt, this,
             [this, rows](int begin, int end) {
                 for (int i = begin; i < end; ++i) {
-                    const store::DrawRecord draw = rows->resultAt(i);
+                    const DrawRecord draw = rows->resultAt(i);
                     if (m_fetchCount++ == 0)
                         setControlText(m_lastDrawLabel, pool::lastDrawCaptionHead(draw.period) +
                                                             QString::fromLatin1(draw.digits));
@@ -339,16 +341,16 @@ void MainWindow::fetchPastDraws() {
                     m_poolList->addItem(pool::listRowText(draw.period, draw.digits, m_game));
                 }
             });
-    connect(rows, &QFutureWatcher<store::DrawRecord>::finished, this, [this, rows, fetched] {
+    connect(rows, &QFutureWatcher<DrawRecord>::finished, this, [this, rows, fetched] {
         rows->deleteLater();
         m_fetchRows = nullptr;
         finishReplacement(*fetched, [this](const pool::Outcome& o) { showFetched(o); });
         endPoolChangeIfIdle();
     });
-    rows->setFuture(QtConcurrent::run(
-        [fetched, game, target, service, year](QPromise<store::DrawRecord>& promise) {
+    rows->setFuture(
+        QtConcurrent::run([fetched, game, target, service, year](QPromise<DrawRecord>& promise) {
             *fetched = pool::fetchPool(
-                game, target, service, year, fetchAddress,
+                target, service, year, fetchAddress,
                 [&](const pool::PageWalk& w) { promise.addResult(pool::drawJustRead(w)); },
                 calendar::beijingNow(), false);
         }));
@@ -376,7 +378,7 @@ void MainWindow::updateToNewest() {
     startPoolTask(
         [game, target, sources] {
             return pool::updatePool(
-                game, target, sources,
+                target, sources,
                 [](const Text& address, const FetchLimits& limits) {
                     return fetchAnswer(address, limits);
                 },
@@ -403,7 +405,7 @@ void MainWindow::loadBuiltinHistory() {
     const Game game = m_game;
     const store::StoreSite target = site();
     // The core's check: a history of fewer draws than the pool is asked first.
-    startPoolTask([game, target] { return pool::importBuiltin(game, target, false); },
+    startPoolTask([game, target] { return pool::importBuiltin(target, false); },
                   [this](const pool::Outcome& loaded) {
                       finishReplacement(loaded, [this](const pool::Outcome& o) {
                           if (o.status != pool::Outcome::Unchanged) // declined
@@ -418,7 +420,7 @@ void MainWindow::offerBuiltinHistory() {
     // Offered once for each game's pool in each store folder: a copy installed
     // after a portable one still offers it for its own folder.
     const QString offered = settings::builtinOfferedKey(storeDirectory(), gameKey(game));
-    if (!read.ok() || textLength(read.texts[1]) > 0 || settings::value(offered).toBool())
+    if (!read.ok() || !read.history.isEmpty() || settings::value(offered).toBool())
         return;
     settings::setValue(offered, true);
     const int draws = int(pool::builtinDraws(game).size());
@@ -430,7 +432,7 @@ void MainWindow::offerBuiltinHistory() {
         if (!window || window->poolTaskRunning() || store::poolSize(target) != 0)
             return;
         window->startPoolTask(
-            [game, target] { return pool::importBuiltin(game, target, true); },
+            [game, target] { return pool::importBuiltin(target, true); },
             [w = window.data()](const pool::Outcome& o) { w->tellAndShowPool(o); });
     });
 }
