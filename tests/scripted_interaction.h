@@ -28,13 +28,13 @@ public:
     ScriptedInteraction& operator=(const ScriptedInteraction&) = delete;
 
     // The answer to the next box; unanswered boxes get their default button.
-    void answerNext(int answer) { m_answers.push_back(answer); }
+    void answerNext(Answer answer) { m_answers.push_back(answer); }
     // Runs while the next boxes are "open", before they are answered.
     void whileShown(std::function<void(const ShownMessage&)> action) {
         m_whileShown = std::move(action);
     }
 
-    int messageBox(const QString& text, int flags, const QString& caption) override;
+    Answer messageBox(const QString& text, MessageFlags flags, const QString& caption) override;
     void openUrl(const Text& url) override;
     // Recorded among the messages (flags MbYesNo | MbIconInformation); the
     // next answer, when it is Yes, accepts it at once (unanswered: declined).
@@ -50,7 +50,7 @@ public:
 
     // Notices are recorded among the messages (flags MbOk | MbIconInformation).
     void notice(const QString& text, const QString& caption) override {
-        messages.append({text, MbIconInformation, caption});
+        messages.append({text, int(MessageFlag::IconInformation), caption});
     }
     QString openFileName(const QString& caption) override {
         Q_UNUSED(caption);
@@ -65,9 +65,9 @@ public:
 private:
     // Records the box, runs whileShown and takes the next answer, or
     // unanswered when none is left.
-    int show(const QString& text, int flags, const QString& caption, int unanswered);
+    Answer show(const QString& text, MessageFlags flags, const QString& caption, Answer unanswered);
 
-    std::deque<int> m_answers;
+    std::deque<Answer> m_answers;
     std::function<void(const ShownMessage&)> m_whileShown;
     Interaction* m_previous = nullptr;
 };
@@ -80,20 +80,21 @@ inline ScriptedInteraction::~ScriptedInteraction() {
     installInteraction(m_previous);
 }
 
-inline int ScriptedInteraction::show(const QString& text, int flags, const QString& caption,
-                                     int unanswered) {
-    const ShownMessage shown{text, flags, caption};
+inline Answer ScriptedInteraction::show(const QString& text, MessageFlags flags,
+                                        const QString& caption, Answer unanswered) {
+    const ShownMessage shown{text, flags.toInt(), caption};
     messages.append(shown);
     if (m_whileShown)
         m_whileShown(shown);
     if (m_answers.empty())
         return unanswered;
-    const int answer = m_answers.front();
+    const Answer answer = m_answers.front();
     m_answers.pop_front();
     return answer;
 }
 
-inline int ScriptedInteraction::messageBox(const QString& text, int flags, const QString& caption) {
+inline Answer ScriptedInteraction::messageBox(const QString& text, MessageFlags flags,
+                                              const QString& caption) {
     return show(text, flags, caption, defaultButton(flags));
 }
 

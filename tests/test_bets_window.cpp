@@ -40,14 +40,7 @@ int rows(QTableView* table) {
 class BetsWindowTest : public QObject {
     Q_OBJECT
 private slots:
-    void cleanup() {
-        // Each test finds its own window.
-        QList<QPointer<QWidget>> windows;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->objectName() == QLatin1String("BetsWindow"))
-                windows << w;
-        qDeleteAll(windows);
-    }
+    void cleanup() { deleteWindowsNamed(QStringLiteral("BetsWindow")); }
     void recommendedBetAndItsDraw();
     void removeAsksPrizeAmountAndOtherPrograms();
     void slipSavedAndAddedKeepsItsPlay();
@@ -173,7 +166,7 @@ void BetsWindowTest::removeAsksPrizeAmountAndOtherPrograms() {
     QCOMPARE(script.messages.size(), 1);
     QVERIFY2(script.messages[0].text.contains(QStringLiteral("#2（第20002期 7654321）")),
              qPrintable(script.messages[0].text));
-    QVERIFY(script.messages[0].flags & MbDefaultSecond);
+    QVERIFY(script.messages[0].flags & int(MbDefaultSecond));
     QTRY_COMPARE(rows(table), 2);
     script.answerNext(AnswerYes);
     table->selectRow(1);
@@ -264,7 +257,7 @@ void BetsWindowTest::drawnPeriodAskedEstimatedDayNoteAndFixedPrizes() {
     QVERIFY2(script.messages[0].text.contains(QStringLiteral("第26100期已于")) &&
                  script.messages[0].text.contains(QStringLiteral("开奖号码")),
              qPrintable(script.messages[0].text));
-    QVERIFY(script.messages[0].flags & MbDefaultSecond);
+    QVERIFY(script.messages[0].flags & int(MbDefaultSecond));
     QTRY_COMPARE(rows(in<QTableView>(window, "投注表")), 0);
     // A period of the next Spring Festival: its day is only estimated (约).
     period->setText(QStringLiteral("27040"));

@@ -99,9 +99,12 @@ void CalendarTest::scheduleGivesThePast() {
                                                                {5031, date("2005-01-31")},
                                                                {7169, date("2007-06-26")}}
                                             : QMap<int, QDate>{};
+    QVERIFY(days.size() > 3000); // the table was read
+    int checked = 0;
     for (auto it = days.cbegin(); it != days.cend(); ++it) {
         if (!periodBelongsTo(game, it.key()) || it.key() < 5000)
             continue;
+        ++checked;
         const QDate expected = exceptions.value(it.key(), it.value());
         QVERIFY2(rules.dayOf(it.key()).date == expected,
                  qPrintable(QStringLiteral("%1: %2, the schedule gives %3")
@@ -109,6 +112,8 @@ void CalendarTest::scheduleGivesThePast() {
                                 .arg(it.value().toString(Qt::ISODate),
                                      rules.dayOf(it.key()).date.toString(Qt::ISODate))));
     }
+    // Each game's days of 2005 on, counted: none passed over.
+    QVERIFY2(checked > 800, qPrintable(QString::number(checked)));
 }
 
 void CalendarTest::daysTheTablesLack_data() {

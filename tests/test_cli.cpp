@@ -379,6 +379,12 @@ void CliTest::heldPoolGivesUpAfterFiveSeconds() {
     // lock more than once, and each once waited its five seconds anew.
     QCOMPARE(runCli(inDir(dir, {"bets", "add", "--period", "15067", "1234567"})).status, 0);
     const auto before = storeFiles(dir);
+    // add reads the pool, its days and the book, and changes the pool, under
+    // one lock of the folder.
+    const int locks = FolderLock::taken();
+    QCOMPARE(runCli(inDir(dir, {"add", "15067", "7654321"})).status, 0);
+    QCOMPARE(FolderLock::taken() - locks, 1);
+    QCOMPARE(runCli(inDir(dir, {"remove-last"})).status, 0);
     {
         HeldStoreLock other(dir.path());
         QVERIFY(other.held());
@@ -387,7 +393,7 @@ void CliTest::heldPoolGivesUpAfterFiveSeconds() {
         waited.start();
         const CliRun held = runCli(inDir(dir, {"add", "15067", "7654321"}));
         QCOMPARE(held.status, 1);
-        QCOMPARE(FolderLock::waitsBegun() - waits, 1); // one wait, however many locks
+        QCOMPARE(FolderLock::waitsBegun() - waits, 1); // one wait
         QVERIFY2(waited.elapsed() < 6000, qPrintable(QString::number(waited.elapsed())));
         QCOMPARE(storeFiles(dir), before);
     }
@@ -471,13 +477,26 @@ void CliTest::badCommandLines_data() {
         << QStringLiteral("import 只接受一个文件名（或 -）或 --builtin，以及 --force");
     QTest::newRow("list with arguments")
         << QStringList{"list", "x"} << QStringLiteral("list 只接受 --dates");
+    QTest::newRow("setting without a value")
+        << QStringList{"settings", "game"} << QStringLiteral("settings 只接受一项设置的名称和值");
+    QTest::newRow("setting unknown")
+        << QStringList{"settings", "colour", "red"}
+        << QStringLiteral("没有“colour”这项设置：设置有 game 和 updateAtStart");
+    QTest::newRow("setting a game unknown")
+        << QStringList{"settings", "game", "ssq"}
+        << QStringLiteral("game 取 classic、new、pl3 或 pl5，不是“ssq”");
+    QTest::newRow("setting not true or false")
+        << QStringList{"settings", "updateAtStart", "yes"}
+        << QStringLiteral("updateAtStart 取 true 或 false，不是“yes”");
+    QTest::newRow("option without its value")
+        << QStringList{"slip", "--pick"} << QStringLiteral("slip");
 }
 
 void CliTest::badCommandLines() {
     QFETCH(QStringList, args);
     QFETCH(QString, message);
     const CliRun r = runCli(args);
-    QVERIFY(r.status != 0);
+    QCOMPARE(r.status, 2); // a command line wrongly given
     QVERIFY(r.out.isEmpty());
     QVERIFY2(r.err.contains(message), qPrintable(r.err));
     QCOMPARE(r.err.count('\n'), 1); // one line
@@ -672,6 +691,14 @@ void CliTest::gameOfTheWindowOrOfToday() {
     QCOMPARE(runCli({"--dir", dir.path(), "add", "26001", "123"}).status, 0);
     QCOMPARE(runCli({"--dir", dir.path(), "list"}).out, QStringLiteral("第26001期  123\n"));
     QCOMPARE(runCli({"--dir", dir.path(), "--game", "pl5", "list"}).out, QString());
+    // The settings command reads and sets the same settings.
+    QCOMPARE(runCli({"settings"}).out, QStringLiteral("game pl3\nupdateAtStart true\n"));
+    QCOMPARE(runCli({"settings", "game", "pl5"}).status, 0);
+    QCOMPARE(runCli({"settings", "updateAtStart", "false"}).status, 0);
+    QCOMPARE(chosenGame(), Game::Pl5);
+    QCOMPARE(runCli({"settings"}).out, QStringLiteral("game pl5\nupdateAtStart false\n"));
+    QCOMPARE(runCli({"--dir", dir.path(), "list"}).status, 0); // pl5: nothing stored
+    QCOMPARE(runCli({"--dir", dir.path(), "list"}).out, QString());
     useProcessSettings();
 }
 

@@ -3,6 +3,7 @@
 #include "loopback_server.h"
 #include "refusing_port.h"
 
+#include <QScopeGuard>
 #include <QTest>
 #include <arpa/inet.h>
 #include <atomic>
@@ -100,13 +101,14 @@ void FetchTest::directConnection() {
     // A proxy named by the environment is not used.
     const RefusingPort dead;
     const QByteArray proxy = dead.url();
-    qputenv("http_proxy", proxy);
-    qputenv("HTTP_PROXY", proxy);
-    qputenv("all_proxy", proxy);
+    // (Taken away again however the test ends.)
+    const auto restore = qScopeGuard([] {
+        for (const char* name : {"http_proxy", "HTTP_PROXY", "all_proxy"})
+            qunsetenv(name);
+    });
+    for (const char* name : {"http_proxy", "HTTP_PROXY", "all_proxy"})
+        qputenv(name, proxy);
     QCOMPARE(fetchUrl(m_server.url("/ok")).left(5), QByteArray("hello"));
-    qunsetenv("http_proxy");
-    qunsetenv("HTTP_PROXY");
-    qunsetenv("all_proxy");
 }
 
 void FetchTest::failuresGiveEmpty() {

@@ -25,7 +25,7 @@
 #include "core/store/historystore.h"
 #include "gui/analysis/trendwindow.h"
 #include "gui/base/gui.h"
-#include "gui/main/gamechoice.h"
+#include "gui/main/caption.h"
 
 #include "gui/widgets/widgets.h"
 #include <QAction>

@@ -57,8 +57,8 @@ void InteractionTest::quietWithoutWindows() {
     // A program without windows (zanvelo-cli) shows nothing: every box counts
     // as dismissed, and no address is opened.
     setDefaultInteraction(nullptr);
-    QCOMPARE(messageBox("x", 33, "y"), int(AnswerCancel));
-    QCOMPARE(messageBox("x", 68, "y"), int(AnswerNo));
+    QCOMPARE(int(messageBox("x", MessageFlags::fromInt(33), "y")), int(AnswerCancel));
+    QCOMPARE(int(messageBox("x", MessageFlags::fromInt(68), "y")), int(AnswerNo));
     m_addresses.opened.clear();
     openUrl("http://127.0.0.1:9/");
     QVERIFY(m_addresses.opened.isEmpty());
@@ -66,10 +66,10 @@ void InteractionTest::quietWithoutWindows() {
     // A script still takes over, and the default comes back after it.
     {
         ScriptedInteraction script;
-        QCOMPARE(messageBox("x", 68, "y"), int(AnswerYes));
+        QCOMPARE(int(messageBox("x", MessageFlags::fromInt(68), "y")), int(AnswerYes));
         QCOMPARE(script.messages.size(), 1);
     }
-    QCOMPARE(messageBox("x", 68, "y"), int(AnswerNo));
+    QCOMPARE(int(messageBox("x", MessageFlags::fromInt(68), "y")), int(AnswerNo));
     // With windows, the address goes to the system's handler.
     useWindowInteraction();
     openUrl("http://127.0.0.1:9/");
@@ -79,10 +79,10 @@ void InteractionTest::quietWithoutWindows() {
 void InteractionTest::scriptedAnswersAndRecords() {
     ScriptedInteraction script;
     script.answerNext(AnswerCancel);
-    QCOMPARE(messageBox(QStringLiteral("您确定要删除吗？"), 33, QStringLiteral("注意：")),
+    QCOMPARE(int(messageBox(QStringLiteral("您确定要删除吗？"), MessageFlags::fromInt(33), QStringLiteral("注意："))),
              int(AnswerCancel));
-    QCOMPARE(messageBox("b", 68, "c"), int(AnswerYes)); // unscripted: the first button
-    QCOMPARE(messageBox("d", 33, "e"), int(AnswerOk));
+    QCOMPARE(int(messageBox("b", MessageFlags::fromInt(68), "c")), int(AnswerYes)); // unscripted: the first button
+    QCOMPARE(int(messageBox("d", MessageFlags::fromInt(33), "e")), int(AnswerOk));
     openUrl("http://example.invalid/");
     QCOMPARE(script.messages.size(), 3);
     QCOMPARE(script.messages[0].text, QStringLiteral("您确定要删除吗？"));
@@ -91,10 +91,10 @@ void InteractionTest::scriptedAnswersAndRecords() {
     QCOMPARE(script.openedUrls, QStringList{"http://example.invalid/"});
     {
         ScriptedInteraction inner; // nests: the inner one records while it lives
-        messageBox("x", 16, "y");
+        messageBox("x", MessageFlags::fromInt(16), "y");
         QCOMPARE(inner.messages.size(), 1);
     }
-    messageBox("z", 64, "w");
+    messageBox("z", MessageFlags::fromInt(64), "w");
     QCOMPARE(script.messages.size(), 4);
 }
 
@@ -134,7 +134,7 @@ void InteractionTest::realBoxes() {
         if (QWidget* w = QApplication::activeModalWidget())
             w->close(); // never hang the suite
     });
-    QCOMPARE(messageBox(markup, flags, QStringLiteral("检测到新版本：")), expected);
+    QCOMPARE(int(messageBox(markup, MessageFlags::fromInt(flags), QStringLiteral("检测到新版本："))), expected);
     QVERIFY(seen);
 }
 
@@ -147,9 +147,9 @@ void InteractionTest::noBoxOnceTheProgramEnds() {
         endProcess(0);
         QCOMPARE(endedWith, -1); // waits for the guarded work
         QVERIFY(programEnding());
-        QCOMPARE(messageBox("late", 33, "x"), int(AnswerCancel));
-        QCOMPARE(messageBox("late", 68, "x"), int(AnswerNo));
-        QCOMPARE(messageBox("late", 64, "x"), int(AnswerOk));
+        QCOMPARE(int(messageBox("late", MessageFlags::fromInt(33), "x")), int(AnswerCancel));
+        QCOMPARE(int(messageBox("late", MessageFlags::fromInt(68), "x")), int(AnswerNo));
+        QCOMPARE(int(messageBox("late", MessageFlags::fromInt(64), "x")), int(AnswerOk));
         QVERIFY(script.messages.isEmpty());
     }
     QCOMPARE(endedWith, 0);

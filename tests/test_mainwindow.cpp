@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QSet>
 #include <QTimer>
 
 using namespace zv;
@@ -80,6 +81,7 @@ private slots:
 
     void controlsMatchLayout_data();
     void controlsMatchLayout();
+    void everyControlIsInTheLayout();
     void stacking();
     void menus();
     void menuActions_data();
@@ -107,9 +109,26 @@ private:
 void MainWindowTest::controlsMatchLayout_data() {
     QTest::addColumn<int>("row");
     const auto rows = layoutRows();
-    QCOMPARE(rows.size(), 99);
+    QCOMPARE(rows.size(), 100);
     for (int i = 0; i < rows.size(); ++i)
         QTest::newRow(rows[i].name.toUtf8()) << i;
+}
+
+void MainWindowTest::everyControlIsInTheLayout() {
+    // The other way round: every control the window has is a row of the
+    // layout written down beside the tests, none added unseen.
+    QSet<QString> laidOut;
+    for (const LayoutRow& row : layoutRows())
+        laidOut << row.name;
+    int controls = 0;
+    for (QWidget* w : m_fixture->window->clientArea()->findChildren<QWidget*>()) {
+        const QString name = w->objectName();
+        if (name.isEmpty() || name.startsWith(QLatin1String("qt_")))
+            continue; // the inside of a Qt widget
+        QVERIFY2(laidOut.contains(name), qPrintable(name + " is not in the layout"));
+        ++controls;
+    }
+    QCOMPARE(controls, laidOut.size());
 }
 
 void MainWindowTest::controlsMatchLayout() {
@@ -125,7 +144,8 @@ void MainWindowTest::controlsMatchLayout() {
         {"group box", "QGroupBox"}, {"list box", "QListWidget"}};
     QCOMPARE(QString(w->metaObject()->className()), classes.value(r.kind));
     QCOMPARE(w->parentWidget(), r.in == "window" ? m_fixture->window->clientArea() : control(r.in));
-    QCOMPARE(w->geometry(), r.geometry);
+    if (!r.behaviour.contains(QLatin1String("placed in the room"))) // (by the game shown)
+        QCOMPARE(w->geometry(), r.geometry);
 
     // Initial text.
     QString text = w->property("text").toString();

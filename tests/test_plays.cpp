@@ -501,10 +501,13 @@ void PlaysTest::backtestStopsAtCtrlC() {
     // A long replay says so, and Ctrl-C stops it cleanly: a message and
     // status 130, not a process killed mid-way.
     QTemporaryDir dir;
-    QCOMPARE(runCli({"--dir", dir.path(), "import", "--builtin"}).status, 0);
+    QCOMPARE(runCli({"--dir", dir.path(), "--game", "classic", "import", "--builtin"}).status, 0);
+    // Ten a position under a filter: every bet of the slip is looked at, a
+    // replay of a minute and more.
     QProcess p;
-    p.start(QStringLiteral(ZV_BUILD_DIR "/zanvelo-cli"),
-            {"--dir", dir.path(), "--game", "classic", "backtest", "--slip", "10"});
+    p.start(
+        QStringLiteral(ZV_BUILD_DIR "/zanvelo-cli"),
+        {"--dir", dir.path(), "--game", "classic", "backtest", "--slip", "10", "--sum", "20-40"});
     p.setReadChannel(QProcess::StandardError);
     QVERIFY(p.waitForReadyRead(60'000)); // 正在回测……
     QVERIFY(p.readAllStandardError().contains("Ctrl-C"));

@@ -7,6 +7,7 @@
 #include "top_level.h"
 
 #include "core/base/files.h"
+#include "core/slip/plays.h"
 #include "gui/analysis/slipwindow.h"
 
 #include <QCheckBox>
@@ -40,14 +41,7 @@ QStringList rowsOf(QListView* list) {
 class SlipWindowTest : public QObject {
     Q_OBJECT
 private slots:
-    void cleanup() {
-        // Each test finds its own window.
-        QList<QPointer<QWidget>> windows;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->objectName() == QLatin1String("SlipWindow"))
-                windows << w;
-        qDeleteAll(windows);
-    }
+    void cleanup() { deleteWindowsNamed(QStringLiteral("SlipWindow")); }
     void slipLikeTheCommandLine();
     void playsAndFiltersLikeTheCommandLine_data();
     void playsAndFiltersLikeTheCommandLine();
@@ -205,10 +199,16 @@ void SlipWindowTest::playsAndFiltersLikeTheCommandLine() {
         QTest::currentDataTag() == QStringLiteral("组选6 胆拖, 杀码, 和尾, 012路, 连号"))
         QVERIFY(window->grab().save(shot));
 
-    // A pick that is wrong says why, and has no bets.
+    // A pick that is wrong says why (the core's words for that play), and has
+    // no bets.
     in<QLineEdit>(window, "选号内容")->setText(QStringLiteral("1+2"));
     QTRY_COMPARE(count->text(), QStringLiteral("复式 0 注，缩水后 0 注，投入 0 元"));
-    QVERIFY(!in<QLabel>(window, "选号提示")->text().isEmpty());
+    slip::Slip probe;
+    probe.game = Game::Pl3;
+    probe.play = slip::Play(in<QComboBox>(window, "玩法")->currentData().toInt());
+    const QString why = slip::parsePick(probe, QStringLiteral("1+2"));
+    QVERIFY(!why.isEmpty());
+    QCOMPARE(in<QLabel>(window, "选号提示")->text(), why);
     QVERIFY(!in<QLabel>(window, "选号提示")->styleSheet().isEmpty());
 }
 

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <QApplication>
+#include <QList>
+#include <QPointer>
 #include <QWidget>
 
 inline QWidget* findWindow(const QString& name) {
@@ -16,4 +18,13 @@ inline QWidget* findWindow(const QString& name) {
         found = w;
     }
     return found;
+}
+
+// Deletes every window of that name an earlier test left: each test finds its own.
+inline void deleteWindowsNamed(const QString& name) {
+    QList<QPointer<QWidget>> windows;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == name)
+            windows << w;
+    qDeleteAll(windows);
 }

@@ -19,11 +19,11 @@ work=$(mktemp -d)
 trap 'kill ${app:-} ${xvfb:-} 2>/dev/null || true; rm -rf "$work" || true' EXIT
 cp "$program" "$work/"
 [ -n "$store" ] && cp -r "$store"/. "$work/" 2>/dev/null || true
-# The settings of a user of its own: the game chosen.
+# The settings of a user of its own, set as a player would: the game chosen.
 export XDG_CONFIG_HOME=$work/config
-mkdir -p "$XDG_CONFIG_HOME/Korvane"
-printf '[General]\ngame=%s\nupdateAtStart=%s\n' "${SHOT_GAME:-classic}" \
-  "$([ -n "${SHOT_NO_UPDATE:-}" ] && echo false || echo true)" >"$XDG_CONFIG_HOME/Korvane/Zanvelo.conf"
+cli=${ZV_BUILD:-$root/build}/zanvelo-cli
+"$cli" --dir "$work" settings game "${SHOT_GAME:-classic}"
+"$cli" --dir "$work" settings updateAtStart "$([ -n "${SHOT_NO_UPDATE:-}" ] && echo false || echo true)"
 display=:$((100 + RANDOM % 400))
 Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp -noreset >/dev/null 2>&1 & xvfb=$!
 sleep 1

@@ -38,7 +38,7 @@ new（七星彩 2020 起新规则，自20100期：6位前区号码和后区号�
 
 命令：
 )";
-const char* const UsageTail = R"(  命令 --help            显示这个命令的说明
+const char* const UsageTail = R"(  命令 --help           显示这个命令的说明
   --help                  显示本说明
   --version               显示版本
 )";
@@ -46,7 +46,8 @@ const char* const UsageTail = R"(  命令 --help            显示这个命令�
 // Every command, in the order --help lists them.
 const QList<Command>& commands() {
     static const QList<Command> all = poolCommands() + calendarCommands() + analysisCommands() +
-                                      slipCommands() + betsCommands() + storeCommands();
+                                      slipCommands() + betsCommands() + storeCommands() +
+                                      settingsCommands();
     return all;
 }
 
@@ -117,7 +118,7 @@ int runCli(const QStringList& arguments, QTextStream& out, QTextStream& err) {
     }
     if (parser.isSet(versionOption)) {
         setProductGlobals();
-        out << "zanvelo-cli " << fromGbk(versionText()) << '\n';
+        out << "zanvelo-cli " << fromGbk(productVersionText()) << '\n';
         return 0;
     }
     const QString dir = parser.value(dirOption);
@@ -129,7 +130,7 @@ int runCli(const QStringList& arguments, QTextStream& out, QTextStream& err) {
         if (const QString note = settings::problemOnce(); !note.isEmpty())
             err << "zanvelo-cli: " << note << '\n';
     if (!game)
-        return usage(err, QStringLiteral("--game 取 classic、new、pl3 或 pl5"));
+        return usage(err, QStringLiteral("--game 取 %1").arg(gameKeysText()));
     QStringList args = parser.positionalArguments();
     if (args.isEmpty())
         return usage(err, QStringLiteral("没有给出命令"));

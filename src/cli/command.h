@@ -109,6 +109,7 @@ QList<Command> analysisCommands();
 QList<Command> slipCommands();
 QList<Command> betsCommands();
 QList<Command> storeCommands();
+QList<Command> settingsCommands();
 
 // What a change of the pool brought the book: a line for each bet whose draw
 // it brought, what it won (report::drawNotices of the outcome's check).

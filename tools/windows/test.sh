@@ -102,7 +102,7 @@ cp -r "$dist" "$work/portable"
 # the program opens in that game with its built-in history, after 推荐号码.
 if [ -n "${SHOT_GAME:-}" ]; then
   (cd "$work/portable" && wine ./zanvelo-cli.exe --game "$SHOT_GAME" import --builtin >/dev/null)
-  wine reg add 'HKCU\Software\Korvane\Zanvelo' /v game /d "$SHOT_GAME" /f >/dev/null 2>&1
+  (cd "$work/portable" && wine ./zanvelo-cli.exe settings game "$SHOT_GAME" >/dev/null)
   wineserver -w
 fi
 run_program_once "$work/portable"

@@ -3,6 +3,7 @@
 #include "cli/command.h"
 
 #include "core/base/limits.h"
+#include "core/base/system.h"
 #include "core/engine/backtest.h"
 #include "core/engine/omission.h"
 #include "core/engine/recommendation.h"
@@ -11,6 +12,7 @@
 #include "core/report/reports.h"
 #include "core/slip/plays.h"
 
+#include <QElapsedTimer>
 #include <functional>
 #include <optional>
 
@@ -18,13 +20,32 @@ namespace zv::cli {
 
 namespace {
 
-// A replay of a long history says that it runs, and how to stop it.
-void tellLongReplay(Context& c, const History& texts) {
-    if (texts.size() < 1000)
-        return;
-    c.err << QStringLiteral("正在回测……（按 Ctrl-C 可中断）") << '\n';
-    c.err.flush();
-}
+// The progress of a replay: it goes on until Ctrl-C, and a long one says
+// that it runs and how to stop it: at once to a player at a terminal, and
+// into a pipe or a file only after a second of work (a short replay a script
+// reads stays quiet).
+class ReplayProgress {
+public:
+    ReplayProgress(Context& c, const History& history)
+        : m_context(c), m_long(history.size() >= 1000), m_terminal(isTerminal(2)) {
+        m_clock.start();
+    }
+    bool operator()(int) {
+        if (!m_said && m_long && (m_terminal || m_clock.elapsed() >= 1000)) {
+            m_said = true;
+            m_context.err << QStringLiteral("正在回测……（按 Ctrl-C 可中断）") << '\n';
+            m_context.err.flush();
+        }
+        return !Interruption::asked();
+    }
+
+private:
+    Context& m_context;
+    bool m_long;
+    bool m_terminal;
+    bool m_said = false;
+    QElapsedTimer m_clock;
+};
 
 // An analysis of the position files as a command: its --json, the read, the
 // computation, and the text or the JSON of its result. `analyse` gives the
@@ -116,9 +137,9 @@ int slipBacktestCommand(Context& c, const QStringList& args) {
     if (!texts)
         return status;
     const Interruption interruption;
-    tellLongReplay(c, *texts);
+    ReplayProgress progress(c, *texts);
     const slip::SlipBacktest b = slip::backtestSlip(
-        *texts, *ks, filters, [](int) { return !Interruption::asked(); }, *chosen);
+        *texts, *ks, filters, [&](int done) { return progress(done); }, *chosen);
     if (Interruption::asked())
         return c.fail(QStringLiteral("回测已中断（Ctrl-C）：没有结果。"), 130);
     if (b.poolSize < engine::MinimumBacktestPool)
@@ -137,9 +158,9 @@ int backtestCommand(Context& c, const QStringList& args) {
         c, args, "backtest",
         [&](const History& texts) -> std::optional<engine::Backtest> {
             const Interruption interruption;
-            tellLongReplay(c, texts);
+            ReplayProgress progress(c, texts);
             engine::Backtest b =
-                engine::backtest(texts, [](int) { return !Interruption::asked(); });
+                engine::backtest(texts, [&](int done) { return progress(done); });
             if (Interruption::asked()) {
                 c.fail(QStringLiteral("回测已中断（Ctrl-C）：没有结果。"));
                 return std::nullopt;

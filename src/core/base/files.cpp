@@ -240,6 +240,7 @@ WaitDeadlines& waitDeadlines() {
     return deadlines;
 }
 std::atomic<int> waitsStarted{0};
+std::atomic<int> locksTaken{0};
 
 } // namespace
 
@@ -261,6 +262,10 @@ LockWaitScope::~LockWaitScope() {
 
 int FolderLock::waitsBegun() {
     return waitsStarted.load();
+}
+
+int FolderLock::taken() {
+    return locksTaken.load();
 }
 
 FolderLock::FolderLock(const QString& dir, bool exclusive, int waitMs)
@@ -302,6 +307,7 @@ FolderLock::FolderLock(const QString& dir, bool exclusive, int waitMs)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     m_handle = handle;
+    ++locksTaken;
     {
         const std::lock_guard<std::mutex> guard(heldLocksMutex());
         heldLocks()[key] = {1, exclusive};

@@ -76,6 +76,12 @@ struct FileContent {
     Status status = Missing;
     Bytes bytes;
     int error = 0; // the system's error number (or one above) when Failed
+    static FileContent failedWith(int error) {
+        FileContent content;
+        content.status = Failed;
+        content.error = error;
+        return content;
+    }
 };
 FileContent readFileContent(const QString& path, qint64 maxBytes = MaxFileBytes);
 
@@ -129,6 +135,9 @@ public:
     // How often, in this process so far, a lock was found taken and waited
     // for (once a wait, however long).
     static int waitsBegun();
+    // How many locks of the system this process has taken so far (a lock
+    // inside another of the same folder takes none).
+    static int taken();
 
 private:
     QString m_dir;

@@ -44,7 +44,7 @@ Text deriveInstallationId() {
     return installationIdFor(QSysInfo::machineUniqueId());
 }
 
-Text versionText() {
+Text productVersionText() {
     return toText(ProductVersion);
 }
 

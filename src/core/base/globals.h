@@ -39,7 +39,8 @@ void releaseGlobals();
 Text deriveInstallationId();
 Text installationIdFor(const QByteArray& machineId);
 
-// The version as text (3.2).
-Text versionText();
+// This program's version as text (3.2); VersionText holds the version file
+// fetched from the maker's site.
+Text productVersionText();
 
 } // namespace zv

@@ -9,7 +9,7 @@ namespace {
 // Shows nothing and opens nothing: every box counts as dismissed.
 class QuietInteraction final : public Interaction {
 public:
-    int messageBox(const QString&, int flags, const QString&) override {
+    Answer messageBox(const QString&, MessageFlags flags, const QString&) override {
         return dismissAnswer(flags);
     }
     void openUrl(const Text&) override {}
@@ -52,29 +52,29 @@ void offer(const QString& text, const QString& caption, std::function<void()> ac
         interaction().offer(text, caption, std::move(accepted));
 }
 
-int messageBox(const QString& text, int flags, const QString& caption) {
+Answer messageBox(const QString& text, MessageFlags flags, const QString& caption) {
     // Once the program is ending no new box appears; the box counts as dismissed.
     if (programEnding())
         return dismissAnswer(flags);
     return interaction().messageBox(text, flags, caption);
 }
 
-int defaultButton(int flags) {
+Answer defaultButton(MessageFlags flags) {
     if (flags & MbDefaultSecond)
         return dismissAnswer(flags);
-    switch (flags & 0x0F) {
-    case MbYesNo:
+    switch (buttonsOf(flags)) {
+    case MessageFlag::YesNo:
         return AnswerYes;
     default:
         return AnswerOk;
     }
 }
 
-int dismissAnswer(int flags) {
-    switch (flags & 0x0F) {
-    case MbOkCancel:
+Answer dismissAnswer(MessageFlags flags) {
+    switch (buttonsOf(flags)) {
+    case MessageFlag::OkCancel:
         return AnswerCancel;
-    case MbYesNo:
+    case MessageFlag::YesNo:
         return AnswerNo;
     default:
         return AnswerOk;

@@ -5,33 +5,49 @@
 
 #include "core/base/text.h"
 
+#include <QFlags>
 #include <QList>
 #include <QStringList>
 #include <functional>
 
 namespace zv {
 
-// Message-box flags of the program (buttons in the low nibble, icon above).
-enum MessageFlags : int {
-    MbOk = 0,
-    MbOkCancel = 1,
-    MbYesNo = 4,
-    MbIconStop = 16,
-    MbIconQuestion = 32,
-    MbIconInformation = 64,
-    MbDefaultSecond = 256, // the second button is the default (否, 取消)
+// What a message box shows: its buttons, its icon and which button is the
+// default. The values are the box flags of the layout's description (16 a
+// stop icon with one button, 68 Yes and No with an information icon), which
+// the tests read back as numbers.
+enum class MessageFlag : int {
+    Ok = 0,
+    OkCancel = 1,
+    YesNo = 4,
+    IconStop = 16,
+    IconQuestion = 32,
+    IconInformation = 64,
+    DefaultSecond = 256, // the second button is the default (否, 取消)
 };
+Q_DECLARE_FLAGS(MessageFlags, MessageFlag)
+Q_DECLARE_OPERATORS_FOR_FLAGS(MessageFlags)
+inline constexpr MessageFlag MbOk = MessageFlag::Ok;
+inline constexpr MessageFlag MbOkCancel = MessageFlag::OkCancel;
+inline constexpr MessageFlag MbYesNo = MessageFlag::YesNo;
+inline constexpr MessageFlag MbIconStop = MessageFlag::IconStop;
+inline constexpr MessageFlag MbIconQuestion = MessageFlag::IconQuestion;
+inline constexpr MessageFlag MbIconInformation = MessageFlag::IconInformation;
+inline constexpr MessageFlag MbDefaultSecond = MessageFlag::DefaultSecond;
+// The buttons of a box's flags (OkCancel, YesNo or Ok).
+inline MessageFlag buttonsOf(MessageFlags flags) {
+    return MessageFlag(flags.toInt() & 0x0F);
+}
 
-// Button codes returned by messageBox.
-enum MessageAnswer : int {
-    AnswerOk = 0,
-    AnswerCancel = 1,
-    AnswerAbort = 2,
-    AnswerRetry = 3,
-    AnswerIgnore = 4,
-    AnswerYes = 5,
-    AnswerNo = 6,
-};
+// The button a box was answered with.
+enum class Answer : int { Ok = 0, Cancel = 1, Abort = 2, Retry = 3, Ignore = 4, Yes = 5, No = 6 };
+inline constexpr Answer AnswerOk = Answer::Ok;
+inline constexpr Answer AnswerCancel = Answer::Cancel;
+inline constexpr Answer AnswerAbort = Answer::Abort;
+inline constexpr Answer AnswerRetry = Answer::Retry;
+inline constexpr Answer AnswerIgnore = Answer::Ignore;
+inline constexpr Answer AnswerYes = Answer::Yes;
+inline constexpr Answer AnswerNo = Answer::No;
 
 // Everything the program shows to or asks of the user, and every address it
 // opens, passes through one Interaction. The real one (the windows' library)
@@ -40,7 +56,7 @@ enum MessageAnswer : int {
 class Interaction {
 public:
     virtual ~Interaction() = default;
-    virtual int messageBox(const QString& text, int flags, const QString& caption) = 0;
+    virtual Answer messageBox(const QString& text, MessageFlags flags, const QString& caption) = 0;
     virtual void openUrl(const Text& url) = 0;
     // A question that never blocks: shown beside the windows (Yes and No),
     // which stay usable; accepted runs when the user says Yes, and nothing
@@ -80,14 +96,14 @@ void installInteraction(Interaction* replacement);
 void setDefaultInteraction(Interaction* interaction);
 
 // Shows a modal box with plain text and returns the button pressed.
-int messageBox(const QString& text, int flags, const QString& caption);
+Answer messageBox(const QString& text, MessageFlags flags, const QString& caption);
 // A question that does not block (Interaction::offer).
 void offer(const QString& text, const QString& caption, std::function<void()> accepted);
 // The default button of a box with these flags: the first, or the second
 // with MbDefaultSecond.
-int defaultButton(int flags);
+Answer defaultButton(MessageFlags flags);
 // The answer when a box is dismissed without choosing (Esc or the close box).
-int dismissAnswer(int flags);
+Answer dismissAnswer(MessageFlags flags);
 
 // A notice beside the windows (Interaction::notice).
 void notice(const QString& text, const QString& caption);

@@ -91,13 +91,6 @@ FileContent readToEnd(int fd, qint64 maxBytes, qint64 expected = 0) {
     return content;
 }
 
-FileContent failedRead(int error) {
-    FileContent content;
-    content.status = FileContent::Failed;
-    content.error = error;
-    return content;
-}
-
 } // namespace
 
 FileContent readFileContent(const QString& path, qint64 maxBytes) {
@@ -106,7 +99,7 @@ FileContent readFileContent(const QString& path, qint64 maxBytes) {
     // Without waiting: a FIFO would hold the open until a writer came.
     const int fd = openRetrying(nativePath(path), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
-        return errno == ENOENT || errno == ENOTDIR ? FileContent() : failedRead(errno);
+        return errno == ENOENT || errno == ENOTDIR ? FileContent() : FileContent::failedWith(errno);
     struct stat info {};
     int error = 0;
     if (::fstat(fd, &info) != 0)
@@ -119,7 +112,7 @@ FileContent readFileContent(const QString& path, qint64 maxBytes) {
         error = FileTooLargeError;
     if (error != 0) {
         ::close(fd);
-        return failedRead(error);
+        return FileContent::failedWith(error);
     }
     FileContent content = readToEnd(fd, maxBytes, info.st_size);
     ::close(fd);
@@ -226,6 +219,10 @@ FileContent readStandardInput(qint64 maxBytes) {
 
 bool writeStandardOutput(const Bytes& bytes) {
     return writeAll(STDOUT_FILENO, bytes) || noteError(0);
+}
+
+bool isTerminal(int stream) {
+    return ::isatty(stream == 2 ? STDERR_FILENO : STDOUT_FILENO) == 1;
 }
 
 void guardStandardStreams() {

@@ -28,6 +28,9 @@ void closeFolderLock(qintptr handle);
 // lastFileError when a write fails (a full disk, a closed pipe).
 FileContent readStandardInput(qint64 maxBytes = MaxFileBytes);
 bool writeStandardOutput(const Bytes& bytes);
+// Whether standard output (1) or standard error (2) is a terminal (on
+// Windows: a console window), not a pipe or a file.
+bool isTerminal(int stream);
 
 // Makes sure that the standard streams 0 to 2 are open: one that was closed
 // gets a handle on which every write fails. No file the program opens later

@@ -99,13 +99,6 @@ FileContent readToEnd(HANDLE handle, qint64 maxBytes) {
     return content;
 }
 
-FileContent failedRead(int error) {
-    FileContent content;
-    content.status = FileContent::Failed;
-    content.error = error;
-    return content;
-}
-
 // A handle for reading what a path names (a folder too), or for its
 // attributes alone; INVALID_HANDLE_VALUE when it cannot be opened.
 HANDLE openExisting(const QString& path, DWORD access) {
@@ -142,7 +135,7 @@ FileContent readFileContent(const QString& path, qint64 maxBytes) {
         const DWORD error = GetLastError();
         return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND
                    ? FileContent()
-                   : failedRead(errnoOf(error));
+                   : FileContent::failedWith(errnoOf(error));
     }
     int error = 0;
     LARGE_INTEGER size{};
@@ -163,7 +156,7 @@ FileContent readFileContent(const QString& path, qint64 maxBytes) {
     }
     if (error != 0) {
         CloseHandle(file);
-        return failedRead(error);
+        return FileContent::failedWith(error);
     }
     FileContent content = readToEnd(file, maxBytes);
     CloseHandle(file);
@@ -279,6 +272,12 @@ FileContent readStandardInput(qint64 maxBytes) {
 
 bool writeStandardOutput(const Bytes& bytes) {
     return writeAll(GetStdHandle(STD_OUTPUT_HANDLE), bytes) || noteError(0);
+}
+
+bool isTerminal(int stream) {
+    DWORD mode = 0;
+    return GetConsoleMode(GetStdHandle(stream == 2 ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE),
+                          &mode) != 0;
 }
 
 namespace {

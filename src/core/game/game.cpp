@@ -56,6 +56,14 @@ const GameRules& rulesOf(Game game) {
     return Rows[0];
 }
 
+QString gameKeysText() {
+    QStringList keys;
+    for (const Game game : allGames())
+        keys << gameKey(game);
+    const QString last = keys.takeLast();
+    return keys.join(QStringLiteral("、")) + QStringLiteral(" 或 ") + last;
+}
+
 const QList<Game>& allGames() {
     static const QList<Game> games = [] {
         QList<Game> list;

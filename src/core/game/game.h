@@ -138,6 +138,8 @@ QString positionName(int position, Game game);
 
 // The keys, as zanvelo-cli and the settings write them.
 QString gameKey(Game game);
+// Every key, as a sentence names them: "classic、new、pl3 或 pl5".
+QString gameKeysText();
 std::optional<Game> gameFromKey(const QString& key);
 
 // A period as the store keeps it: five ASCII digits, YYNNN.

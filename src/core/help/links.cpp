@@ -14,7 +14,7 @@ Text versionFileAddress() {
 }
 
 Text productPageAddress() {
-    return makerSite() + SitePath + SiteCode + versionText() + ".html";
+    return makerSite() + SitePath + SiteCode + productVersionText() + ".html";
 }
 
 Text contactLink() {

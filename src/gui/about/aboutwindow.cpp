@@ -130,7 +130,7 @@ AboutWindow::AboutWindow(QWidget* parent) : QDialog(parent) {
     dragger->watch(pressed);
 
     makeTexts(this, Behind)[VersionRow]->setText(
-        fromGbk(ProductName + "\r\n" + "v" + versionText()));
+        fromGbk(ProductName + "\r\n" + "v" + productVersionText()));
 
     auto* picture = new QLabel(this);
     picture->setObjectName(QStringLiteral("图片框1"));

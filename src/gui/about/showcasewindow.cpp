@@ -43,7 +43,7 @@ ShowcaseWindow::ShowcaseWindow(QWidget* parent) : QDialog(parent) {
     dragger->watch(picture);
 
     centreOnScreen(this, LaidOutSize);
-    setWindowTitle(fromGbk(ProductName + "v" + versionText()));
+    setWindowTitle(fromGbk(ProductName + "v" + productVersionText()));
 }
 
 } // namespace zv::ui

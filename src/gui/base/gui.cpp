@@ -19,7 +19,7 @@ namespace {
 
 class RealInteraction final : public Interaction {
 public:
-    int messageBox(const QString& text, int flags, const QString& caption) override;
+    Answer messageBox(const QString& text, MessageFlags flags, const QString& caption) override;
     void openUrl(const Text& url) override {
         QDesktopServices::openUrl(QUrl::fromEncoded(url, QUrl::TolerantMode));
     }
@@ -68,22 +68,20 @@ void RealInteraction::offer(const QString& text, const QString& caption,
     box->show();
 }
 
-QMessageBox::Icon iconOf(int flags) {
-    switch (flags & 0xF0) { // (the icon bits)
-    case MbIconStop:
-        return QMessageBox::Critical;
-    case MbIconQuestion:
-        return QMessageBox::Question;
-    case 48:
-        return QMessageBox::Warning;
-    case MbIconInformation:
+QMessageBox::Icon iconOf(MessageFlags flags) {
+    if (flags.testFlag(MessageFlag::IconInformation))
         return QMessageBox::Information;
-    default:
-        return QMessageBox::NoIcon;
-    }
+    if (flags.testFlag(MessageFlag::IconStop) && flags.testFlag(MessageFlag::IconQuestion))
+        return QMessageBox::Warning; // (both bits: the layout's 48)
+    if (flags.testFlag(MessageFlag::IconStop))
+        return QMessageBox::Critical;
+    if (flags.testFlag(MessageFlag::IconQuestion))
+        return QMessageBox::Question;
+    return QMessageBox::NoIcon;
 }
 
-int RealInteraction::messageBox(const QString& text, int flags, const QString& caption) {
+Answer RealInteraction::messageBox(const QString& text, MessageFlags flags,
+                                   const QString& caption) {
     QString shown = text;
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     QMessageBox box(iconOf(flags), caption, shown);
@@ -91,14 +89,14 @@ int RealInteraction::messageBox(const QString& text, int flags, const QString& c
     box.setWindowModality(Qt::ApplicationModal);
     struct Choice {
         QMessageBox::StandardButton button;
-        int answer;
+        Answer answer;
     };
     QList<Choice> choices;
-    switch (flags & 0x0F) {
-    case MbOkCancel:
+    switch (buttonsOf(flags)) {
+    case MessageFlag::OkCancel:
         choices = {{QMessageBox::Ok, AnswerOk}, {QMessageBox::Cancel, AnswerCancel}};
         break;
-    case MbYesNo:
+    case MessageFlag::YesNo:
         choices = {{QMessageBox::Yes, AnswerYes}, {QMessageBox::No, AnswerNo}};
         break;
     default:

@@ -19,7 +19,7 @@ void tellVersionFinding(const Text& versionText, bool asked) {
     case VersionFinding::UpToDate:
         if (asked)
             messageBox(QStringLiteral("\"%1v%2\" 已是最新版本，不需要升级。")
-                           .arg(fromGbk(ProductName), fromGbk(zv::versionText())),
+                           .arg(fromGbk(ProductName), fromGbk(zv::productVersionText())),
                        MbIconInformation, QStringLiteral("软件更新："));
         return;
     case VersionFinding::Unreadable:

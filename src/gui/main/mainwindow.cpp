@@ -18,7 +18,7 @@
 #include "gui/analysis/ticketwindow.h"
 #include "gui/analysis/trendwindow.h"
 #include "gui/help/updatecheck.h"
-#include "gui/main/gamechoice.h"
+#include "gui/main/caption.h"
 #include "gui/main/mainwindow_layout.h"
 #include "gui/main/secondary.h"
 #include "gui/widgets/framedwindow.h"

@@ -14,7 +14,7 @@
 #include "core/store/historystore.h"
 #include "gui/base/gui.h"
 #include "gui/help/updatecheck.h"
-#include "gui/main/gamechoice.h"
+#include "gui/main/caption.h"
 #include "gui/main/mainwindow.h"
 #include "gui/main/secondary.h"
 
@@ -45,8 +45,6 @@ void setUpApplication() {
 }
 
 void runStartup() {
-    const QStringList arguments = QCoreApplication::arguments(); // read, never used
-    Q_UNUSED(arguments);
     setSkinStyle(1);
     store::initProgram();
     // ZANVELO_NOW stands for the clock (北京时间), for tests and demonstrations.

@@ -11,7 +11,7 @@
 
 using namespace zv;
 
-class UpdateTest : public QObject {
+class VersionCheckTest : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { setProductGlobals(); }
@@ -22,7 +22,7 @@ private slots:
     void httpAddresses();
 };
 
-void UpdateTest::versionCheck_data() {
+void VersionCheckTest::versionCheck_data() {
     QTest::addColumn<QByteArray>("versionText");
     QTest::addColumn<bool>("fromMenu");
     QTest::addColumn<int>("answer");
@@ -70,7 +70,7 @@ void UpdateTest::versionCheck_data() {
         << QByteArray("<b>Zanvelov3.3</b>") << false << int(AnswerNo) << "offer" << QStringList{};
 }
 
-void UpdateTest::versionCheck() {
+void VersionCheckTest::versionCheck() {
     QFETCH(QByteArray, versionText);
     QFETCH(bool, fromMenu);
     QFETCH(int, answer);
@@ -78,7 +78,7 @@ void UpdateTest::versionCheck() {
     QFETCH(QStringList, opened);
     VersionText = versionText;
     ScriptedInteraction script;
-    script.answerNext(answer);
+    script.answerNext(Answer(answer));
     help::tellVersionFinding(versionText, fromMenu);
     if (shown.isEmpty()) {
         QVERIFY(script.messages.isEmpty());
@@ -102,7 +102,7 @@ void UpdateTest::versionCheck() {
     QCOMPARE(script.openedUrls, opened);
 }
 
-void UpdateTest::addresses() {
+void VersionCheckTest::addresses() {
     QCOMPARE(help::versionFileAddress(), makerSite() + "/soft/qbtrwmex/bbxx.txt");
     QCOMPARE(help::productPageAddress(), makerSite() + "/soft/qbtrwmex/qbtrwmex3.2.html");
     const QUrl contact = QUrl::fromEncoded(help::contactLink());
@@ -112,7 +112,7 @@ void UpdateTest::addresses() {
     QCOMPARE(query.queryItemValue("Menu"), QString("yes"));
 }
 
-void UpdateTest::httpAddresses_data() {
+void VersionCheckTest::httpAddresses_data() {
     QTest::addColumn<QByteArray>("address");
     QTest::addColumn<bool>("usable");
     QTest::newRow("plain") << QByteArray("http://dl.example/z.exe") << true;
@@ -129,11 +129,11 @@ void UpdateTest::httpAddresses_data() {
     QTest::newRow("vertical tab") << QByteArray("http://a.example/\v") << false;
 }
 
-void UpdateTest::httpAddresses() {
+void VersionCheckTest::httpAddresses() {
     QFETCH(QByteArray, address);
     QFETCH(bool, usable);
     QCOMPARE(help::isHttpAddress(address), usable);
 }
 
-QTEST_GUILESS_MAIN(UpdateTest)
-#include "test_update.moc"
+QTEST_GUILESS_MAIN(VersionCheckTest)
+#include "test_version_check.moc"

@@ -45,7 +45,7 @@ void whenModalOpens(std::function<void(QWidget*)> act) {
 
 } // namespace
 
-class WindowsTest : public QObject {
+class AboutWindowsTest : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { app::setUpApplication(); }
@@ -61,7 +61,7 @@ private slots:
     void showcaseCloses();
 };
 
-void WindowsTest::aboutOutlineAndFlags() {
+void AboutWindowsTest::aboutOutlineAndFlags() {
     ui::AboutWindow about;
     QCOMPARE(about.size(), QSize(408, 282));
     QCOMPARE(ui::AboutWindow::cornerSize({408, 282}), 56);
@@ -82,7 +82,7 @@ void WindowsTest::aboutOutlineAndFlags() {
     QCOMPARE(about.windowModality(), Qt::ApplicationModal);
 }
 
-void WindowsTest::aboutTexts() {
+void AboutWindowsTest::aboutTexts() {
     ui::AboutWindow about;
     auto* title = in<ui::TransparentLabel>(&about, "透明标签14");
     QCOMPARE(title->text(), QStringLiteral("Zanvelo\r\nv3.2"));
@@ -116,7 +116,7 @@ void WindowsTest::aboutTexts() {
     QCOMPARE(about.childAt(370, 20)->objectName(), QString("关闭按钮"));
 }
 
-void WindowsTest::aboutPressEffect() {
+void AboutWindowsTest::aboutPressEffect() {
     ui::AboutWindow about;
     about.show();
     QWidget* cover = in(&about, "透明标签30");
@@ -136,7 +136,7 @@ void WindowsTest::aboutPressEffect() {
     QCOMPARE(about.pos(), before); // the cover does not move the window
 }
 
-void WindowsTest::aboutDragging() {
+void AboutWindowsTest::aboutDragging() {
     ui::AboutWindow about;
     about.show();
     const QPoint start = about.pos();
@@ -151,7 +151,7 @@ void WindowsTest::aboutDragging() {
     QCOMPARE(about.pos(), start + QPoint(30, 30));
 }
 
-void WindowsTest::aboutCloseButton() {
+void AboutWindowsTest::aboutCloseButton() {
     ui::AboutWindow about;
     auto* close = in<QPushButton>(&about, "关闭按钮");
     QCOMPARE(close->text(), QStringLiteral("×"));
@@ -199,7 +199,7 @@ void WindowsTest::aboutCloseButton() {
     QVERIFY(!about.isVisible());
 }
 
-void WindowsTest::aboutLinkAndModality() {
+void AboutWindowsTest::aboutLinkAndModality() {
     MainWindowFixture main;
     ScriptedInteraction script;
     bool checked = false;
@@ -217,7 +217,7 @@ void WindowsTest::aboutLinkAndModality() {
     QCOMPARE(script.openedUrls, QStringList{QString::fromLatin1(makerSite())});
 }
 
-void WindowsTest::showcaseLayout() {
+void AboutWindowsTest::showcaseLayout() {
     ui::ShowcaseWindow showcase;
     QCOMPARE(showcase.windowTitle(), QString("Zanvelov3.2"));
     QCOMPARE(showcase.size(), QSize(542, 435)); // 548 x 460 with the frame
@@ -241,14 +241,14 @@ void WindowsTest::showcaseLayout() {
     QCOMPARE(showcase.pos(), start + QPoint(-20, 15));
 }
 
-void WindowsTest::showcaseCloses_data() {
+void AboutWindowsTest::showcaseCloses_data() {
     QTest::addColumn<QString>("how");
     QTest::newRow("下一步") << "button";
     QTest::newRow("close box") << "close";
     QTest::newRow("Esc") << "escape";
 }
 
-void WindowsTest::showcaseCloses() {
+void AboutWindowsTest::showcaseCloses() {
     QFETCH(QString, how);
     whenModalOpens([how](QWidget* modal) {
         QCOMPARE(modal->objectName(), QString("ShowcaseWindow"));
@@ -275,5 +275,5 @@ void WindowsTest::showcaseCloses() {
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
 }
 
-QTEST_MAIN(WindowsTest)
-#include "test_windows.moc"
+QTEST_MAIN(AboutWindowsTest)
+#include "test_about_windows.moc"
