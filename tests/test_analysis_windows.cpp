@@ -84,6 +84,7 @@ private slots:
     void backtestOfAShortPool();
     void backtestClosedWhileReplaying();
     void backtestChartOfALongPool();
+    void chartOfMorePointsThanPixels();
     void gameChangedWithTheWindowsOpen();
 
 private:
@@ -367,6 +368,28 @@ void AnalysisWindowsTest::backtestChartOfALongPool() {
     QVERIFY(hitLine.size() <= 2001);
     QCOMPARE(hitLine.at(1), QPointF(3, b.leadHitsSoFar[2]));
     QCOMPARE(hitLine.last(), QPointF(4070, b.leadHitsSoFar.last()));
+}
+
+void AnalysisWindowsTest::chartOfMorePointsThanPixels() {
+    // 100,000 points over 500 pixels: at most four a pixel column are drawn,
+    // and a lone high or low among them is one of those kept.
+    QList<QPointF> points;
+    for (int i = 0; i < 100'000; ++i)
+        points.append({i * 500.0 / 100'000, double(i % 7)});
+    points[54'321].setY(1000);
+    points[77'777].setY(-1000);
+    const QList<QPointF> drawn = ui::onePixelApart(points);
+    QVERIFY(drawn.size() <= 4 * 500);
+    QVERIFY(drawn.size() >= 2 * 500);
+    QVERIFY(drawn.contains(points[54'321]));
+    QVERIFY(drawn.contains(points[77'777]));
+    QCOMPARE(drawn.first(), points.first());
+    QCOMPARE(drawn.last(), points.last());
+    for (qsizetype i = 1; i < drawn.size(); ++i)
+        QVERIFY(drawn[i].x() >= drawn[i - 1].x());
+    // A line of fewer points than pixels is drawn as it is.
+    const QList<QPointF> few{{0, 1}, {1.5, 3}, {2.5, 2}};
+    QCOMPARE(ui::onePixelApart(few), few);
 }
 
 void AnalysisWindowsTest::gameChangedWithTheWindowsOpen() {

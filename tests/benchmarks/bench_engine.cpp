@@ -4,9 +4,12 @@
 #include "../store_site.h"
 #include "core/base/files.h"
 #include "core/base/globals.h"
+#include "core/book/book.h"
 #include "core/engine/analysis.h"
+#include "core/pool/actions.h"
 #include "core/store/historystore.h"
 #include "gui/analysis/backtestwindow.h"
+#include "gui/analysis/betswindow.h"
 #include "gui/analysis/slipwindow.h"
 #include "gui/analysis/trendwindow.h"
 #include "gui/base/gui.h"
@@ -15,10 +18,13 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QTableView>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolButton>
 #include <benchmark/benchmark.h>
 #include <random>
@@ -180,6 +186,69 @@ void SlipWindowChange(benchmark::State& state) {
     delete window;
 }
 BENCHMARK(SlipWindowChange)->Arg(280)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// 我的投注 over a book of n bets of 排列3 (the whole pool of 7,741 draws):
+// from the window's construction until its table is shown. The book is read
+// and checked off the window's thread; a timer of 10 ms on the window's
+// thread measures the longest time it went without handling its events.
+void BetsOpen(benchmark::State& state) {
+    const int n = int(state.range(0));
+    QTemporaryDir dir;
+    setRunDirectory(dir.path());
+    setProductGlobals();
+    InstallationId = installationIdFor("bench");
+    DataFileExtension = ".dll";
+    const store::StoreSite site = testSite(Game::Pl3);
+    if (!pool::importBuiltin(site, false).ok()) {
+        state.SkipWithError("the built-in history was not imported");
+        return;
+    }
+    const QList<Text> periods = store::readPool(site).history.periodTexts();
+    book::Book book;
+    std::mt19937 random(4242);
+    for (int i = 1; i <= n; ++i) {
+        book::Bet bet;
+        bet.id = i;
+        bet.period = periods[int(random() % unsigned(periods.size()))];
+        bet.tickets = {QString::number(random() % 1000).rightJustified(3, QLatin1Char('0'))};
+        bet.entered = QStringLiteral("2026-12-13T20:00:00");
+        book.bets << bet;
+    }
+    book.nextId = n + 1;
+    writeFile(book::bookPath(site), book::bookText(book, Game::Pl3));
+    double longestStall = 0;
+    for (auto _ : state) {
+        QElapsedTimer sinceLastTick;
+        double stall = 0;
+        QTimer ticks;
+        ticks.setInterval(10);
+        QObject::connect(&ticks, &QTimer::timeout,
+                         [&] { stall = std::max(stall, double(sinceLastTick.restart())); });
+        sinceLastTick.start();
+        ticks.start();
+        auto* window = new ui::BetsWindow(Game::Pl3);
+        window->show();
+        QEventLoop loop;
+        QObject::connect(window, &ui::BetsWindow::shown, &loop, &QEventLoop::quit);
+        loop.exec();
+        benchmark::DoNotOptimize(window->grab());
+        stall = std::max(stall, double(sinceLastTick.elapsed()));
+        state.PauseTiming();
+        if (window->findChild<QTableView*>()->model()->rowCount() != n)
+            state.SkipWithError("the table does not hold every bet");
+        longestStall = std::max(longestStall, stall);
+        delete window;
+        state.ResumeTiming();
+    }
+    state.counters["longestStallMs"] = longestStall;
+    setRunDirectory({});
+}
+BENCHMARK(BetsOpen)
+    ->Arg(100)
+    ->Arg(1'000)
+    ->Arg(100'000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 } // namespace
 

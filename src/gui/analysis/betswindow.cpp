@@ -30,8 +30,13 @@ namespace zv::ui {
 
 namespace {
 
-// Books up to this many bets have their rows sized to their contents.
-constexpr int RowsSizedToContents = 2000;
+// Books up to this many bets have their rows sized to their contents (a
+// row's size asks every cell of it for its text, wrapped); a bigger book has
+// rows of one line, a long cell's whole text in its tooltip.
+constexpr int RowsSizedToContents = 200;
+// The columns sized to their contents look at the rows in sight and this many
+// more.
+constexpr int RowsMeasuredForColumns = 200;
 
 } // namespace
 
@@ -50,6 +55,7 @@ BetsWindow::BetsWindow(Game game, QWidget* parent) : QWidget(parent), m_game(gam
     // a long one wraps onto more lines of its row (rows sized to their
     // contents while the book is small: a view of 100,000 would measure all).
     m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_table->horizontalHeader()->setResizeContentsPrecision(RowsMeasuredForColumns);
     m_table->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
     m_table->horizontalHeader()->setSectionResizeMode(5, QHeaderView::Stretch);
     m_table->setWordWrap(true);

@@ -18,6 +18,29 @@ double niceStep(double rough) {
     return 10 * power;
 }
 
+QList<QPointF> onePixelApart(const QList<QPointF>& points) {
+    QList<QPointF> kept;
+    qsizetype first = 0;
+    while (first < points.size()) {
+        const double column = std::floor(points[first].x());
+        qsizetype last = first, low = first, high = first;
+        while (last + 1 < points.size() && std::floor(points[last + 1].x()) == column) {
+            ++last;
+            if (points[last].y() < points[low].y())
+                low = last;
+            if (points[last].y() > points[high].y())
+                high = last;
+        }
+        qsizetype picked[] = {first, low, high, last};
+        std::sort(std::begin(picked), std::end(picked));
+        for (qsizetype i = 0; i < 4; ++i)
+            if (i == 0 || picked[i] != picked[i - 1])
+                kept.append(points[picked[i]]);
+        first = last + 1;
+    }
+    return kept;
+}
+
 namespace {
 
 // A line's pen, in the plot and in the legend alike.
@@ -107,12 +130,18 @@ void LineChartView::paintEvent(QPaintEvent*) {
     painter.save();
     painter.setClipRect(plot.adjusted(-1, -1, 1, 1));
     for (const ChartLine& l : m_chart.lines) {
+        QList<QPointF> screen;
+        screen.reserve(l.points.size());
+        for (const QPointF& p : l.points)
+            screen.append(at(p));
+        const QList<QPointF> drawn =
+            screen.size() > 4 * plot.width() ? onePixelApart(screen) : screen;
         QPainterPath path;
-        for (qsizetype i = 0; i < l.points.size(); ++i) {
+        for (qsizetype i = 0; i < drawn.size(); ++i) {
             if (i == 0)
-                path.moveTo(at(l.points[i]));
+                path.moveTo(drawn[i]);
             else
-                path.lineTo(at(l.points[i]));
+                path.lineTo(drawn[i]);
         }
         painter.setPen(linePen(l));
         painter.drawPath(path);

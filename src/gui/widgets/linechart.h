@@ -27,6 +27,11 @@ struct LineChart {
 
 // The round step (1, 2 or 5 times a power of ten) nearest above rough.
 double niceStep(double rough);
+// A line of more points than the screen has pixels across, as it is drawn:
+// of the points (in screen coordinates, x ascending) that fall in one pixel
+// column, the first, the lowest, the highest and the last, in their order.
+// The line looks the same; its highs and lows are all kept.
+QList<QPointF> onePixelApart(const QList<QPointF>& points);
 
 class LineChartView : public QWidget {
 public:
