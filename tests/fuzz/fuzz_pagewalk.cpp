@@ -1,6 +1,7 @@
 // Arbitrary bytes as the results service's yearly pages: the walk never
 // crashes or hangs, asks for every year at most once, from the current year
-// down to 2004, and keeps the eight texts aligned.
+// down to 2004, and every draw it keeps is a period of five digits and seven
+// values 0 to 9.
 #include "core/sources/pagewalk.h"
 
 #include <QList>
@@ -24,11 +25,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     });
     if (walk.count > pool::FetchLimit || walk.count < 0)
         std::abort();
-    if (walk.texts[0].size() != 6 * walk.count)
+    if (walk.draws.size() != walk.count)
         std::abort();
-    for (int k = 1; k < 8; ++k)
-        if (walk.texts[size_t(k)].size() != walk.count)
+    for (const DrawRecord& draw : walk.draws) {
+        if (draw.period.size() != 5 || draw.digits.size() != 7)
             std::abort();
+        for (char c : draw.period + draw.digits)
+            if (c < '0' || c > '9')
+                std::abort();
+    }
     for (int i = 1; i < requested.size(); ++i)
         if (requested[i] != requested[i - 1] - 1)
             std::abort();
