@@ -1,6 +1,7 @@
 // One table of entries as a player types them (a period and a number), good
-// and malformed, for each front end: the core's parseEntry, zanvelo-cli add
-// and the window's 确认输入 all take them the same way.
+// and malformed, for each front end: the core's parseEntry (of the typed
+// text, as both front ends give it), zanvelo-cli add and the window's 确认输入
+// all take them the same way.
 #pragma once
 
 #include "core/game/game.h"
@@ -40,12 +41,26 @@ inline QList<EntryCase> entryCases() {
         {"classic: both empty", Game::Classic, "", "", {}, classic},
         {"classic: dash in the period", Game::Classic, "15-66", "1234567", {}, classic},
         {"classic: dash in the draw", Game::Classic, "15066", "-234567", {}, classic},
-        {"classic: full-width digit",
+        // A Chinese input method's full-width digits and plus are read as
+        // their ASCII forms.
+        {"classic: full-width digits",
          Game::Classic,
          QStringLiteral("1506６"),
+         QStringLiteral("１２３４５６７"),
          "1234567",
-         {},
-         classic},
+         {}},
+        {"new: full-width plus",
+         Game::New,
+         QStringLiteral("２０１０１"),
+         QStringLiteral("１２３４５６＋１２"),
+         "123456C",
+         {}},
+        {"pl3: full-width digits",
+         Game::Pl3,
+         QStringLiteral("２６２６７"),
+         QStringLiteral("１２１"),
+         "121",
+         {}},
         {"classic: letters", Game::Classic, "15066", "12345ab", {}, classic},
         {"new: back 7", Game::New, "20101", "1234567", "1234567", {}},
         {"new: back 12", Game::New, "20101", "12345612", "123456C", {}},

@@ -27,6 +27,7 @@ private slots:
     void badCommandLines_data();
     void badCommandLines();
     void addListRemove();
+    void textFilesAndPathsAsTheSystemWritesThem();
     void addRefusesMalformedDraws_data();
     void addRefusesMalformedDraws();
     void addFollowsTheCalendar();
@@ -71,7 +72,11 @@ void CliTest::addListRemove() {
     const CliRun added = runCli(inDir(dir, {"add", "15065", "1752033"}));
     QCOMPARE(added.status, 0);
     QCOMPARE(added.out, QStringLiteral("号码已成功添加！\n"));
-    QCOMPARE(runCli(inDir(dir, {"add", "15066", "1234567"})).status, 0);
+    // Typed with a Chinese input method's full-width digits.
+    QCOMPARE(
+        runCli(inDir(dir, {"add", QStringLiteral("１５０６６"), QStringLiteral("１２３４５６７")}))
+            .status,
+        0);
     QCOMPARE(runCli(inDir(dir, {"list"})).out,
              QStringLiteral("第15066期  1234567\n第15065期  1752033\n"));
     const CliRun removed = runCli(inDir(dir, {"remove-last"}));
@@ -79,7 +84,13 @@ void CliTest::addListRemove() {
     QCOMPARE(removed.out, QStringLiteral("号码已成功删除！\n"));
     QCOMPARE(runCli(inDir(dir, {"list"})).out, QStringLiteral("第15065期  1752033\n"));
     QCOMPARE(runCli(inDir(dir, {"remove-last"})).status, 0);
-    QCOMPARE(runCli(inDir(dir, {"remove-last"})).status, 0); // an empty store: still fine
+    // An empty store: nothing to remove, said so, and not a success.
+    const auto emptied = storeFiles(dir);
+    const CliRun nothing = runCli(inDir(dir, {"remove-last"}));
+    QCOMPARE(nothing.status, 1);
+    QCOMPARE(nothing.err,
+             QStringLiteral("zanvelo-cli: 号库中没有号码可以删除。号库未作任何改动。\n"));
+    QCOMPARE(storeFiles(dir), emptied);
     const auto files = storeFiles(dir);
     QCOMPARE(files.keys(), (QStringList{"0.dll", "1.dll", "2.dll", "3.dll", "4.dll", "5.dll",
                                         "6.dll", "7.dll", "install.id"}));
@@ -782,4 +793,43 @@ void CliTest::slipKs() {
 }
 
 QTEST_GUILESS_MAIN(CliTest)
+void CliTest::textFilesAndPathsAsTheSystemWritesThem() {
+    // Windows' programs expect CR LF in a text file and backslashes in a
+    // path; Linux's LF and slashes. The slip and the pool's export are
+    // written so, and read back either way.
+#ifdef Q_OS_WIN
+    const QByteArray end = "\r\n";
+    const QChar separator = u'\\';
+#else
+    const QByteArray end = "\n";
+    const QChar separator = u'/';
+#endif
+    QTemporaryDir dir;
+    const QStringList pl3{"--dir", dir.path(), "--game", "pl3", "--now", "2026-10-13 09:00"};
+    QCOMPARE(runCli(pl3 + QStringList{"add", "26266", "121"}).status, 0);
+    const QString slipFile = dir.filePath("s.txt");
+    QCOMPARE(
+        runCli(pl3 + QStringList{"slip", "--play", "group6", "--pick", "1+234", "--out", slipFile})
+            .status,
+        0);
+    const QByteArray slip = readFile(slipFile);
+    QCOMPARE(slip.count(end), 5); // two lines of its own, three bets
+    QCOMPARE(slip.count('\n'), 5);
+    const QString exported = dir.filePath("pool.csv");
+    QCOMPARE(runCli(pl3 + QStringList{"export", exported}).status, 0);
+    QCOMPARE(readFile(exported), "period,digits" + end + "26266,121" + end);
+    // Read back: the slip's three bets as 组选6, the export into another folder.
+    const CliRun added = runCli(pl3 + QStringList{"bets", "add", "--from", slipFile});
+    QVERIFY2(added.status == 0 && added.out.contains(QStringLiteral("3 注")),
+             qPrintable(added.err));
+    QTemporaryDir other;
+    QCOMPARE(runCli({"--dir", other.path(), "--game", "pl3", "import", exported}).status, 0);
+    // A path in a message, in the system's own way.
+    const QString missing = dir.filePath("no/such/file.txt");
+    const CliRun refused = runCli(pl3 + QStringList{"bets", "add", "--from", missing});
+    QCOMPARE(refused.status, 1);
+    QVERIFY2(refused.err.contains(QDir::toNativeSeparators(missing)), qPrintable(refused.err));
+    QVERIFY(!QDir::toNativeSeparators(missing).contains(separator == u'/' ? u'\\' : u'/'));
+}
+
 #include "test_cli.moc"

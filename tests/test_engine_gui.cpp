@@ -137,8 +137,12 @@ void EngineGuiTest::fewerThanThirty() {
     });
     click();
     QCOMPARE(script.messages.size(), 1);
+    // The way to more draws goes with it: the classic game is no longer
+    // drawn, so there is no update to offer.
     QCOMPARE(script.messages[0].text,
-             QStringLiteral("号库不足：请按先后顺序依次存入最近开出至少三十期的号码。"));
+             QStringLiteral("号库不足：请按先后顺序依次存入最近开出至少三十期的号码。\n"
+                            "号库中有29期七星彩（2004–2020 旧规则）的号码。可用菜单“号库 → "
+                            "载入内置历史号码”载入内置的全部开奖号码。"));
     QCOMPARE(script.messages[0].caption, QStringLiteral("无法荐号："));
     QCOMPARE(script.messages[0].flags, 64);
     QVERIFY(clearedFirst);

@@ -65,6 +65,7 @@ std::array<char, 7> drawOf(const QByteArray& codes) {
 class GamesTest : public QObject {
     Q_OBJECT
 private slots:
+    void builtinOfferedInEachPoolFolder();
     void entry_data();
     void entry();
     void newGameCsv();
@@ -99,7 +100,7 @@ void GamesTest::entry() {
     QFETCH(QString, number);
     QFETCH(QByteArray, codes);
     QFETCH(QString, message);
-    const pool::Entry entry = pool::parseEntry(gbk(period), gbk(number), Game(game));
+    const pool::Entry entry = pool::parseEntry(typedText(period), typedText(number), Game(game));
     QCOMPARE(entry.draw.digits, codes);
     QCOMPARE(entry.error, message);
 }
@@ -429,8 +430,12 @@ void GamesTest::switchGamesFromTheMenu() {
         QCOMPARE(fixture->get("推荐号3")->isVisible(), true);
         QVERIFY(fixture->get<QLabel>("标签2")->text().contains(QString::number(daily.rows)));
         QCOMPARE(fixture->get<QLabel>("号库显示")->text(), QStringLiteral("号库数量：0"));
-        // No period of the game left behind is suggested (an empty pool: none).
-        QCOMPARE(fixture->get<QLineEdit>("编辑框2")->text(), QString());
+        // No period of the game left behind is suggested: an empty pool
+        // offers the game's newest draw.
+        QCOMPARE(fixture->get<QLineEdit>("编辑框2")->text(),
+                 QString::fromLatin1(store::calendarOf(testSite(fixture->window->game()))
+                                         .lastHeld(calendar::beijingNow())
+                                         .periodText()));
         // The number box takes no more digits than the game has.
         fixture->get<QLineEdit>("编辑框1")->setText(QString::fromLatin1(daily.tooLong));
         QCOMPARE(fixture->get<QLineEdit>("编辑框1")->text().size(), daily.rows);
@@ -767,6 +772,26 @@ void GamesTest::ticketWindowGroup() {
     QWidget* five = findWindow(QStringLiteral("TicketWindow"));
     QVERIFY(five && five->isVisible());
     QVERIFY(!in<QComboBox>(five, "对奖玩法")->isVisible());
+}
+
+void GamesTest::builtinOfferedInEachPoolFolder() {
+    // Declined once for a folder's empty pool, the built-in history is not
+    // offered again there; a second pool folder (an installed copy after a
+    // portable one) is offered its own.
+    MainWindowFixture fixture;
+    ScriptedInteraction script;
+    fixture.window->offerBuiltinHistory();
+    QCOMPARE(script.messages.size(), 1);
+    fixture.window->offerBuiltinHistory();
+    QCOMPARE(script.messages.size(), 1);
+    QTemporaryDir second;
+    setRunDirectory(second.path());
+    fixture.window->offerBuiltinHistory();
+    QCOMPARE(script.messages.size(), 2);
+    QCOMPARE(script.messages[1].text, script.messages[0].text);
+    setRunDirectory(fixture.storeDir.path());
+    fixture.window->offerBuiltinHistory();
+    QCOMPARE(script.messages.size(), 2);
 }
 
 QTEST_MAIN(GamesTest)

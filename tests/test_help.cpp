@@ -26,6 +26,7 @@
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QWheelEvent>
 
 using namespace zv;
 
@@ -103,6 +104,7 @@ private slots:
     void plantedLinkIsPassedOver();
     void layoutRuleOnMaximiseAndRestore();
     void clicksReachOnlyTheRightStrip();
+    void wheelOverTheTextScrolls();
     void secondRequestBringsTheOpenWindowForward();
     void closingTheMainWindowEndsWithHelpOpen();
     void manualNamesEveryMenuItemAndWindow();
@@ -320,6 +322,23 @@ void HelpTest::clicksReachOnlyTheRightStrip() {
         QWidget* hit = window->childAt(p);
         QVERIFY(hit == view || view->isAncestorOf(hit));
     }
+}
+
+void HelpTest::wheelOverTheTextScrolls() {
+    ui::openHelpWindow();
+    auto* window = qobject_cast<ui::HelpWindow*>(findWindow("HelpWindow"));
+    QVERIFY(window->documentShown());
+    QScrollBar* bar = window->view()->verticalScrollBar();
+    QTRY_VERIFY(bar->maximum() > 0);
+    QCOMPARE(bar->value(), 0);
+    // Over the middle of the text, where the cover lies in front of it.
+    QWidget* cover = window->findChild<QWidget*>(QStringLiteral("透明标签1"));
+    const QPoint at = cover->rect().center();
+    QCOMPARE(window->childAt(cover->mapTo(window, at)), cover);
+    QWheelEvent down(at, cover->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                     Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(cover, &down);
+    QVERIFY(bar->value() > 0);
 }
 
 void HelpTest::secondRequestBringsTheOpenWindowForward() {

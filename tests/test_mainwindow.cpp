@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFontInfo>
 #include <QGroupBox>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -16,8 +17,8 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QSignalSpy>
 #include <QSet>
+#include <QSignalSpy>
 #include <QTimer>
 
 using namespace zv;
@@ -64,6 +65,8 @@ QString resolvedFamily(const QString& face) {
 QStringList actionTexts(const QMenu* menu) {
     QStringList texts;
     for (const QAction* a : menu->actions()) {
+        if (!a->isVisible())
+            continue; // not offered
         // An item with a shortcut, greyed or with a check mark shows a "!" after it.
         const bool plain = a->shortcut().isEmpty() && a->isEnabled() && !a->isCheckable();
         texts << (a->isSeparator() ? QStringLiteral("-") : a->text() + (plain ? "" : "!"));
@@ -186,7 +189,12 @@ void MainWindowTest::controlsMatchLayout() {
         const auto sized = QRegularExpression("default face (\\d+) px").match(r.look);
         if (named.hasMatch()) {
             QCOMPARE(info.family(), resolvedFamily(named.captured(1)));
-            QCOMPARE(info.pixelSize(), named.captured(2).toInt());
+            // The number box's size is fitted: the longest number of the
+            // game ends before 确认输入 (numberReadableWhileTyped).
+            if (w->objectName() == QStringLiteral("编辑框1"))
+                QVERIFY(info.pixelSize() <= named.captured(2).toInt());
+            else
+                QCOMPARE(info.pixelSize(), named.captured(2).toInt());
         } else {
             QCOMPARE(info.family(), standard.family());
             QCOMPARE(info.family(), QString("Noto Serif CJK SC")); // 宋体, the system's GUI face
@@ -258,9 +266,15 @@ void MainWindowTest::menus() {
     QCOMPARE(actionTexts(bar->actions()[4]->menu()),
              (QStringList{"更新到最新一期", "载入内置历史号码", "-", "恢复上一个号库", "-",
                           "启动时自动更新开奖号码!"}));
+    QCOMPARE(actionTexts(m_fixture->window->shortcutMenu()),
+             (QStringList{"软件升级", "Korvane科技官网", "-", "帮助", "关于", "-"}));
+    // 记入我的投注 only in a game still drawn: the classic one takes no bets.
+    ScriptedInteraction declined; // (the offer of the built-in history)
+    QVERIFY(m_fixture->window->chooseGame(Game::Pl3));
     QCOMPARE(
         actionTexts(m_fixture->window->shortcutMenu()),
         (QStringList{"软件升级", "Korvane科技官网", "-", "帮助", "关于", "-", "记入我的投注"}));
+    QVERIFY(m_fixture->window->chooseGame(Game::Classic));
 
     // The site items open the maker's site through the one seam.
     ScriptedInteraction script;
@@ -348,7 +362,11 @@ void MainWindowTest::menuActions() {
             }
         });
     QSignalSpy finished(m_fixture->window.data(), &ui::MainWindow::poolTaskFinished);
+    // The version file as read at start (an unread one is fetched again,
+    // which VersionCheckTest tries on a stand-in).
+    VersionText = "Zanvelov3.2";
     action->trigger();
+    VersionText.clear();
     if (m_fixture->window->poolTaskRunning())
         QVERIFY(finished.wait(30'000));
     if (effect == "box") {
@@ -425,6 +443,7 @@ void MainWindowTest::inputRule_data() {
     QTest::newRow("period with dashes") << "编辑框2"
                                         << "1-2-3-4"
                                         << "1-2-3";
+    QTest::newRow("full-width digits typed") << "编辑框1" << QStringLiteral("１２３４") << "1234";
     QTest::newRow("blank and plus dropped") << "编辑框2"
                                             << "1 +2"
                                             << "12";
@@ -436,7 +455,13 @@ void MainWindowTest::inputRule() {
     QFETCH(QString, expected);
     auto* edit = qobject_cast<QLineEdit*>(control(box));
     edit->setFocus();
-    QTest::keyClicks(edit, typed);
+    if (std::all_of(typed.begin(), typed.end(), [](QChar c) { return c.unicode() < 0x80; })) {
+        QTest::keyClicks(edit, typed);
+    } else { // as a Chinese input method gives it
+        QInputMethodEvent commit;
+        commit.setCommitString(typed);
+        QApplication::sendEvent(edit, &commit);
+    }
     QCOMPARE(edit->text(), expected);
 }
 
@@ -445,14 +470,16 @@ void MainWindowTest::pastedTextHeldToRule() {
     number->setFocus();
     QGuiApplication::clipboard()->setText(QStringLiteral("１2x3456789"));
     QTest::keyClick(number, Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE(number->text(), QString("2345678"));
+    // The full-width digit is a digit (a Chinese input method's); the letter
+    // goes, and the paste is held to seven characters.
+    QCOMPARE(number->text(), QString("1234567"));
     number->setText("12");
     number->setCursorPosition(1);
     number->insert("abc999999"); // what a paste into the middle inserts
     QCOMPARE(number->text(), QString("1999992"));
     auto* period = m_fixture->get<QLineEdit>("编辑框2");
     period->setText(QStringLiteral("1５066期"));
-    QCOMPARE(period->text(), QString("1066"));
+    QCOMPARE(period->text(), QString("15066"));
 }
 
 void MainWindowTest::rightClicks_data() {

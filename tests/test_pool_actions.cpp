@@ -227,12 +227,26 @@ void PoolActionsTest::addFollowsTheCalendar() {
 
 void PoolActionsTest::removeLast() {
     fill(Game::Classic, 2);
-    for (int left : {1, 0, 0}) { // an empty pool: still done
+    for (int left : {1, 0}) {
         const pool::Outcome o = pool::removeLastDraw(testSite());
         QCOMPARE(o.status, Status::Done);
         QCOMPARE(o.message, QStringLiteral("号码已成功删除！"));
         QCOMPARE(store::poolSize(testSite()), left);
     }
+    // An empty pool: nothing to delete is no success.
+    const pool::Outcome none = pool::removeLastDraw(testSite());
+    QCOMPARE(none.status, Status::Refused);
+    QCOMPARE(none.message, QStringLiteral("号库中没有号码可以删除。号库未作任何改动。"));
+    // A newest draw other than the one asked for (another program changed
+    // the pool meanwhile) is left.
+    fill(Game::Classic, 2);
+    const Text newest = periods(Game::Classic).last();
+    const pool::Outcome changed = pool::removeLastDraw(testSite(), "00001");
+    QCOMPARE(changed.status, Status::Refused);
+    QCOMPARE(periods(Game::Classic).last(), newest);
+    QCOMPARE(pool::removeLastDraw(testSite(), newest).status, Status::Done);
+    QCOMPARE(pool::removeLastDraw(testSite()).status, Status::Done);
+    QCOMPARE(store::poolSize(testSite()), 0);
     // A store file that is not the store's: failed, every file as it was.
     fill(Game::Classic, 2);
     QCOMPARE(writeFile(testSite().filePath(5), "of another installation"), 1);

@@ -174,10 +174,10 @@ void PoolGuiTest::goodEntry() {
     QCOMPARE(script.messages[0].text, QStringLiteral("号码已成功添加！"));
     QCOMPARE(script.messages[0].caption, QStringLiteral("成功："));
     QCOMPARE(script.messages[0].flags, 64);
-    // The next period to enter is there already; the focus waits in its box.
+    // The next period to enter is there already; the focus waits for its number.
     QCOMPARE(m_window->get<QLineEdit>("编辑框2")->text(), QStringLiteral("15067"));
     QCOMPARE(m_window->get<QLineEdit>("编辑框1")->text(), QString());
-    QCOMPARE(QApplication::focusWidget(), m_window->get("编辑框2"));
+    QCOMPARE(QApplication::focusWidget(), m_window->get("编辑框1"));
     QCOMPARE(label("号库显示")->text(), QStringLiteral("号库数量：1"));
     QCOMPARE(label("上期号码")->text(), QStringLiteral("上期号码(15066期)：1234567"));
     QCOMPARE(store::readStoreText(testSite(), 0), Text("#15066"));
@@ -250,39 +250,51 @@ void PoolGuiTest::failedSaveIsReported() {
     QCOMPARE(store::poolSize(testSite()), 0);
     QCOMPARE(m_window->get<QLineEdit>("编辑框1")->text(),
              QString("1234567")); // kept for another try
-    script.answerNext(AnswerOk);
+    // 清除上期号 reads the pool to name its newest draw: it says what it
+    // could not read, and asks nothing.
     QTest::mouseClick(m_window->get("按钮3"), Qt::LeftButton);
-    QCOMPARE(script.messages.last().text, saveError);
+    QCOMPARE(script.messages.size(), 2);
+    QCOMPARE(script.messages.last().text, store::readErrorMessage(store::readPool(testSite())));
+    QVERIFY(script.messages.last().text.contains(QStringLiteral("5.dll")));
     // The display does not take the pool it could not read for an empty one.
     QCOMPARE(label("号库显示")->text(), QStringLiteral("号库数量：无法读取"));
 }
 
 void PoolGuiTest::deleteCancelAndOk() {
+    // 清除上期号 names the draw it deletes, 否 the default; afterwards the
+    // period box holds the deleted period, the next to enter.
     ScriptedInteraction script;
     QCOMPARE(store::appendDraw(testSite(), {"15065", "1752033"}), store::UpdateResult::Written);
     QCOMPARE(store::appendDraw(testSite(), {"15066", "1234567"}), store::UpdateResult::Written);
-    script.answerNext(AnswerCancel);
-    QTest::mouseClick(m_window->get("按钮3"), Qt::LeftButton);
+    m_window->window->refreshPoolDisplay(); // shows the pool written above
+    QCOMPARE(m_window->get<QLineEdit>("编辑框2")->text(), QStringLiteral("15067"));
+    QTest::mouseClick(m_window->get("按钮3"), Qt::LeftButton); // unanswered: its default
     QCOMPARE(script.messages.size(), 1);
-    QCOMPARE(script.messages[0].text, QStringLiteral("您确定要删除吗？"));
+    QCOMPARE(script.messages[0].text, QStringLiteral("删除第15066期 1234567？"));
     QCOMPARE(script.messages[0].caption, QStringLiteral("注意："));
-    QCOMPARE(script.messages[0].flags, 33);
+    QCOMPARE(script.messages[0].flags, int(MbYesNo | MbIconQuestion | MbDefaultSecond));
     QCOMPARE(store::poolSize(testSite()), 2);
 
-    script.answerNext(AnswerOk);
+    script.answerNext(AnswerYes);
     QTest::mouseClick(m_window->get("按钮3"), Qt::LeftButton);
     QCOMPARE(script.messages.size(), 3);
     QCOMPARE(script.messages[2].text, QStringLiteral("号码已成功删除！"));
     QCOMPARE(script.messages[2].flags, 64);
     QCOMPARE(label("上期号码")->text(), QStringLiteral("上期号码(15065期)：1752033"));
     QCOMPARE(label("号库显示")->text(), QStringLiteral("号库数量：1"));
+    QCOMPARE(m_window->get<QLineEdit>("编辑框2")->text(), QStringLiteral("15066"));
+    // A period the player typed stays.
+    m_window->get<QLineEdit>("编辑框2")->setText(QStringLiteral("15070"));
+    script.answerNext(AnswerYes);
+    QTest::mouseClick(m_window->get("按钮3"), Qt::LeftButton);
+    QCOMPARE(m_window->get<QLineEdit>("编辑框2")->text(), QStringLiteral("15070"));
 
-    // Twice more: the second on an empty store still reports success.
-    for (int i = 0; i < 2; ++i) {
-        script.answerNext(AnswerOk);
-        QTest::mouseClick(m_window->get("按钮3"), Qt::LeftButton);
-        QCOMPARE(script.messages.last().text, QStringLiteral("号码已成功删除！"));
-    }
+    // An empty pool: nothing asked, nothing deleted, and said so.
+    const qsizetype before = script.messages.size();
+    QTest::mouseClick(m_window->get("按钮3"), Qt::LeftButton);
+    QCOMPARE(script.messages.size(), before + 1);
+    QCOMPARE(script.messages.last().text,
+             QStringLiteral("号库中没有号码可以删除。号库未作任何改动。"));
     QCOMPARE(label("上期号码")->text(), QStringLiteral("上期号码(期)："));
     for (int k = 0; k < 8; ++k)
         QCOMPARE(QFileInfo(testSite().filePath(k)).size(), 8);

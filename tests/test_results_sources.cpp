@@ -19,6 +19,7 @@
 #include <QAction>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSignalSpy>
@@ -444,7 +445,7 @@ void ResultsSourcesTest::updateAtStart_data() {
                                            "　号库缺少最近 5 期");
     QTest::newRow("offline") << "on" << false << 880
                              << QStringLiteral("下期 第26098期 8月25日（周二）21:00 截止 21:25 "
-                                               "开奖　无法连接，号库未更新");
+                                               "开奖　号库缺少最近 5 期（无法连接，号库未更新）");
 }
 
 void ResultsSourcesTest::updateAtStart() {
@@ -488,6 +489,22 @@ void ResultsSourcesTest::updateAtStart() {
         QCOMPARE(shown, line);
         QCOMPARE(fixture.get("立即更新")->toolTip(),
                  QStringLiteral("号库缺少最近 5 期：更新到最新一期"));
+    }
+    if (!reachable) {
+        // The word of the failed update is the updated game's: another game
+        // shows its own count alone, and the count follows the pool.
+        QVERIFY(fixture.window->chooseGame(Game::Pl3));
+        shown = fixture.get<QLabel>("下期")->text();
+        QVERIFY2(!shown.contains(QStringLiteral("无法连接")), qPrintable(shown));
+        QVERIFY2(shown.contains(QStringLiteral("号库还没有号码")), qPrintable(shown));
+        QVERIFY(fixture.window->chooseGame(Game::New));
+        QCOMPARE(fixture.get<QLabel>("下期")->text(), line);
+        QCOMPARE(fixture.get<QLineEdit>("编辑框2")->text(), QStringLiteral("26093"));
+        fixture.get<QLineEdit>("编辑框1")->setText(QStringLiteral("1234567"));
+        QTest::mouseClick(fixture.get("按钮2"), Qt::LeftButton);
+        QCOMPARE(store::poolSize(testSite(Game::New)), 881);
+        QCOMPARE(fixture.get<QLabel>("下期")->text(),
+                 QString(line).replace(QStringLiteral("最近 5 期"), QStringLiteral("最近 4 期")));
     }
     overrideResultsSources({});
 }

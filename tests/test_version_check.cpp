@@ -8,6 +8,7 @@
 
 #include <QTest>
 #include <QUrlQuery>
+#include <atomic>
 
 using namespace zv;
 
@@ -20,6 +21,7 @@ private slots:
     void addresses();
     void httpAddresses_data();
     void httpAddresses();
+    void triedAgainWithoutARestart();
 };
 
 void VersionCheckTest::versionCheck_data() {
@@ -110,6 +112,30 @@ void VersionCheckTest::addresses() {
     QVERIFY(!query.queryItemValue("Uin").isEmpty());
     QVERIFY(query.hasQueryItem("Site"));
     QCOMPARE(query.queryItemValue("Menu"), QString("yes"));
+}
+
+void VersionCheckTest::triedAgainWithoutARestart() {
+    // Offline at start: the check the player asks for fetches the file again
+    // and tells what it says, the first time still unreadable, then current.
+    VersionText.clear();
+    ScriptedInteraction script;
+    QObject context;
+    QList<QByteArray> answers{QByteArray(), QByteArray("Zanvelov3.2")};
+    std::atomic<int> fetches{0};
+    const auto fetch = [&] { return answers.value(fetches++); };
+    help::checkVersionAsked(&context, fetch);
+    help::checkVersionAsked(&context, fetch); // while the first is under way: nothing more
+    QTRY_COMPARE(script.messages.size(), 1);
+    QVERIFY(script.messages[0].text.endsWith(QStringLiteral("请检查网络连接后再试。")));
+    QCOMPARE(fetches.load(), 1);
+    help::checkVersionAsked(&context, fetch);
+    QTRY_COMPARE(script.messages.size(), 2);
+    QCOMPARE(script.messages[1].text, QStringLiteral("\"Zanvelov3.2\" 已是最新版本，不需要升级。"));
+    // Read once, it is not fetched again.
+    help::checkVersionAsked(&context, fetch);
+    QCOMPARE(script.messages.size(), 3);
+    QCOMPARE(fetches.load(), 2);
+    VersionText.clear();
 }
 
 void VersionCheckTest::httpAddresses_data() {

@@ -32,9 +32,10 @@ new（七星彩 2020 起新规则，自20100期：6位前区号码和后区号�
 程序所在的文件夹（解压即用的副本），或用户的数据文件夹（已安装的程序：
 %1）；check 会说明用的是哪一个。--now 代替时钟（北京时间），
 用于与日期有关的命令，与环境变量 ZANVELO_NOW 相同。
-输出为 UTF-8；成功时退出状态为 0。号库文件存在却无法读取，或不是本程序的号库
-文件时，每个命令都以状态 1 停止并指出该文件；不存在的文件当作空的。另一个程序
-占用号库时，每个命令最多等它 5 秒，仍被占用就放弃，状态为 1，不作任何改动。
+输出为 UTF-8（Windows 的控制台窗口中则直接显示中文）；成功时退出状态为 0。
+号库文件存在却无法读取，或不是本程序的号库文件时，每个命令都以状态 1 停止并
+指出该文件；不存在的文件当作空的。另一个程序占用号库时，每个命令最多等它
+5 秒，仍被占用就放弃，状态为 1，不作任何改动。
 
 命令：
 )";
@@ -164,12 +165,13 @@ int runCli(const QStringList& arguments, QTextStream& out, QTextStream& err) {
     if (!dir.isEmpty()) {
         const PathKind kind = pathKind(dir);
         if (kind == PathKind::Regular || kind == PathKind::Other)
-            return fail(err, QStringLiteral("--dir 应为一个文件夹，“%1”不是文件夹").arg(dir));
+            return fail(err,
+                        QStringLiteral("--dir 应为一个文件夹，“%1”不是文件夹").arg(shownPath(dir)));
         if (kind == PathKind::Missing) {
             if (!command->makesFolder)
-                return fail(err, QStringLiteral("文件夹“%1”不存在（--dir）").arg(dir));
+                return fail(err, QStringLiteral("文件夹“%1”不存在（--dir）").arg(shownPath(dir)));
             if (!makeFolder(dir))
-                return fail(err, QStringLiteral("无法建立文件夹“%1”（--dir）").arg(dir));
+                return fail(err, QStringLiteral("无法建立文件夹“%1”（--dir）").arg(shownPath(dir)));
         }
     }
     setRunDirectory(dir);

@@ -12,8 +12,16 @@
 int main(int argc, char* argv[]) {
     zv::guardStandardStreams();
     QCoreApplication application(argc, argv);
+    // UTF-8 to a pipe or a file; a console window on Windows gets its own
+    // wide characters.
+    const std::unique_ptr<QIODevice> consoleOut = zv::consoleDevice(1);
+    const std::unique_ptr<QIODevice> consoleErr = zv::consoleDevice(2);
     QTextStream out(stdout);
     QTextStream err(stderr);
+    if (consoleOut)
+        out.setDevice(consoleOut.get());
+    if (consoleErr)
+        err.setDevice(consoleErr.get());
     out.setEncoding(QStringConverter::Utf8);
     err.setEncoding(QStringConverter::Utf8);
     QStringList arguments = QCoreApplication::arguments();

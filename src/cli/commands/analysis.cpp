@@ -159,8 +159,7 @@ int backtestCommand(Context& c, const QStringList& args) {
         [&](const History& texts) -> std::optional<engine::Backtest> {
             const Interruption interruption;
             ReplayProgress progress(c, texts);
-            engine::Backtest b =
-                engine::backtest(texts, [&](int done) { return progress(done); });
+            engine::Backtest b = engine::backtest(texts, [&](int done) { return progress(done); });
             if (Interruption::asked()) {
                 c.fail(QStringLiteral("回测已中断（Ctrl-C）：没有结果。"));
                 return std::nullopt;
@@ -212,7 +211,7 @@ int ticketCommand(Context& c, const QStringList& arguments) {
     }
     const Bet bet = parser.isSet(groupOption) ? Bet::Group : Bet::Straight;
     const engine::TicketEntry ticket =
-        engine::parseTicket(gbk(parser.positionalArguments()[0]), c.game, bet);
+        engine::parseTicket(typedText(parser.positionalArguments()[0]), c.game, bet);
     if (!ticket.error.isEmpty())
         return c.fail(ticket.error);
     const auto texts = c.readPool(&status);

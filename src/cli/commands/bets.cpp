@@ -41,11 +41,12 @@ std::optional<book::TicketFile> ticketsOfFile(Context& c, const QString& name, i
     const FileContent content = standardInput ? readStandardInput(MaxTicketFileBytes)
                                               : readFileContent(name, MaxTicketFileBytes);
     if (content.status != FileContent::Read) {
-        *status = c.fail(
-            QStringLiteral("无法读取%1：%2")
-                .arg(standardInput ? QStringLiteral("标准输入") : QStringLiteral("“%1”").arg(name),
-                     content.status == FileContent::Missing ? QStringLiteral("文件不存在")
-                                                            : systemErrorText(content.error)));
+        *status = c.fail(QStringLiteral("无法读取%1：%2")
+                             .arg(standardInput ? QStringLiteral("标准输入")
+                                                : QStringLiteral("“%1”").arg(shownPath(name)),
+                                  content.status == FileContent::Missing
+                                      ? QStringLiteral("文件不存在")
+                                      : systemErrorText(content.error)));
         return std::nullopt;
     }
     book::TicketFile file = book::readTicketFile(content.bytes, c.game,
@@ -91,13 +92,13 @@ int addBet(Context& c, const QStringList& args) {
     if (typed.isEmpty())
         return c.usage(QStringLiteral("bets add 至少要一注号码"));
     bool number = true;
-    const int multiplier = parser.isSet(times) ? parser.value(times).toInt(&number) : 1;
+    const int multiplier = parser.isSet(times) ? halfWidth(parser.value(times)).toInt(&number) : 1;
     if (!number)
         return c.fail(QStringLiteral("倍数“%1”不正确：倍数为1至%2。")
                           .arg(parser.value(times))
                           .arg(MaxBetTimes));
     const book::AddedBet added =
-        book::addBet(c.site, c.game, typed, parser.value(period).toLatin1(), multiplier,
+        book::addBet(c.site, c.game, typed, typedText(parser.value(period)), multiplier,
                      parser.value(note), c.now, *chosen);
     if (!added.change.ok())
         return c.fail(added.change.message);

@@ -19,7 +19,7 @@ int calendarCommand(Context& c, const QStringList& args) {
         return status;
     const calendar::Calendar calendar = store::calendarOf(c.site);
     if (parser.isSet(period)) {
-        const Text p = parser.value(period).toLatin1();
+        const Text p = typedText(parser.value(period));
         const calendar::Draw draw = isPeriodText(p) ? calendar.dayOf(p.toInt()) : calendar::Draw{};
         if (!draw.valid())
             return c.fail(

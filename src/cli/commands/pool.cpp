@@ -69,8 +69,8 @@ int addCommand(Context& c, const QStringList& args) {
     const QStringList words = parser.positionalArguments();
     if (words.size() != 2)
         return c.usage(QStringLiteral("add 只接受期号、号码和 --force"));
-    const pool::Outcome added =
-        pool::addDraw(c.site, gbk(words[0]), gbk(words[1]), c.now, parser.isSet(forceOption));
+    const pool::Outcome added = pool::addDraw(c.site, typedText(words[0]), typedText(words[1]),
+                                              c.now, parser.isSet(forceOption));
     if (added.status == pool::Outcome::WouldSkip)
         return c.fail(added.message + QStringLiteral("号库未作任何改动（--force 仍然添加）。"));
     const int reported = c.report(added, added.message);
@@ -106,7 +106,7 @@ int exportCommand(Context& c, const QStringList& args) {
     // Written beside the target and renamed into place when whole: a
     // failed export leaves no part of a file under the target's name.
     if (const QString problem = store::saveOutsideStore(args[0], csv); !problem.isEmpty())
-        return c.fail(QStringLiteral("无法写入“%1”：%2").arg(args[0], problem));
+        return c.fail(QStringLiteral("无法写入“%1”：%2").arg(shownPath(args[0]), problem));
     return 0;
 }
 
@@ -132,7 +132,8 @@ int importCommand(Context& c, const QStringList& arguments) {
         if (input.status != FileContent::Read)
             return c.fail(
                 QStringLiteral("无法读取") +
-                (standardInput ? QStringLiteral("标准输入") : QStringLiteral("“%1”").arg(name)) +
+                (standardInput ? QStringLiteral("标准输入")
+                               : QStringLiteral("“%1”").arg(shownPath(name))) +
                 (input.status == FileContent::Failed
                      ? QStringLiteral("（") + systemErrorText(input.error) + QStringLiteral("）")
                      : QStringLiteral("（文件不存在）")) +

@@ -50,7 +50,7 @@ std::optional<QList<int>> Context::readKs(const QString& option, const QString& 
     // Each fault said as it is: a K that is no number, too many or too few
     // of them, one out of its position's range.
     const int positions = rulesOf(game).positions;
-    const QStringList parts = value.split(QLatin1Char(','));
+    const QStringList parts = halfWidth(value).split(QLatin1Char(','));
     QList<int> given;
     for (const QString& k : parts) {
         bool number = false;

@@ -20,6 +20,10 @@
 
 namespace zv {
 
+QString shownPath(const QString& path) {
+    return QDir::toNativeSeparators(path);
+}
+
 namespace {
 
 QString& runDirectoryOverride() {

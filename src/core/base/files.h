@@ -109,6 +109,8 @@ int renameFile(const QString& from, const QString& to);
 
 // The system's words for an error number, or the program's for its own.
 QString systemErrorText(int error);
+// A path as the system writes it, for messages: backslashes on Windows.
+QString shownPath(const QString& path);
 // The system's words for the error of the last file call that failed here
 // (a rename, a removal, a creation), for messages.
 QString lastFileError();

@@ -225,6 +225,10 @@ bool isTerminal(int stream) {
     return ::isatty(stream == 2 ? STDERR_FILENO : STDOUT_FILENO) == 1;
 }
 
+std::unique_ptr<QIODevice> consoleDevice(int) {
+    return nullptr; // a terminal here reads UTF-8
+}
+
 void guardStandardStreams() {
     for (int fd = 0; fd <= 2; ++fd)
         if (::fcntl(fd, F_GETFD) < 0 && errno == EBADF)

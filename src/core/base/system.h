@@ -5,7 +5,10 @@
 #include "core/base/files.h"
 #include "core/base/text.h"
 
+#include <QIODevice>
 #include <QString>
+
+#include <memory>
 
 namespace zv {
 
@@ -31,6 +34,11 @@ bool writeStandardOutput(const Bytes& bytes);
 // Whether standard output (1) or standard error (2) is a terminal (on
 // Windows: a console window), not a pipe or a file.
 bool isTerminal(int stream);
+// Where standard output (1) or standard error (2) is a console window on
+// Windows, a device that writes to it in the console's own wide characters
+// (the UTF-8 it is given, decoded); null elsewhere, and for a pipe or a file,
+// which take the UTF-8 bytes as they are.
+std::unique_ptr<QIODevice> consoleDevice(int stream);
 
 // Makes sure that the standard streams 0 to 2 are open: one that was closed
 // gets a handle on which every write fails. No file the program opens later

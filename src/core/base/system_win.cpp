@@ -7,6 +7,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStringDecoder>
+
+#include <algorithm>
 
 #include <cerrno>
 #include <cstdio>
@@ -278,6 +281,47 @@ bool isTerminal(int stream) {
     DWORD mode = 0;
     return GetConsoleMode(GetStdHandle(stream == 2 ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE),
                           &mode) != 0;
+}
+
+namespace {
+
+// Text for a console window: the UTF-8 given is decoded (a character cut
+// between two writes waits for its end) and written as the console's wide
+// characters, which it shows whatever its code page.
+class ConsoleDevice final : public QIODevice {
+public:
+    explicit ConsoleDevice(HANDLE console) : m_console(console) { open(QIODevice::WriteOnly); }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override {
+        const QString text = m_decoder.decode(QByteArrayView(data, size));
+        const auto* wide = reinterpret_cast<const wchar_t*>(text.utf16());
+        qsizetype left = text.size();
+        while (left > 0) {
+            DWORD written = 0;
+            const DWORD chunk = DWORD(std::min<qsizetype>(left, 8192));
+            if (!WriteConsoleW(m_console, wide, chunk, &written, nullptr) || written == 0)
+                return -1;
+            wide += written;
+            left -= written;
+        }
+        return size;
+    }
+
+private:
+    HANDLE m_console;
+    QStringDecoder m_decoder{QStringDecoder::Utf8};
+};
+
+} // namespace
+
+std::unique_ptr<QIODevice> consoleDevice(int stream) {
+    const HANDLE handle = GetStdHandle(stream == 2 ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
+    DWORD mode = 0;
+    if (handle == INVALID_HANDLE_VALUE || handle == nullptr || !GetConsoleMode(handle, &mode))
+        return nullptr;
+    return std::make_unique<ConsoleDevice>(handle);
 }
 
 namespace {

@@ -144,8 +144,27 @@ Text replaceTextAt(const Text& t, int p, int n, const Text& r) {
     return out;
 }
 
+QString halfWidth(const QString& typed) {
+    auto wide = [](QChar c) {
+        return (c.unicode() >= 0xFF01 && c.unicode() <= 0xFF5E) || c.unicode() == 0x3000;
+    };
+    if (std::none_of(typed.begin(), typed.end(), wide))
+        return typed;
+    QString ascii = typed;
+    for (QChar& c : ascii)
+        if (c.unicode() == 0x3000)
+            c = QLatin1Char(' ');
+        else if (wide(c))
+            c = QChar(char16_t(c.unicode() - 0xFF01 + 0x21));
+    return ascii;
+}
+
 Text gbk(const QString& s) {
     return encodeGbk(s);
+}
+
+Text typedText(const QString& typed) {
+    return gbk(halfWidth(typed));
 }
 
 Text gbk(const char* utf8) {

@@ -34,8 +34,16 @@ bool allAsciiDigits(const Text& t);
 // the terminal as a command.
 QString printable(const QString& s);
 
+// What a Chinese input method types in its full-width mode, as the ASCII the
+// parsers read: the full-width forms U+FF01 to U+FF5E (０ to ９, ＋, ／, ，,
+// －, ：…) and the ideographic space. A text without them comes back as it is.
+QString halfWidth(const QString& typed);
+
 // GBK conversions to and from the toolkit's strings.
 Text gbk(const QString& s);
+// A number or a period as typed, as the bytes the parsers read: halfWidth,
+// then GBK.
+Text typedText(const QString& typed);
 Text gbk(const char* utf8);
 QString fromGbk(const Text& t);
 

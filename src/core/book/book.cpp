@@ -39,7 +39,8 @@ QString setsText(const slip::Sets& sets, Game game) {
 }
 
 QString unreadable(const QString& path, const QString& why) {
-    return QStringLiteral("我的投注文件无法读取（%1）：%2。没有作任何改动。").arg(path, why);
+    return QStringLiteral("我的投注文件无法读取（%1）：%2。没有作任何改动。")
+        .arg(shownPath(path), why);
 }
 
 } // namespace
@@ -192,7 +193,7 @@ BookChange changeBook(const store::StoreSite& site, Game game,
 
 BetTicket parseBetTicket(const QString& typed, Game game, slip::Play play, bool withText) {
     BetTicket ticket;
-    const QString text = typed.trimmed();
+    const QString text = halfWidth(typed).trimmed();
     ticket.pick.game = game;
     ticket.pick.play = play;
     // One bet of a play whose pick is sums or digits, as a slip's file lists

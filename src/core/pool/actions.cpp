@@ -180,7 +180,7 @@ Outcome addDraw(const store::StoreSite& site, const Text& period, const Text& nu
     return o;
 }
 
-Outcome removeLastDraw(const store::StoreSite& site) {
+Outcome removeLastDraw(const store::StoreSite& site, const Text& expected) {
     const ActionLock lock(site);
     if (lock.busy())
         return busyOutcome();
@@ -188,9 +188,15 @@ Outcome removeLastDraw(const store::StoreSite& site) {
     const store::UpdateResult result =
         store::changePool(site, [&](const History& old, History& changed) {
             before = old;
+            if (old.size() == 0)
+                return emptyPoolRemoval();
+            if (!expected.isEmpty() && old.newest().period != expected)
+                return newestChangedMessage(expected, old.newest().period);
             changed = old.withoutNewest();
             return QString();
         });
+    if (result.status == store::UpdateResult::Declined)
+        return outcome(Outcome::Refused, result.reason);
     Outcome o = written(result, removedMessage());
     if (o.ok())
         tellChange(o, site, before, before.withoutNewest());

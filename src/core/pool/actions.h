@@ -66,8 +66,10 @@ struct Outcome {
 // unless forced. The checks see the pool under the lock of the add.
 Outcome addDraw(const store::StoreSite& site, const Text& period, const Text& number,
                 const QDateTime& now, bool force = false);
-// Drops the newest draw.
-Outcome removeLastDraw(const store::StoreSite& site);
+// Drops the newest draw: the draw of period `expected` where one is given
+// (the draw the player was asked about; refused when the newest is another
+// by then). An empty pool is refused: nothing to drop.
+Outcome removeLastDraw(const store::StoreSite& site, const Text& expected = {});
 
 // Replaces the whole pool by another; the pool it replaces becomes the
 // backup set. Unless forced, a pool of fewer draws is not written

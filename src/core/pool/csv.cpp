@@ -1,5 +1,6 @@
 #include "core/pool/csv.h"
 
+#include "core/base/files.h"
 #include "core/base/limits.h"
 #include "core/pool/draws.h"
 
@@ -24,9 +25,9 @@ QByteArray exportCsv(const History& history) {
         number.replace('+', ',');
         lines.prepend(period + ',' + number);
     });
-    QByteArray csv = csvHeader(game) + '\n';
+    QByteArray csv = csvHeader(game) + TextLineEnd;
     for (const QByteArray& line : lines)
-        csv += line + '\n';
+        csv += line + TextLineEnd;
     return csv;
 }
 

@@ -66,6 +66,14 @@ QString builtinQuestion(int draws) {
     return QStringLiteral("号库中还没有号码。要载入内置的%1期历史开奖号码吗？").arg(draws);
 }
 
+QString shortPoolWay(Game game, int held, bool updates) {
+    return QStringLiteral("号库中有%1期%2的号码。可用菜单“号库 → 载入内置历史号码”载入内置的全部"
+                          "开奖号码%3。")
+        .arg(held)
+        .arg(QString::fromUtf8(rulesOf(game).menuName),
+             updates ? QStringLiteral("，或点“立即更新”从网上获取") : QString());
+}
+
 QString builtinLoadedMessage(int draws) {
     return QStringLiteral("内置历史号码载入完成！共载入%1期号码。").arg(draws);
 }
@@ -86,8 +94,18 @@ QString addedMessage() {
 QString removedMessage() {
     return QStringLiteral("号码已成功删除！");
 }
-QString deleteQuestion() {
-    return QStringLiteral("您确定要删除吗？");
+QString deleteQuestion(const DrawRecord& newest, Game game) {
+    return QStringLiteral("删除第%1期 %2？")
+        .arg(QString::fromLatin1(newest.period),
+             QString::fromLatin1(numberText(newest.digits, game)));
+}
+QString emptyPoolRemoval() {
+    return QStringLiteral("号库中没有号码可以删除。号库未作任何改动。");
+}
+QString newestChangedMessage(const Text& asked, const Text& newest) {
+    return QStringLiteral(
+               "号库最新一期已是第%1期，不是要删除的第%2期：没有删除，号库未作任何改动。")
+        .arg(QString::fromLatin1(newest), QString::fromLatin1(asked));
 }
 QString deleteQuestionCaption() {
     return QStringLiteral("注意：");

@@ -16,11 +16,15 @@ namespace zv::pool {
 // Messages and captions of the pool.
 QString
 fetchErrorMessage(); // 往期号码获取失败：没有读到任何号码，号库未作任何改动。请检查网络连接后重试！
-QString errorCaption();              // 错误：
-QString successCaption();            // 成功：
-QString addedMessage();              // 号码已成功添加！
-QString removedMessage();            // 号码已成功删除！
-QString deleteQuestion();            // 您确定要删除吗？
+QString errorCaption();   // 错误：
+QString successCaption(); // 成功：
+QString addedMessage();   // 号码已成功添加！
+QString removedMessage(); // 号码已成功删除！
+// 删除第26268期 121？: the draw that 清除上期号 would delete, named.
+QString deleteQuestion(const DrawRecord& newest, Game game);
+QString emptyPoolRemoval(); // 号库中没有号码可以删除。号库未作任何改动。
+// The newest draw is no longer the one the player was asked about.
+QString newestChangedMessage(const Text& asked, const Text& newest);
 QString deleteQuestionCaption();     // 注意：
 QString fetchDoneMessage(int count); // 往期号码输入完成！共输入N期号码。
 QString fetchDoneCaption();          // 输入完成
@@ -44,6 +48,9 @@ QString daysNotKeptNote();
 QString filledMessage(const Text& period);
 // The built-in history: its question at a first start, and its message.
 QString builtinQuestion(int draws);
+// The way to more draws, told where a pool is too short: the built-in
+// history, and the update where the game is still drawn.
+QString shortPoolWay(Game game, int held, bool updates);
 QString builtinLoadedMessage(int draws);
 
 // An entry as typed into the period box and the number box (or given to

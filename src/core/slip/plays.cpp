@@ -220,7 +220,7 @@ void forEachPlayBet(const Slip& s, bool filtered, const TicketVisit& visit) {
 }
 
 QString parsePick(Slip& slip, const QString& given) {
-    const QString text = given.trimmed();
+    const QString text = halfWidth(given).trimmed();
     const Play play = slip.play;
     if (!gameHasPlay(slip.game, play))
         return playRefusal(slip.game, play);

@@ -570,7 +570,8 @@ Play ticketPlay(Play play) {
 QString saveTickets(const Slip& slip, const QString& path) {
     // Written beside the target and renamed into place when whole.
     const QString problem = store::saveOutsideStore(path, ticketFile(slip));
-    return problem.isEmpty() ? problem : QStringLiteral("无法写入“%1”：%2").arg(path, problem);
+    return problem.isEmpty() ? problem
+                             : QStringLiteral("无法写入“%1”：%2").arg(shownPath(path), problem);
 }
 
 QString summaryLine(long long full, long long count) {

@@ -17,7 +17,8 @@ std::optional<int> smallNumber(const QString& text) {
 
 } // namespace
 
-QString setFilter(Filters& f, const QString& option, const QString& value) {
+QString setFilter(Filters& f, const QString& option, const QString& typed) {
+    const QString value = halfWidth(typed);
     const QString quoted = QStringLiteral("“%1”").arg(value);
     std::optional<Range> Filters::*ranges[] = {&Filters::sum, &Filters::span, &Filters::odd,
                                                &Filters::big, &Filters::repeat};
@@ -94,7 +95,8 @@ QString setFilter(Filters& f, const QString& option, const QString& value) {
     return QStringLiteral("没有名为 --%1 的过滤条件").arg(option);
 }
 
-ParsedSets parseSets(const QString& text, Game game) {
+ParsedSets parseSets(const QString& typed, Game game) {
+    const QString text = halfWidth(typed);
     ParsedSets parsed;
     // A set that is not one leaves no sets at all.
     auto refuse = [&](const QString& error) {

@@ -1,5 +1,7 @@
 #include "core/store/messages.h"
 
+#include "core/base/files.h"
+
 #include <QDir>
 
 namespace zv::store {
@@ -25,7 +27,7 @@ QString detail(const QString& file, const QString& reason) {
     const QString why =
         reason == ForeignFileReason ? QStringLiteral("不是本安装的号库文件，或已损坏") : reason;
     return QStringLiteral("（%1%2%3）")
-        .arg(file, why.isEmpty() ? QString() : QStringLiteral("："), why);
+        .arg(shownPath(file), why.isEmpty() ? QString() : QStringLiteral("："), why);
 }
 
 } // namespace
@@ -34,7 +36,7 @@ namespace {
 
 // The folder in use, as the messages name it.
 QString folderShown(const QString& dir) {
-    return QStringLiteral("“%1”").arg(QDir::toNativeSeparators(dir));
+    return QStringLiteral("“%1”").arg(shownPath(dir));
 }
 
 } // namespace

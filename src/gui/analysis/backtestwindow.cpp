@@ -128,9 +128,11 @@ BacktestWindow::BacktestWindow(Game game, QWidget* parent) : QWidget(parent) {
     m_sentence->setWordWrap(true);
     layout->addWidget(m_sentence);
 
-    resize(780, 820);
+    // The whole window on a screen of 1366×768 with a taskbar, its frame and
+    // title bar included; on a smaller screen, on that screen.
+    resize(780, 680);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
-        resize(size().boundedTo(screen->availableSize() - QSize(8, 40)));
+        resize(size().boundedTo(screen->availableSize() - QSize(16, 40)));
     centreOnScreen(this, outerSizeOf(size()));
 
     // The store is read once, here; the replay runs on a thread of its own

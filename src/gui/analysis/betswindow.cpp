@@ -169,7 +169,11 @@ BetsWindow::BetsWindow(Game game, QWidget* parent) : QWidget(parent), m_game(gam
             const store::PoolRead read = store::readPool(store::storeSite(m_game));
             const engine::Recommendation r = engine::recommend(read.history);
             if (!read.ok() || r.positions.isEmpty()) {
-                messageBox(read.ok() ? engine::shortPoolMessage() : store::readErrorMessage(read),
+                const store::StoreSite site = store::storeSite(m_game);
+                const bool updates = !store::calendarOf(site).ended(calendar::beijingNow());
+                messageBox(read.ok() ? engine::shortPoolMessage() + QLatin1Char('\n') +
+                                           pool::shortPoolWay(m_game, read.history.size(), updates)
+                                     : store::readErrorMessage(read),
                            MbIconStop, engine::shortPoolCaption());
                 return;
             }
@@ -383,9 +387,9 @@ void BetsWindow::addFromFile() {
     const FileContent content = readFileContent(name, MaxTicketFileBytes);
     if (content.status != FileContent::Read) {
         messageBox(QStringLiteral("无法读取%1：%2")
-                       .arg(name, content.status == FileContent::Missing
-                                      ? QStringLiteral("文件不存在")
-                                      : systemErrorText(content.error)),
+                       .arg(shownPath(name), content.status == FileContent::Missing
+                                                 ? QStringLiteral("文件不存在")
+                                                 : systemErrorText(content.error)),
                    MbIconStop, pool::errorCaption());
         return;
     }
@@ -435,7 +439,7 @@ void BetsWindow::exportCsv() {
         return;
     if (const QString problem = store::saveOutsideStore(name, report::betsCsv(m_model->check()));
         !problem.isEmpty())
-        messageBox(QStringLiteral("无法写入%1：%2").arg(name, problem), MbIconStop,
+        messageBox(QStringLiteral("无法写入%1：%2").arg(shownPath(name), problem), MbIconStop,
                    pool::errorCaption());
 }
 

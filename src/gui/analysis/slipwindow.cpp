@@ -1,5 +1,6 @@
 #include "gui/analysis/slipwindow.h"
 
+#include "core/base/files.h"
 #include "core/base/interaction.h"
 #include "core/engine/backtest.h"
 #include "core/game/prizes.h"
@@ -84,7 +85,8 @@ void SlipTicketModel::fetchMore(const QModelIndex& parent) {
     endInsertRows();
 }
 
-SlipWindow::SlipWindow(Game game, QWidget* parent) : QWidget(parent), m_game(game) {
+SlipWindow::SlipWindow(Game game, QWidget* parent, std::shared_ptr<QVariantHash> kept)
+    : QWidget(parent), m_game(game), m_kept(std::move(kept)) {
     setObjectName(QStringLiteral("SlipWindow"));
     const GameRules& rules = rulesOf(game);
     setWindowTitle(QStringLiteral("Zanvelo 选号方案") + QString::fromUtf8(rules.captionSuffix));
@@ -124,6 +126,7 @@ SlipWindow::SlipWindow(Game game, QWidget* parent) : QWidget(parent), m_game(gam
     auto* grid = new QGridLayout(togglesPage);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setHorizontalSpacing(2);
+    grid->setVerticalSpacing(2);
     for (int p = 0; p < rules.positions; ++p) {
         grid->addWidget(new QLabel(positionName(p + 1, game), togglesPage), p, 0);
         QList<QAbstractButton*> row;
@@ -133,6 +136,7 @@ SlipWindow::SlipWindow(Game game, QWidget* parent) : QWidget(parent), m_game(gam
             toggle->setText(QString::number(v));
             toggle->setCheckable(true);
             toggle->setMinimumWidth(28);
+            toggle->setFixedHeight(toggle->fontMetrics().height() + 8);
             connect(toggle, &QToolButton::toggled, this, &SlipWindow::slipChanged);
             grid->addWidget(toggle, p, 1 + v);
             row << toggle;
@@ -192,7 +196,7 @@ SlipWindow::SlipWindow(Game game, QWidget* parent) : QWidget(parent), m_game(gam
     m_list->setWrapping(true);
     m_list->setResizeMode(QListView::Adjust);
     fitTicketGrid();
-    m_list->setMinimumHeight(160);
+    m_list->setMinimumHeight(96); // (the window fits a screen 768 pixels high)
     layout->addWidget(m_list, 1);
 
     auto* buttons = new QHBoxLayout;
@@ -202,8 +206,12 @@ SlipWindow::SlipWindow(Game game, QWidget* parent) : QWidget(parent), m_game(gam
     save->setObjectName(QStringLiteral("保存"));
     m_backtestButton = new QPushButton(QStringLiteral("历史回测按推荐选取的方案"), this);
     m_backtestButton->setObjectName(QStringLiteral("回测方案"));
+    m_copied = new QLabel(this);
+    m_copied->setObjectName(QStringLiteral("复制结果"));
+    m_copied->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored); // the buttons' height
     buttons->addWidget(copy);
     buttons->addWidget(save);
+    buttons->addWidget(m_copied);
     buttons->addStretch();
     buttons->addWidget(m_backtestButton);
     layout->addLayout(buttons);
@@ -220,8 +228,11 @@ SlipWindow::SlipWindow(Game game, QWidget* parent) : QWidget(parent), m_game(gam
     connect(save, &QPushButton::clicked, this, &SlipWindow::saveTickets);
     connect(m_backtestButton, &QPushButton::clicked, this, &SlipWindow::runBacktest);
     connect(m_play, &QComboBox::currentIndexChanged, this, &SlipWindow::playChanged);
+    connect(m_k, &QSpinBox::valueChanged, this, &SlipWindow::slipChanged);
 
-    resize(rules.backNumber ? 660 : 600, 640);
+    if (m_kept)
+        restoreControls(*m_kept);
+    resize(rules.backNumber ? 660 : 600, 620);
     centreOnScreen(this, outerSizeOf(size()));
     playChanged();
 }
@@ -277,6 +288,60 @@ SlipWindow::~SlipWindow() {
     m_stop->store(true);
     m_counting->waitForFinished();
     m_replay->waitForFinished();
+    if (m_kept)
+        *m_kept = controlStates();
+}
+
+QVariantHash SlipWindow::controlStates() const {
+    QVariantHash states;
+    for (const QWidget* control : findChildren<QWidget*>()) {
+        const QString name = control->objectName();
+        if (name.isEmpty())
+            continue;
+        if (const auto* box = qobject_cast<const QComboBox*>(control))
+            states[name] = box->currentIndex();
+        else if (const auto* spin = qobject_cast<const QSpinBox*>(control))
+            states[name] = spin->value();
+        else if (const auto* edit = qobject_cast<const QLineEdit*>(control))
+            states[name] = edit->text();
+        else if (const auto* button = qobject_cast<const QAbstractButton*>(control);
+                 button && button->isCheckable())
+            states[name] = button->isChecked();
+    }
+    return states;
+}
+
+void SlipWindow::restoreControls(const QVariantHash& states) {
+    if (states.isEmpty())
+        return;
+    for (QWidget* control : findChildren<QWidget*>()) {
+        const auto state = states.constFind(control->objectName());
+        if (control->objectName().isEmpty() || state == states.cend())
+            continue;
+        const QSignalBlocker quiet(control);
+        if (auto* box = qobject_cast<QComboBox*>(control))
+            box->setCurrentIndex(state->toInt());
+        else if (auto* spin = qobject_cast<QSpinBox*>(control))
+            spin->setValue(state->toInt());
+        else if (auto* edit = qobject_cast<QLineEdit*>(control))
+            edit->setText(state->toString());
+        else if (auto* button = qobject_cast<QAbstractButton*>(control))
+            button->setChecked(state->toBool());
+    }
+}
+
+QString SlipWindow::replayKey() const {
+    // The filters as the controls set them (those that are off count too:
+    // checking one changes what is replayed).
+    QStringList parts{QString::number(m_play->currentIndex()), QString::number(m_k->value())};
+    const QVariantHash states = controlStates();
+    QStringList names = states.keys();
+    names.sort();
+    for (const QString& name : names)
+        if (!name.startsWith(QStringLiteral("选号")) && name != QStringLiteral("玩法") &&
+            name != QStringLiteral("每位个数"))
+            parts << name + u'=' + states[name].toString();
+    return parts.join(u';');
 }
 
 slip::Slip SlipWindow::currentSlip() const {
@@ -300,8 +365,15 @@ slip::Slip SlipWindow::currentSlip() const {
 }
 
 void SlipWindow::slipChanged() {
-    if (!m_count || !m_play)
+    if (!m_count || !m_play || !m_copied)
         return; // the controls are still being made
+    m_copied->clear();
+    if (!m_replayed.isEmpty() && m_replayed != replayKey()) {
+        // The replay shown was of another play, K or filters.
+        m_replayed.clear();
+        if (!m_replay->isRunning())
+            m_backtest->clear();
+    }
     // What is wrong with the pick or the filters, else how a pick is written.
     QString hint;
     bool wrong = false;
@@ -382,6 +454,7 @@ void SlipWindow::copyTickets() {
         return;
     }
     QGuiApplication::clipboard()->setText(QString::fromLatin1(slip::ticketLines(s)));
+    m_copied->setText(QStringLiteral("已复制 %1 注").arg(count));
 }
 
 void SlipWindow::saveTickets() {
@@ -394,7 +467,7 @@ void SlipWindow::saveTickets() {
         messageBox(failed, MbIconStop, QStringLiteral("错误："));
         return;
     }
-    messageBox(QStringLiteral("已保存%1注号码：%2").arg(slip::countTickets(s)).arg(file),
+    messageBox(QStringLiteral("已保存%1注号码：%2").arg(slip::countTickets(s)).arg(shownPath(file)),
                MbIconInformation, QStringLiteral("选号方案"));
 }
 
@@ -413,12 +486,14 @@ void SlipWindow::runBacktest() {
                 probe, slip::setsFromRecommendation(m_recommendation, *ks));
             !why.isEmpty()) {
             m_backtest->setText(why);
+            m_replayed = replayKey();
             emit backtestShown();
             return;
         }
     }
     m_backtestButton->setEnabled(false);
     m_backtest->setText(QStringLiteral("正在回测……"));
+    m_replayed = replayKey();
     const History history = m_history;
     const slip::Filters filters = currentFilters();
     const slip::Play play = currentPlay();
@@ -433,7 +508,12 @@ void SlipWindow::backtestFinished() {
     m_backtestButton->setEnabled(currentPlay() != slip::Play::DirectSum &&
                                  currentPlay() != slip::Play::GroupSum);
     const slip::SlipBacktest b = m_replay->result();
-    if (b.poolSize < engine::MinimumBacktestPool) {
+    if (m_replayed != replayKey()) {
+        // The play, K or a filter changed while it ran: its figures are not
+        // those of the slip shown.
+        m_backtest->clear();
+        m_replayed.clear();
+    } else if (b.poolSize < engine::MinimumBacktestPool) {
         m_backtest->setText(engine::shortBacktestPoolMessage());
     } else {
         const QString play = currentPlay() == slip::Play::Direct

@@ -6,7 +6,8 @@
 // (counted on a worker thread), the tickets show in a list that loads as it
 // scrolls, and they can be copied or saved. The slip made from the
 // recommendation with the same K, play and filters can be replayed on the
-// pool beside chance, also off this thread.
+// pool beside chance, also off this thread. What the player set (the play,
+// the pick, K and the filters) can be kept for the next window of the game.
 #pragma once
 
 #include "core/engine/recommendation.h"
@@ -14,6 +15,7 @@
 
 #include <QAbstractListModel>
 #include <QFutureWatcher>
+#include <QVariantHash>
 #include <QWidget>
 #include <atomic>
 #include <memory>
@@ -55,7 +57,10 @@ private:
 class SlipWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit SlipWindow(Game game, QWidget* parent = nullptr);
+    // `kept` holds the controls' states by object name: the window starts
+    // from them and leaves its own there when it goes.
+    explicit SlipWindow(Game game, QWidget* parent = nullptr,
+                        std::shared_ptr<QVariantHash> kept = {});
     ~SlipWindow() override;
 
     // The slip as the window holds it now.
@@ -86,6 +91,10 @@ private:
     slip::Play currentPlay() const;
     void makeFilters(QGridLayout* grid, int front);
     void fitTicketGrid();
+    QVariantHash controlStates() const;
+    void restoreControls(const QVariantHash& states);
+    // What the replay depends on (the play, K and the filters), as text.
+    QString replayKey() const;
 
     // A filter's controls: whether it is on, and its range.
     struct FilterRow {
@@ -127,6 +136,9 @@ private:
     SlipTicketModel* m_model = nullptr;
     QLabel* m_backtest = nullptr;
     QPushButton* m_backtestButton = nullptr;
+    QLabel* m_copied = nullptr; // "已复制 N 注" until the slip changes
+    QString m_replayed;         // the replayKey() of the replay shown or under way
+    std::shared_ptr<QVariantHash> m_kept;
 
     // The count under way, and whether the slip changed since it started.
     QFutureWatcher<long long>* m_counting = nullptr;

@@ -1,14 +1,18 @@
 // The 缩水 filters of the slip window: their rows, and the filters they set.
 #include "gui/analysis/slipwindow.h"
 
+#include "core/base/text.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QRegularExpressionValidator>
 #include <QSpinBox>
+#include <QValidator>
+
+#include <algorithm>
 
 namespace zv::ui {
 
@@ -25,6 +29,28 @@ unsigned digitsIn(const QLineEdit* box) {
             digits |= 1u << (c.unicode() - u'0');
     return digits;
 }
+
+// The digits of a filter: each typed once at most, full-width ones (a Chinese
+// input method's) read as digits, anything else dropped.
+class DigitsValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int& pos) const override {
+        const QString typed = halfWidth(input);
+        QString kept;
+        int keptPos = pos;
+        for (int i = 0; i < typed.size(); ++i) {
+            const QChar c = typed.at(i);
+            if (c >= u'0' && c <= u'9' && kept.size() < 10)
+                kept += c;
+            else if (i < pos)
+                --keptPos;
+        }
+        input = kept;
+        pos = std::clamp(keptPos, 0, int(kept.size()));
+        return Acceptable;
+    }
+};
 
 } // namespace
 
@@ -70,8 +96,7 @@ void SlipWindow::makeFilters(QGridLayout* filters, int front) {
     const auto digitsBox = [&](const QString& name, const QString& tip) {
         auto* box = new QLineEdit(this);
         box->setObjectName(name);
-        box->setValidator(new QRegularExpressionValidator(
-            QRegularExpression(QStringLiteral("[0-9]{0,10}")), box));
+        box->setValidator(new DigitsValidator(box));
         box->setPlaceholderText(tip);
         box->setMaximumWidth(96);
         connect(box, &QLineEdit::textChanged, this, &SlipWindow::slipChanged);
@@ -148,12 +173,11 @@ void SlipWindow::makeFilters(QGridLayout* filters, int front) {
     shapes->addStretch();
     filters->addWidget(m_shapeOn, 4, 0);
     filters->addLayout(shapes, 4, 1, 1, 3);
-    if (front != 3) {
+    if (front != 3) // not offered: the room goes to the tickets
         for (QCheckBox* box : {m_shapeOn, m_shapes[0], m_shapes[1], m_shapes[2]}) {
             box->setEnabled(false);
-            box->setToolTip(QStringLiteral("形态（组三、组六、豹子）只用于排列3的三位数字。"));
+            box->hide();
         }
-    }
     if (m_newest.isEmpty()) {
         m_ranges[4].on->setEnabled(false);
         m_ranges[4].on->setToolTip(QStringLiteral("号库中还没有号码：重号与最新一期比较。"));

@@ -22,15 +22,44 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <utility>
+
 namespace zv::ui {
 
 namespace {
 
-void setCell(QTableWidget* table, int row, int column, const QString& text) {
+// A list of periods longer than this shows its newest ones in its row (the
+// row stays a few lines high, its name, count and chance in view), and the
+// tip holds up to TipPeriods of them, ten a line.
+constexpr int RowPeriods = 20;
+constexpr int TipPeriods = 200;
+
+void setCell(QTableWidget* table, int row, int column, const QString& text,
+             const QString& tip = {}) {
     auto* item = new QTableWidgetItem(text);
     item->setTextAlignment(column == 2 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
-    item->setToolTip(text);
+    item->setToolTip(tip.isEmpty() ? text : tip);
     table->setItem(row, column, item);
+}
+
+// The periods of a prize, oldest first, as the row shows them and as its tip.
+std::pair<QString, QString> periodsCell(const QList<Text>& prizes) {
+    QStringList periods;
+    for (const Text& p : prizes)
+        periods << QString::fromLatin1(p);
+    const qsizetype n = periods.size();
+    if (n <= RowPeriods)
+        return {periods.join(u' '), periods.join(u' ')};
+    const QString shown = QStringLiteral("……（前 %1 期略）").arg(n - RowPeriods) +
+                          periods.sliced(n - RowPeriods).join(u' ');
+    QStringList lines;
+    const qsizetype from = std::max<qsizetype>(0, n - TipPeriods);
+    for (qsizetype i = from; i < n; i += 10)
+        lines << periods.mid(i, 10).join(u' ');
+    if (from > 0)
+        lines.prepend(QStringLiteral("……（更早的 %1 期略）").arg(from));
+    return {shown, lines.join(u'\n')};
 }
 
 } // namespace
@@ -120,7 +149,7 @@ void TicketWindow::checkTypedTicket() {
     pick.game = m_game;
     pick.play = play;
     if (number)
-        ticket = engine::parseTicket(gbk(m_number->text()), m_game, bet);
+        ticket = engine::parseTicket(typedText(m_number->text()), m_game, bet);
     else if (const QString problem = slip::parsePick(pick, m_number->text()); !problem.isEmpty())
         ticket.error = problem;
     else if (slip::fullSize(pick) > MaxBetCombinations)
@@ -147,12 +176,10 @@ void TicketWindow::checkTypedTicket() {
                                 .arg(result.draws));
     showRanks(result.ranks);
     for (int r = 0; r < result.ranks.size(); ++r) {
-        QStringList periods;
-        for (const Text& p : result.prizes[r])
-            periods << QString::fromLatin1(p);
-        setCell(m_prizes, r, 0, QString::number(periods.size()));
+        const auto [periods, tip] = periodsCell(result.prizes[r]);
+        setCell(m_prizes, r, 0, QString::number(result.prizes[r].size()));
         setCell(m_prizes, r, 1, QString::number(result.chance[r], 'f', 2));
-        setCell(m_prizes, r, 2, periods.join(QLatin1Char(' ')));
+        setCell(m_prizes, r, 2, periods, tip);
     }
     m_total->setText(report::ticketMoneyText(result) + QStringLiteral("。"));
 }

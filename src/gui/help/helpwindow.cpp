@@ -5,7 +5,9 @@
 #include "gui/widgets/framedwindow.h"
 #include "gui/widgets/widgets.h"
 
+#include <QCoreApplication>
 #include <QEvent>
+#include <QWheelEvent>
 
 namespace zv::ui {
 
@@ -24,6 +26,7 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent) {
     m_cover->setObjectName(QStringLiteral("透明标签1"));
     m_cover->setGeometry(0, 0, 488, 256);
     m_cover->raise();
+    m_cover->installEventFilter(this);
     applyLayoutRule();
 
     centreOnScreen(this, LaidOutSize);
@@ -57,6 +60,20 @@ void HelpWindow::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::WindowStateChange)
         applyLayoutRule();
+}
+
+bool HelpWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != m_cover || event->type() != QEvent::Wheel)
+        return QWidget::eventFilter(watched, event);
+    // The document takes the wheel at the same place on the screen.
+    const auto* wheel = static_cast<QWheelEvent*>(event);
+    QWidget* viewport = m_view->viewport();
+    QWheelEvent passed(viewport->mapFromGlobal(wheel->globalPosition()), wheel->globalPosition(),
+                       wheel->pixelDelta(), wheel->angleDelta(), wheel->buttons(),
+                       wheel->modifiers(), wheel->phase(), wheel->inverted(), wheel->source(),
+                       wheel->pointingDevice());
+    QCoreApplication::sendEvent(viewport, &passed);
+    return true;
 }
 
 } // namespace zv::ui

@@ -24,6 +24,8 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
+    // The wheel over the label in front of the document scrolls the document.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void applyLayoutRule();

@@ -173,7 +173,7 @@ void MainWindow::buildMenus() {
     };
     QMenu* update = bar->addMenu(QStringLiteral("升级更新"));
     update->setObjectName(QStringLiteral("升级更新"));
-    item(update, "检查更新", [] { help::tellVersionFinding(VersionText, true); });
+    item(update, "检查更新", [this] { help::checkVersionAsked(this); });
     update->addSeparator();
     item(update, "Korvane科技官方网站", [] { help::openMakerSite(); });
 
@@ -225,13 +225,13 @@ void MainWindow::buildMenus() {
 
     m_shortcutMenu = new QMenu(this);
     m_shortcutMenu->setObjectName(QStringLiteral("ShortcutMenu"));
-    item(m_shortcutMenu, "软件升级", [] { help::tellVersionFinding(VersionText, true); });
+    item(m_shortcutMenu, "软件升级", [this] { help::checkVersionAsked(this); });
     item(m_shortcutMenu, "Korvane科技官网", [] { help::openMakerSite(); });
     m_shortcutMenu->addSeparator();
     item(m_shortcutMenu, "帮助", [] { openHelpWindow(); });
     item(m_shortcutMenu, "关于", [this] { openAboutWindow(this); });
     m_shortcutMenu->addSeparator();
-    item(m_shortcutMenu, "记入我的投注", &MainWindow::recordRecommendedBet);
+    m_recordBetAction = item(m_shortcutMenu, "记入我的投注", &MainWindow::recordRecommendedBet);
 }
 
 void MainWindow::bindEvents() {
@@ -268,7 +268,17 @@ void MainWindow::bindEvents() {
                         popUpShortcutMenu(globalPos);
                 });
 
-    closeOnEscape(this);
+    // Esc ends the program only once nothing typed is left in the boxes: the
+    // number first, then a period the player typed (not the one offered).
+    closeOnEscape(this, [this] {
+        if (clearTypedText(m_numberBox))
+            return true;
+        if (m_periodBox->text() != m_offeredPeriod && clearTypedText(m_periodBox)) {
+            m_periodBox->setFocus(Qt::ShortcutFocusReason);
+            return true;
+        }
+        return false;
+    });
 }
 
 void MainWindow::popUpShortcutMenu(QPoint globalPos) {
@@ -302,7 +312,10 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 void MainWindow::changeEvent(QEvent* event) {
     if (event->type() == QEvent::ActivationChange && isActiveWindow() && !m_activatedOnce) {
         m_activatedOnce = true;
-        m_periodBox->setFocus(Qt::ActiveWindowFocusReason);
+        // The period box, or the number box where the period is there already.
+        (!m_offeredPeriod.isEmpty() && m_periodBox->text() == m_offeredPeriod ? m_numberBox
+                                                                              : m_periodBox)
+            ->setFocus(Qt::ActiveWindowFocusReason);
     }
     QMainWindow::changeEvent(event);
 }
@@ -334,6 +347,15 @@ void MainWindow::showGame() {
     m_recentDraws->setGeometry(8, rowsEnd, 424, 216 - rowsEnd);
     m_recentDraws->setVisible(rules.positions < PositionCount);
     setEntryLimit(m_numberBox, longestTypedNumber(m_game));
+    // The whole number in sight as it is typed, the back number included:
+    // 确认输入 covers the box's right end.
+    keepTypedInSight(m_numberBox, m_addButton, longestTypedNumber(m_game));
+    // What the game cannot do is not offered: 自动获取 reads the maker's
+    // yearly pages, which hold the classic game alone, and a game no longer
+    // drawn takes no bets.
+    m_fetchButton->setEnabled(rules.yearlyPages && !poolTaskRunning());
+    m_fetchButton->setToolTip(rules.yearlyPages ? QString() : pool::fetchRefusal(m_game));
+    m_recordBetAction->setVisible(!store::calendarOf(site()).ended(calendar::beijingNow()));
     m_entryLabel->setText(rules.entryHint ? QString::fromUtf8(rules.entryHint)
                                           : m_entryLabel->property("layoutText").toString());
     // The controls that show a back number: its row's cells and 上期号码.
@@ -373,6 +395,7 @@ bool MainWindow::chooseGame(Game game) {
 }
 
 void MainWindow::clearResults(bool dimensions) {
+    m_gridPool.reset();
     for (const auto& row : m_tierCells)
         for (QLineEdit* cell : row)
             setControlText(cell, {});
@@ -395,7 +418,11 @@ void MainWindow::runRecommendation() {
     if (!read.ok()) {
         messageBox(store::readErrorMessage(read), MbIconStop, QStringLiteral("错误："));
     } else if (read.history.size() < engine::MinimumPool) {
-        messageBox(engine::shortPoolMessage(), MbIconInformation, engine::shortPoolCaption());
+        // The way to more draws: the built-in history, or the update.
+        const bool updates = !store::calendarOf(site()).ended(calendar::beijingNow());
+        messageBox(engine::shortPoolMessage() + QLatin1Char('\n') +
+                       pool::shortPoolWay(m_game, read.history.size(), updates),
+                   MbIconInformation, engine::shortPoolCaption());
     } else {
         const engine::Recommendation r = engine::recommend(read.history);
         for (int p = 0; p < r.positions.size(); ++p) {
@@ -414,7 +441,11 @@ void MainWindow::runRecommendation() {
         m_recommendedBox->setText(
             QString::fromLatin1(numberText(engine::recommendedCodes(r), m_game)));
     }
-    // 7. The random number, after a run and after the message alike.
+    m_gridPool = read.ok() && read.history.size() >= engine::MinimumPool
+                     ? std::optional<std::pair<int, Text>>(
+                           {read.history.size(), read.history.newest().period})
+                     : std::nullopt;
+    // The random number, after a run and after the message alike.
     m_randomBox->setText(QString::fromLatin1(numberText(engine::randomNumber(m_game), m_game)));
     if (m_betsWindow)
         m_betsWindow->setCurrentNumbers(m_recommendedBox->text(), m_randomBox->text());
@@ -459,7 +490,16 @@ void MainWindow::openTicketWindow() {
 }
 
 void MainWindow::openSlipWindow() {
-    openSide(m_slipWindow, m_game);
+    if (raiseOpen(m_slipWindow))
+        return;
+    // The window starts from what the player left in the game's last one.
+    std::shared_ptr<QVariantHash>& kept = m_slipKept[int(m_game)];
+    if (!kept)
+        kept = std::make_shared<QVariantHash>();
+    m_slipWindow = new SlipWindow(m_game, nullptr, kept);
+    m_slipWindow->setAttribute(Qt::WA_DeleteOnClose);
+    m_slipWindow->show();
+    m_slipWindow->activateWindow();
 }
 
 void MainWindow::openBetsWindow() {

@@ -15,8 +15,11 @@
 #include <QFutureWatcher>
 #include <QMainWindow>
 #include <QPointer>
+#include <QVariantHash>
 #include <array>
 #include <functional>
+#include <map>
+#include <memory>
 #include <optional>
 
 class QAction;
@@ -182,6 +185,7 @@ private:
     Game m_game;
     QWidget* m_client = nullptr;
     QMenu* m_shortcutMenu = nullptr;
+    QAction* m_recordBetAction = nullptr; // 记入我的投注, where the game takes bets
     QMenu* m_gameMenu = nullptr;
     QMenu* m_poolMenu = nullptr;
     QSize m_outerSize = LaidOutSize;
@@ -220,8 +224,14 @@ private:
     // The pool's newest period as last shown (0: empty), and what the update
     // at start came to when it could not run (the line says it).
     int m_newest = 0;
-    QList<int> m_heldPeriods; // the pool's periods as last shown, oldest first
-    QString m_updateNote;
+    bool m_poolEmpty = false; // read, and no draw in it
+    // The pool the grid was made on (its size and newest period), while the
+    // grid shows a recommendation.
+    std::optional<std::pair<int, Text>> m_gridPool;
+    QList<int> m_heldPeriods;              // the pool's periods as last shown, oldest first
+    QString m_updateNote;                  // what the update at start came to, when it failed,
+    Game m_updateNoteGame = Game::Classic; // for this game
+    QString m_offeredPeriod;               // the period the box was given, not typed
 
     QFutureWatcher<pool::Outcome>* m_poolTask = nullptr;
     // A fetch's rows as the worker reads them (the watcher of the walk).
@@ -232,6 +242,8 @@ private:
     QPointer<BacktestWindow> m_backtestWindow;
     QPointer<TicketWindow> m_ticketWindow;
     QPointer<SlipWindow> m_slipWindow;
+    // What the player set in 选号方案, by game, until the program ends.
+    std::map<int, std::shared_ptr<QVariantHash>> m_slipKept;
     QPointer<BetsWindow> m_betsWindow;
     // The periods of the pool as last shown: a change that brings others
     // tells what the bets of those periods won. Unknown after a change of game.

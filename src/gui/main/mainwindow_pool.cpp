@@ -55,14 +55,32 @@ void MainWindow::showPoolDisplay(const store::PoolRead& read, const calendar::Ca
     if (read.ok())
         tellDrawnBets(read.history);
     m_newest = read.ok() ? last.period.toInt() : 0;
+    // A grid made on another pool (a draw entered, deleted or fetched since)
+    // is cleared: it would be taken for the pool's as it is now.
+    if (m_gridPool && read.ok() &&
+        *m_gridPool != std::pair<int, Text>(read.history.size(), last.period)) {
+        clearResults(true);
+        if (m_betsWindow)
+            m_betsWindow->setCurrentNumbers({}, {});
+    }
+    m_poolEmpty = read.ok() && read.history.size() == 0;
     showRecentDraws(read, days);
-    // The period box holds the next period to enter, unless the player typed one.
-    if (m_newest > 0 && m_periodBox->text().isEmpty()) {
-        const calendar::Draw next = days.after(m_newest);
-        if (next.valid()) {
-            const QSignalBlocker quiet(m_periodBox); // the focus stays where it is
-            m_periodBox->setText(QString::fromLatin1(next.periodText()));
-        }
+    // The period box holds the next period to enter, the one after the
+    // newest draw, or the newest drawn when the pool of a game still drawn
+    // is empty (a period the player typed stays). The number is typed
+    // next: where the focus was in the period box, it goes to the number box,
+    // as when a period is typed whole.
+    if (read.ok() && (m_periodBox->text().isEmpty() || m_periodBox->text() == m_offeredPeriod)) {
+        // (An empty pool: the newest draw held, the first a player enters.)
+        const QDateTime now = calendar::beijingNow();
+        const calendar::Draw next = m_newest > 0      ? days.after(m_newest)
+                                    : days.ended(now) ? calendar::Draw{}
+                                                      : days.lastHeld(now);
+        m_offeredPeriod = next.valid() ? QString::fromLatin1(next.periodText()) : QString();
+        const QSignalBlocker quiet(m_periodBox);
+        m_periodBox->setText(m_offeredPeriod);
+        if (m_periodBox->hasFocus() && !m_offeredPeriod.isEmpty())
+            m_numberBox->setFocus(Qt::OtherFocusReason);
     }
     showCalendarLine(days);
 }
@@ -100,14 +118,19 @@ void MainWindow::showCalendarLine(const calendar::Calendar& days) {
                         calendar::shortDayText(o.onSale), o.close.toString(QStringLiteral("HH:mm")),
                         o.draw.toString(QStringLiteral("HH:mm")));
     // The draws held that the pool lacks: after its newest, and between its
-    // oldest and newest.
-    const bool lacking = o.lacking() > 0 && m_newest > 0 && !o.ended;
-    const QString missing = o.missing.isEmpty() ? QStringLiteral("号库缺少最近 %1 期").arg(o.behind)
-                                                : QStringLiteral("号库缺少 %1 期").arg(o.lacking());
-    // What the update at start came to, when it could not run, in the place
-    // of the count (which the button's tip keeps).
-    if (lacking)
-        line += QStringLiteral("　") + (m_updateNote.isEmpty() ? missing : m_updateNote);
+    // oldest and newest; an empty pool lacks them all.
+    const bool lacking = (o.lacking() > 0 || m_poolEmpty) && !o.ended;
+    const QString missing = m_poolEmpty ? QStringLiteral("号库还没有号码")
+                            : o.missing.isEmpty()
+                                ? QStringLiteral("号库缺少最近 %1 期").arg(o.behind)
+                                : QStringLiteral("号库缺少 %1 期").arg(o.lacking());
+    // What the update at start came to, when it could not run, beside the
+    // count, for the game it updated.
+    if (lacking) {
+        line += QStringLiteral("　") + missing;
+        if (!m_updateNote.isEmpty() && m_updateNoteGame == m_game)
+            line += QStringLiteral("（") + m_updateNote + QStringLiteral("）");
+    }
     m_calendarLine->setText(line);
     m_updateNowButton->setVisible(lacking);
     m_updateNowButton->setToolTip(lacking ? missing + QStringLiteral("：更新到最新一期")
@@ -137,8 +160,9 @@ void MainWindow::updateAtStart() {
                 },
                 calendar::beijingNow());
         },
-        [this](const pool::Outcome& updated) {
+        [this, game](const pool::Outcome& updated) {
             // Quiet: the line says what came of it; no box at all.
+            m_updateNoteGame = game;
             m_updateNote = updated.ok() ? QString()
                            : updated.message.contains(QStringLiteral("无法连接"))
                                ? QStringLiteral("无法连接，号库未更新")
@@ -219,8 +243,8 @@ void MainWindow::showReplacedPool() { // (and any other change of the pool)
 void MainWindow::confirmEntry() {
     if (poolTaskRunning())
         return; // the change under way ends first
-    pool::Outcome added = pool::addDraw(site(), gbk(m_periodBox->text()), gbk(m_numberBox->text()),
-                                        calendar::beijingNow());
+    pool::Outcome added = pool::addDraw(site(), typedText(m_periodBox->text()),
+                                        typedText(m_numberBox->text()), calendar::beijingNow());
     if (added.status == pool::Outcome::WouldSkip) {
         // Draws left out are asked first, 否 the default.
         if (messageBox(added.message + QStringLiteral("仍要添加吗？"),
@@ -244,10 +268,21 @@ void MainWindow::confirmEntry() {
 void MainWindow::deleteLastEntry() {
     if (poolTaskRunning())
         return;
-    if (messageBox(pool::deleteQuestion(), MbOkCancel | MbIconQuestion,
-                   pool::deleteQuestionCaption()) != AnswerOk)
+    // The draw to delete, named, 否 the default; nothing asked of an empty pool.
+    const store::PoolRead read = store::readPool(site());
+    if (!read.ok()) {
+        messageBox(store::readErrorMessage(read), MbIconStop, pool::errorCaption());
         return;
-    tell(pool::removeLastDraw(site()));
+    }
+    if (read.history.size() == 0) {
+        messageBox(pool::emptyPoolRemoval(), MbIconInformation, pool::deleteQuestionCaption());
+        return;
+    }
+    const DrawRecord newest = read.history.newest();
+    if (messageBox(pool::deleteQuestion(newest, m_game), MbYesNo | MbIconQuestion | MbDefaultSecond,
+                   pool::deleteQuestionCaption()) != AnswerYes)
+        return;
+    tell(pool::removeLastDraw(site(), newest.period));
     showReplacedPool();
 }
 
@@ -266,7 +301,8 @@ void MainWindow::tellAndShowPool(const pool::Outcome& outcome) {
 // The long actions.
 
 void MainWindow::setPoolActionsEnabled(bool enabled) {
-    m_fetchButton->setEnabled(enabled);
+    // 自动获取 serves only the game whose yearly pages its maker keeps.
+    m_fetchButton->setEnabled(enabled && rulesOf(m_game).yearlyPages);
     m_updateNowButton->setEnabled(enabled);
     for (QAction* action : m_poolMenu->actions())
         action->setEnabled(enabled);
@@ -313,7 +349,7 @@ void MainWindow::finishReplacement(const pool::Outcome& outcome,
 
 void MainWindow::fetchPastDraws() {
     if (!rulesOf(m_game).yearlyPages) {
-        messageBox(pool::fetchRefusal(m_game), MbIconInformation, pool::errorCaption());
+        messageBox(pool::fetchRefusal(m_game), MbIconInformation, pool::deleteQuestionCaption());
         return;
     }
     if (poolTaskRunning())

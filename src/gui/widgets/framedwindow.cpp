@@ -1,16 +1,33 @@
 #include "gui/widgets/framedwindow.h"
 
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QScreen>
 #include <QShortcut>
 #include <QWidget>
 
 namespace zv::ui {
 
-void closeOnEscape(QWidget* window) {
+bool clearTypedText(QLineEdit* edit) {
+    if (!edit || !edit->isVisible() || !edit->isEnabled() || edit->isReadOnly() ||
+        edit->text().isEmpty())
+        return false;
+    edit->clear(); // (Ctrl+Z brings it back)
+    return true;
+}
+
+void closeOnEscape(QWidget* window, const std::function<bool()>& clearTyped) {
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), window);
     escape->setContext(Qt::WindowShortcut);
-    QObject::connect(escape, &QShortcut::activated, window, &QWidget::close);
+    QObject::connect(escape, &QShortcut::activated, window, [window, clearTyped] {
+        // Typed text is never lost to Esc: the first Esc clears it, and the
+        // window closes once there is none.
+        const bool cleared = clearTyped
+                                 ? clearTyped()
+                                 : clearTypedText(qobject_cast<QLineEdit*>(window->focusWidget()));
+        if (!cleared)
+            window->close();
+    });
 }
 
 void makeSideWindow(QWidget* window) {

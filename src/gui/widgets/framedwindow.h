@@ -4,7 +4,9 @@
 
 #include <QMargins>
 #include <QSize>
+#include <functional>
 
+class QLineEdit;
 class QWidget;
 
 namespace zv::ui {
@@ -19,8 +21,13 @@ inline QSize outerSizeOf(QSize client) {
     return client.grownBy(NominalFrame);
 }
 
-// Closes the window when Esc is pressed in it.
-void closeOnEscape(QWidget* window);
+// Clears a box the player can type into that holds text; false when there is
+// none to clear.
+bool clearTypedText(QLineEdit* edit);
+// Closes the window when Esc is pressed in it, unless there is typed text:
+// Esc then clears it and the window stays. `clearTyped` clears the window's
+// typed text and says whether there was any; by default, the box in focus.
+void closeOnEscape(QWidget* window, const std::function<bool()>& clearTyped = {});
 // A window of its own beside the main window (help, the trend chart, the
 // backtest): deleted once closed, with minimise, maximise and close buttons,
 // and closed by Esc.

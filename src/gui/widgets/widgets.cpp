@@ -1,5 +1,6 @@
 #include "gui/widgets/widgets.h"
 
+#include "core/base/text.h"
 #include "core/slip/plays.h"
 
 #include <QFontMetrics>
@@ -90,6 +91,9 @@ bool WindowDragger::eventFilter(QObject* watched, QEvent* event) {
 EntryValidator::EntryValidator(QLineEdit* box) : QValidator(box), m_box(box) {}
 
 QValidator::State EntryValidator::validate(QString& input, int& pos) const {
+    // Full-width digits (a Chinese input method's) are digits: one character
+    // for one, so the cursor keeps its place.
+    input = halfWidth(input);
     QString kept;
     kept.reserve(input.size());
     int keptPos = pos;
@@ -208,6 +212,27 @@ void setEntryLimit(QLineEdit* box, int length) {
     box->setProperty(EntryLimitProperty, length);
     if (box->text().size() > length)
         box->setText(box->text().left(length));
+}
+
+void keepTypedInSight(QLineEdit* box, const QWidget* over, int longest) {
+    if (!box->property(BuiltPixelSizeProperty).isValid())
+        box->setProperty(BuiltPixelSizeProperty, box->font().pixelSize());
+    // The room from where the text starts to where `over` begins (the box
+    // itself is wide enough never to scroll).
+    QStyleOptionFrame option;
+    option.initFrom(box);
+    const QRect contents = box->style()->subElementRect(QStyle::SE_LineEditContents, &option, box);
+    const int textStart = box->x() + contents.left() + 2;
+    const QRect covered = over->geometry().intersected(box->geometry());
+    const int room =
+        (covered.isEmpty() ? box->geometry().right() - 2 : covered.left() - 2) - textStart;
+    QFont font = box->font();
+    const QString widest(longest, QLatin1Char('8'));
+    int size = box->property(BuiltPixelSizeProperty).toInt();
+    for (font.setPixelSize(size);
+         size > 9 && QFontMetrics(font).horizontalAdvance(widest) + 1 > room;)
+        font.setPixelSize(--size);
+    box->setFont(font);
 }
 
 } // namespace zv::ui
