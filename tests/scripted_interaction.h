@@ -52,8 +52,9 @@ public:
     void notice(const QString& text, const QString& caption) override {
         messages.append({text, int(MessageFlag::IconInformation), caption});
     }
-    QString openFileName(const QString& caption) override {
+    QString openFileName(const QString& caption, const QString& suffix) override {
         Q_UNUSED(caption);
+        Q_UNUSED(suffix);
         return fileToOpen;
     }
 

@@ -5,6 +5,11 @@
 #include "folder_files.h"
 #include "gui/about/aboutwindow.h"
 #include "gui/about/showcasewindow.h"
+#include "gui/analysis/backtestwindow.h"
+#include "gui/analysis/betswindow.h"
+#include "gui/analysis/slipwindow.h"
+#include "gui/analysis/ticketwindow.h"
+#include "gui/analysis/trendwindow.h"
 #include "gui/base/gui.h"
 #include "gui/help/document.h"
 #include "gui/help/helpwindow.h"
@@ -17,8 +22,13 @@
 #include "core/help/mhtml.h"
 #include "gui/help/manualview.h"
 
+#include <QAbstractButton>
+#include <QComboBox>
 #include <QDir>
+#include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QRegularExpression>
@@ -110,6 +120,7 @@ private slots:
     void manualNamesEveryMenuItemAndWindow();
     void noTierClaimsAChance();
     void manualFitsItsWindow();
+    void manualQuotesWhatTheWindowsShow();
 
 private:
     std::unique_ptr<QTemporaryDir> m_temp;
@@ -447,6 +458,104 @@ void HelpTest::manualFitsItsWindow() {
     QTRY_VERIFY(window->view()->document()->size().height() > 2000);
     QCOMPARE(window->view()->horizontalScrollBar()->maximum(), 0);
     QVERIFY(window->view()->verticalScrollBar()->maximum() > 0);
+}
+
+namespace {
+
+// Every text a player reads in a window and its children: labels, buttons,
+// choices, boxes' hints, table headers, group titles and the title.
+QStringList shownTexts(QWidget* window) {
+    QStringList texts{window->windowTitle()};
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (auto* label = qobject_cast<QLabel*>(w))
+            texts << label->text();
+        else if (auto* button = qobject_cast<QAbstractButton*>(w))
+            texts << button->text().remove(u'&');
+        else if (auto* box = qobject_cast<QComboBox*>(w))
+            for (int i = 0; i < box->count(); ++i)
+                texts << box->itemText(i);
+        else if (auto* edit = qobject_cast<QLineEdit*>(w))
+            texts << edit->placeholderText() << (edit->isReadOnly() ? edit->text() : QString());
+        else if (auto* group = qobject_cast<QGroupBox*>(w))
+            texts << group->title();
+        else if (auto* header = qobject_cast<QHeaderView*>(w); header && header->model())
+            for (int i = 0; i < header->count(); ++i)
+                texts << header->model()->headerData(i, header->orientation()).toString();
+        else if (const QVariant text = w->property("text"); text.isValid())
+            texts << text.toString(); // the transparent labels
+    }
+    return texts;
+}
+
+} // namespace
+
+void HelpTest::manualQuotesWhatTheWindowsShow() {
+    // Every label the manual quotes (“…”) is a text a window shows as it is:
+    // a menu path “A → B” item by item, a label or button as its whole text
+    // or as the word its line starts with (“下期”).
+    const QString text = manualText();
+    MainWindowFixture fixture;
+    ScriptedInteraction quiet;
+    QStringList shown;
+    QStringList menuItems;
+    QList<QMenu*> menus{fixture.window->findChild<QMenu*>(QStringLiteral("ShortcutMenu"))};
+    for (QAction* top : fixture.window->menuBar()->actions()) {
+        menuItems << top->text();
+        menus << top->menu();
+    }
+    for (QMenu* menu : menus)
+        for (QAction* item : menu->actions())
+            menuItems << item->text();
+    shown << menuItems;
+    // The main window narrow and widened, in the game with a 后区 and in 排列3.
+    for (const Game game : {Game::New, Game::Pl3}) {
+        QVERIFY(fixture.window->chooseGame(game));
+        shown << shownTexts(fixture.window);
+        QTest::mouseClick(fixture.get("按钮5"), Qt::LeftButton);
+        shown << shownTexts(fixture.window);
+        QTest::mouseClick(fixture.get("按钮5"), Qt::LeftButton);
+        const std::vector<std::unique_ptr<QWidget>> windows = [game] {
+            std::vector<std::unique_ptr<QWidget>> made;
+            made.emplace_back(new ui::TrendWindow(game));
+            made.emplace_back(new ui::BacktestWindow(game));
+            made.emplace_back(new ui::TicketWindow(game));
+            made.emplace_back(new ui::SlipWindow(game));
+            made.emplace_back(new ui::BetsWindow(game));
+            return made;
+        }();
+        for (const auto& w : windows)
+            shown << shownTexts(w.get());
+    }
+    ui::AboutWindow about;
+    ui::ShowcaseWindow showcase;
+    shown << shownTexts(&about) << shownTexts(&showcase);
+    ui::openHelpWindow();
+    shown << findWindow("HelpWindow")->windowTitle();
+    // Not labels: the mark before an estimated day, the 是 of a box (Qt's
+    // own word) and the line of the slip's figures.
+    const QStringList words{QStringLiteral("约"), QStringLiteral("是"),
+                            QStringLiteral("复式 F 注，缩水后 M 注，投入 C 元"),
+                            QStringLiteral("命中次数/回测次数")};
+    QStringList missing;
+    const QRegularExpression quoted(QStringLiteral("“([^”]+)”"));
+    for (auto it = quoted.globalMatch(text); it.hasNext();) {
+        const QString q = it.next().captured(1);
+        if (words.contains(q))
+            continue;
+        if (q.contains(QStringLiteral(" → "))) {
+            for (const QString& part : q.split(QStringLiteral(" → ")))
+                if (!menuItems.contains(part.trimmed()))
+                    missing << q;
+            continue;
+        }
+        const bool found = std::any_of(shown.cbegin(), shown.cend(), [&](const QString& t) {
+            return t == q || t.startsWith(q + u' ');
+        });
+        if (!found)
+            missing << q;
+    }
+    missing.removeDuplicates();
+    QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QStringLiteral(" | "))));
 }
 
 #include "test_help.moc"

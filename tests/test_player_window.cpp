@@ -15,22 +15,31 @@
 #include "gui/analysis/slipwindow.h"
 #include "gui/analysis/ticketwindow.h"
 #include "gui/analysis/trendwindow.h"
+#include "gui/base/gui.h"
 #include "gui/help/helpwindow.h"
 #include "gui/widgets/widgets.h"
 
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
 #include <QHeaderView>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QToolButton>
+#include <QTreeView>
+
+#include <memory>
 
 using namespace zv;
 
@@ -68,6 +77,7 @@ private slots:
     void slipKeepsItsSettingsUntilTheProgramEnds();
     void copySaysHowMany();
     void replayLineGoesWithWhatItReplayed();
+    void fileDialogsSpeakChinese();
 
 private:
     std::unique_ptr<MainWindowFixture> m_fixture;
@@ -389,6 +399,70 @@ void PlayerWindowTest::replayLineGoesWithWhatItReplayed() {
     QVERIFY(!line->text().isEmpty());
     window->findChild<QSpinBox*>(QStringLiteral("每位个数"))->setValue(4);
     QCOMPARE(line->text(), QString());
+}
+
+void PlayerWindowTest::fileDialogsSpeakChinese() {
+    // The save dialog as the program opens it (Qt's own on Linux): its
+    // words, the kind of file, the sizes and the days are Chinese. A folder
+    // with a file and a folder in it shows each column.
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("方案")));
+    QFile file(dir.filePath(QStringLiteral("选号方案.txt")));
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(QByteArray(2000, '1')) == 2000);
+    file.close();
+    QFile small(dir.filePath(QStringLiteral("小.txt")));
+    QVERIFY(small.open(QIODevice::WriteOnly) && small.write("12\n") == 3);
+    small.close();
+    QCOMPARE(fileDialogFilter(QStringLiteral("txt")),
+             QStringLiteral("方案文件 (*.txt);;所有文件 (*)"));
+    QCOMPARE(fileDialogFilter(QStringLiteral("csv")), QStringLiteral("表格 (*.csv);;所有文件 (*)"));
+    const std::unique_ptr<QFileDialog> shown(
+        makeFileDialog(nullptr, QStringLiteral("保存选号方案"),
+                       dir.filePath(QStringLiteral("选号方案.txt")), QStringLiteral("txt"), true));
+    QFileDialog& dialog = *shown;
+    dialog.setViewMode(QFileDialog::Detail);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    QVERIFY(view);
+    QTRY_COMPARE(view->model()->rowCount(view->rootIndex()), 3);
+    QStringList words;
+    for (const QLabel* label : dialog.findChildren<QLabel*>())
+        if (label->isVisible())
+            words << label->text();
+    for (const QAbstractButton* button : dialog.findChildren<QAbstractButton*>())
+        if (button->isVisible())
+            words << button->text() << button->toolTip();
+    for (const QComboBox* box : dialog.findChildren<QComboBox*>())
+        for (int i = 0; i < box->count(); ++i)
+            words << box->itemText(i);
+    const QAbstractItemModel* model = view->model();
+    for (int c = 0; c < model->columnCount(view->rootIndex()); ++c) {
+        words << model->headerData(c, Qt::Horizontal).toString();
+        for (int r = 0; r < model->rowCount(view->rootIndex()); ++r)
+            words << model->index(r, c, view->rootIndex()).data().toString();
+    }
+    if (const QString folder = qEnvironmentVariable("ZV_SHOTS"); !folder.isEmpty())
+        dialog.grab().save(folder + QStringLiteral("/save-dialog.png"));
+    // A Latin word of two letters or more that is not a file's kind (*.txt)
+    // or a size's unit is English.
+    const QRegularExpression english(QStringLiteral("(?<![*.])\\b[A-Za-z]{2,}\\b"));
+    QStringList found;
+    QVERIFY2(words.contains(QStringLiteral("3 字节")) && words.contains(QStringLiteral("2.0 KB")) &&
+                 words.contains(QStringLiteral("文件夹")),
+             qPrintable(words.join(QStringLiteral(" | "))));
+    for (const QString& w : words) {
+        if (w.contains(u'/') || w.contains(u'\\'))
+            continue; // a path
+        QString plain = w;
+        plain.remove(QStringLiteral("&"));
+        for (const QString unit :
+             {QStringLiteral("KB"), QStringLiteral("MB"), QStringLiteral("GB")})
+            plain.remove(QRegularExpression(QStringLiteral("\\b") + unit + QStringLiteral("\\b")));
+        if (english.match(plain).hasMatch())
+            found << w;
+    }
+    QVERIFY2(found.isEmpty(), qPrintable(found.join(QStringLiteral(" | "))));
 }
 
 QTEST_MAIN(PlayerWindowTest)

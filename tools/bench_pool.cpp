@@ -8,6 +8,7 @@
 #include "core/base/globals.h"
 #include "core/base/program.h"
 #include "core/game/game.h"
+#include "core/game/history.h"
 #include "core/store/historystore.h"
 
 #include <QCoreApplication>
@@ -29,16 +30,18 @@ int main(int argc, char** argv) {
     const store::StoreSite site =
         store::storeSiteOf(*game, dir, store::establishInstallationId(dir));
     const GameRules& rules = rulesOf(*game);
-    store::StoreTexts texts;
+    QList<DrawRecord> draws;
+    draws.reserve(n);
     quint32 s = 12345;
     for (int i = 0; i < n; ++i) {
-        texts[0] += "#" + QByteArray::number(i).rightJustified(5, '0');
+        DrawRecord draw{QByteArray::number(i).rightJustified(5, '0'), {}};
         for (int p = 1; p <= rules.positions; ++p) {
             s = s * 1103515245u + 12345u;
-            texts[size_t(p)] += valueCode(int((s >> 16) % quint32(positionAlphabet(*game, p))));
+            draw.digits += valueCode(int((s >> 16) % quint32(positionAlphabet(*game, p))));
         }
+        draws << draw;
     }
-    const store::UpdateResult written = store::writeStoreTexts(site, texts);
+    const store::UpdateResult written = store::writePool(site, History::of(*game, draws));
     if (written != store::UpdateResult::Written) {
         std::fprintf(stderr, "bench_pool: the pool could not be written (%s)\n",
                      qPrintable(written.reason));

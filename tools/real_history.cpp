@@ -41,8 +41,7 @@ int main(int argc, char* argv[]) {
     for (const Game game : allGames()) {
         const GameRules& rules = rulesOf(game);
         const pool::CsvImport history = pool::importCsv(pool::builtinHistory(game), game);
-        const store::StoreTexts texts = pool::textsOfDraws(history.draws);
-        const engine::Backtest b = engine::backtest(texts, game);
+        const engine::Backtest b = engine::backtest(History::of(game, history.draws));
         const QString name = gameKey(game);
         out << "#### " << QString::fromUtf8(rules.menuName) << ", " << history.draws.first().period
             << " to " << history.draws.last().period << ": " << b.tickets << " targets\n\n";

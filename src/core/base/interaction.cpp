@@ -85,8 +85,8 @@ void notice(const QString& text, const QString& caption) {
     interaction().notice(text, caption);
 }
 
-QString openFileName(const QString& caption) {
-    return interaction().openFileName(caption);
+QString openFileName(const QString& caption, const QString& suffix) {
+    return interaction().openFileName(caption, suffix);
 }
 
 QString saveFileName(const QString& caption, const QString& suggested) {

@@ -73,8 +73,11 @@ public:
         Q_UNUSED(caption);
     }
     // The file the user chooses to open; empty when the user cancels.
-    virtual QString openFileName(const QString& caption) {
+    // `suffix` is the kind of file asked for ("txt", "csv"), which the
+    // dialog offers first.
+    virtual QString openFileName(const QString& caption, const QString& suffix) {
         Q_UNUSED(caption);
+        Q_UNUSED(suffix);
         return {};
     }
     // The file the user chooses to save to, beginning at `suggested`; empty
@@ -108,7 +111,7 @@ Answer dismissAnswer(MessageFlags flags);
 // A notice beside the windows (Interaction::notice).
 void notice(const QString& text, const QString& caption);
 // Asks for a file to open (Interaction::openFileName).
-QString openFileName(const QString& caption);
+QString openFileName(const QString& caption, const QString& suffix);
 // Asks for a file to save to (Interaction::saveFileName).
 QString saveFileName(const QString& caption, const QString& suggested);
 

@@ -381,7 +381,7 @@ void BetsWindow::addTyped() {
 }
 
 void BetsWindow::addFromFile() {
-    const QString name = openFileName(QStringLiteral("从选号方案文件添加"));
+    const QString name = openFileName(QStringLiteral("从选号方案文件添加"), QStringLiteral("txt"));
     if (name.isEmpty())
         return;
     const FileContent content = readFileContent(name, MaxTicketFileBytes);

@@ -5,13 +5,19 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QFont>
+#include <QHash>
+#include <QIdentityProxyModel>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QUrl>
+
+#include <memory>
 
 namespace zv {
 
@@ -35,15 +41,20 @@ public:
         box->setAttribute(Qt::WA_ShowWithoutActivating);
         box->show();
     }
-    QString openFileName(const QString& caption) override {
-        const QString chosen =
-            QFileDialog::getOpenFileName(QApplication::activeWindow(), caption, fileDialogStart());
-        noteFileDialogChoice(chosen);
-        return chosen;
+    QString openFileName(const QString& caption, const QString& suffix) override {
+        return chooseFile(caption, fileDialogStart(), suffix, false);
     }
     QString saveFileName(const QString& caption, const QString& suggested) override {
-        const QString chosen = QFileDialog::getSaveFileName(QApplication::activeWindow(), caption,
-                                                            fileDialogStart(suggested));
+        return chooseFile(caption, fileDialogStart(suggested), QFileInfo(suggested).suffix(), true);
+    }
+
+private:
+    static QString chooseFile(const QString& caption, const QString& start, const QString& suffix,
+                              bool save) {
+        const std::unique_ptr<QFileDialog> dialog(
+            makeFileDialog(QApplication::activeWindow(), caption, start, suffix, save));
+        const QString chosen =
+            dialog->exec() == QDialog::Accepted ? dialog->selectedFiles().value(0) : QString();
         noteFileDialogChoice(chosen);
         return chosen;
     }
@@ -67,6 +78,70 @@ void RealInteraction::offer(const QString& text, const QString& caption,
     });
     box->show();
 }
+
+// Qt's own file dialog words the kind of a folder, a file's size and the day
+// it changed in the system's language, whatever the translation: these
+// columns are worded here.
+class ChineseFileColumns final : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    QVariant data(const QModelIndex& index, int role) const override {
+        const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (role != Qt::DisplayRole || !files)
+            return QIdentityProxyModel::data(index, role);
+        const QModelIndex source = mapToSource(index);
+        switch (index.column()) {
+        case 1:
+            return files->isDir(source) ? QVariant() : QVariant(sizeText(files->size(source)));
+        case 2:
+            if (files->isDir(source))
+                return QStringLiteral("文件夹");
+            break;
+        case 3:
+            return QLocale(QLocale::Chinese, QLocale::China)
+                .toString(files->lastModified(source), QStringLiteral("yyyy/M/d H:mm"));
+        default:
+            break;
+        }
+        return QIdentityProxyModel::data(index, role);
+    }
+
+private:
+    static QString sizeText(qint64 bytes) {
+        if (bytes < 1024)
+            return QStringLiteral("%1 字节").arg(bytes);
+        const char* const units[] = {"KB", "MB", "GB", "TB"};
+        double size = double(bytes);
+        int unit = -1;
+        while (size >= 1024 && unit < 3) {
+            size /= 1024;
+            ++unit;
+        }
+        return QStringLiteral("%1 %2").arg(size, 0, 'f', 1).arg(QLatin1String(units[unit]));
+    }
+};
+
+} // namespace
+
+QFileDialog* makeFileDialog(QWidget* parent, const QString& caption, const QString& start,
+                            const QString& suffix, bool save) {
+    auto* dialog = new QFileDialog(parent, caption, start, fileDialogFilter(suffix));
+    dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog->setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog->setProxyModel(new ChineseFileColumns(dialog));
+    return dialog;
+}
+
+QString fileDialogFilter(const QString& suffix) {
+    static const QHash<QString, QString> kinds{{QStringLiteral("txt"), QStringLiteral("方案文件")},
+                                               {QStringLiteral("csv"), QStringLiteral("表格")}};
+    const QString all = QStringLiteral("所有文件 (*)");
+    const auto kind = kinds.constFind(suffix.toLower());
+    return kind == kinds.cend() ? all
+                                : QStringLiteral("%1 (*.%2);;").arg(*kind, suffix.toLower()) + all;
+}
+
+namespace {
 
 QMessageBox::Icon iconOf(MessageFlags flags) {
     if (flags.testFlag(MessageFlag::IconInformation))

@@ -3,6 +3,9 @@
 
 #include "core/base/interaction.h"
 
+class QFileDialog;
+class QWidget;
+
 namespace zv {
 
 // Makes the real interaction (modal message boxes, the system's handler for
@@ -12,6 +15,14 @@ void useWindowInteraction();
 // Documents (never the program's working folder); with a suggested name, the
 // path of that file there.
 QString fileDialogStart(const QString& suggested = {});
+// The filters of a file dialog for a kind of file ("txt", "csv"): that kind
+// by its Chinese name first, then every file.
+QString fileDialogFilter(const QString& suffix);
+// The file dialog the program opens, to open or to save a kind of file
+// ("txt", "csv") from `start`: Qt's own where the system has none, its
+// columns worded in Chinese whatever the system's language.
+QFileDialog* makeFileDialog(QWidget* parent, const QString& caption, const QString& start,
+                            const QString& suffix, bool save);
 // Remembers the folder of a file chosen in a dialog.
 void noteFileDialogChoice(const QString& chosen);
 

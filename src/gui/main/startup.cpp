@@ -22,6 +22,7 @@
 #include <QFont>
 #include <QFutureWatcher>
 #include <QStringList>
+#include <QLocale>
 #include <QTranslator>
 #include <QtConcurrent>
 
@@ -42,6 +43,9 @@ void setUpApplication() {
     static QTranslator qtWords;
     if (qtWords.load(QStringLiteral(":/translations/qtbase_zh_CN.qm")))
         QCoreApplication::installTranslator(&qtWords);
+    // Days, sizes and kinds of file in Chinese too, on a system of any
+    // language (the file dialogs show them).
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
 }
 
 void runStartup() {
