@@ -277,7 +277,7 @@ void CliTest::unreadablePoolStopsEveryReader() {
         QStringLiteral("zanvelo-cli: 号库文件读取失败（%1：不是本安装的号库文件，"
                        "或已损坏）：号库未作任何改动。可以用“恢复上一个号库”"
                        "找回备份，或重新导入号码。\n")
-            .arg(dir.filePath("3.dll"));
+            .arg(QDir::toNativeSeparators(dir.filePath("3.dll")));
     for (const QStringList& command : {QStringList{"list"},
                                        {"export", "-"},
                                        {"export", dir.filePath("out.csv")},
@@ -585,8 +585,8 @@ void CliTest::checkAndRepairATornPool() {
     const CliRun check = runCli(inDir(dir, {"check"}));
     QCOMPARE(check.status, 1);
     QCOMPARE(check.out,
-             QStringLiteral("号库文件夹：") + dir.path() + "\ninstall.id  " +
-                 QString::fromLatin1(zv::readFile(dir.filePath("install.id"))) +
+             QStringLiteral("号库文件夹：") + QDir::toNativeSeparators(dir.path()) +
+                 "\ninstall.id  " + QString::fromLatin1(zv::readFile(dir.filePath("install.id"))) +
                  QStringLiteral("\n0.dll  3期\n1.dll  3期\n2.dll  3期\n3.dll  2期\n"
                                 "4.dll  2期\n5.dll  2期\n6.dll  2期\n7.dll  2期\n"
                                 "bets.json  缺少（没有投注）\n"
@@ -750,7 +750,8 @@ void CliTest::storeFolderThatIsNotThere() {
     QCOMPARE(r.status, status);
     if (status != 0) {
         QCOMPARE(r.out, QString());
-        QCOMPARE(r.err, QStringLiteral("zanvelo-cli: ") + said.arg(path) + '\n');
+        QCOMPARE(r.err,
+                 QStringLiteral("zanvelo-cli: ") + said.arg(QDir::toNativeSeparators(path)) + '\n');
         QCOMPARE(QFileInfo(path).isDir(), false); // nothing made
     } else {
         QVERIFY(QFileInfo(path).isDir());

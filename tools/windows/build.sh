@@ -55,10 +55,12 @@ while ((${#pending[@]})); do
 done
 # What a program needs at run time, without the symbols of the build.
 find "$dist" -name '*.dll' -o -name '*.exe' | xargs x86_64-w64-mingw32-strip --strip-unneeded
-cp "$root/README.md" "$dist/README.md"
+# The players' guide in Chinese, as Notepad reads it (UTF-8 with its mark,
+# CR LF), in the place of the developers' README.
+{ printf '\xef\xbb\xbf'; sed 's/$/\r/' "$root/resources/windows/使用说明.txt"; } >"$dist/使用说明.txt"
 
 # The portable zip: no install marker, so its pool lives beside the program.
-(cd "$build/dist" && rm -f ../zanvelo-$version-win64.zip && zip -qr ../zanvelo-$version-win64.zip zanvelo-$version)
+(cd "$build/dist" && rm -f ../zanvelo-$version-win64.zip && zip -qr -UN=UTF8 ../zanvelo-$version-win64.zip zanvelo-$version)
 # The installer, which lays the marker down (the pool goes to %APPDATA%\zanvelo).
 makensis -V2 -DDIST="$dist" -DICON="$root/resources/windows/zanvelo.ico" \
   -DVERSION="$version" -DOUT="$build/zanvelo-$version-setup.exe" "$here/zanvelo.nsi"

@@ -106,9 +106,13 @@ if [ -n "${SHOT_GAME:-}" ]; then
   wineserver -w
 fi
 run_program_once "$work/portable"
+# The zip carries the players' guide, its name in UTF-8 as Windows reads it.
+unzip -l "$build/zanvelo-$version-win64.zip" | grep -q "zanvelo-$version/使用说明.txt" ||
+  fail "the zip does not carry 使用说明.txt"
 # A copy unpacked from the zip is portable: its pool is beside it.
 (cd "$work/portable" && wine ./zanvelo-cli.exe check | tr -d '\r' | head -n 1) >"$work/check.txt"
-grep -qx "号库文件夹：$(winpath "$work/portable" | tr '\\' /)" "$work/check.txt" ||
+# (The path as Windows writes it, with backslashes.)
+grep -qxF "号库文件夹：$(winpath "$work/portable")" "$work/check.txt" ||
   fail "the portable copy's store folder: $(cat "$work/check.txt")"
 
 # 3. The same answers as the Linux build on the real history.
@@ -139,6 +143,14 @@ installed=$WINEPREFIX/drive_c/Program\ Files/Zanvelo
 ls "$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Zanvelo/"*.lnk >/dev/null 2>&1 ||
   ls "$WINEPREFIX"/drive_c/users/*/AppData/Roaming/Microsoft/Windows/Start\ Menu/Programs/Zanvelo/*.lnk >/dev/null 2>&1 ||
   fail "no Start-menu entry"
+ls "$WINEPREFIX/drive_c/users/Public/Desktop/Zanvelo.lnk" >/dev/null 2>&1 ||
+  ls "$WINEPREFIX"/drive_c/users/*/Desktop/Zanvelo.lnk >/dev/null 2>&1 ||
+  fail "no desktop shortcut"
+# The players' guide in Chinese, not the developers' README.
+[ -e "$installed/使用说明.txt" ] && [ ! -e "$installed/README.md" ] ||
+  fail "the install folder does not carry 使用说明.txt alone"
+head -c 3 "$installed/使用说明.txt" | cmp -s - <(printf '\xef\xbb\xbf') &&
+  grep -q $'\r$' "$installed/使用说明.txt" || fail "使用说明.txt is not as Notepad reads it"
 (cd "$installed" && wine ./zanvelo-cli.exe --game classic add 15066 1234567 >/dev/null) ||
   fail "the installed zanvelo-cli"
 appdata=$(ls -d "$WINEPREFIX"/drive_c/users/*/AppData/Roaming 2>/dev/null | head -n 1)

@@ -1,6 +1,7 @@
 ; The installer of Zanvelo for Windows (makensis -DDIST=folder -DVERSION=x.y -DOUT=file):
-; the program under Program Files, a Start-menu entry, an uninstaller, and
-; the marker of an installed copy, which keeps its pool in %APPDATA%\zanvelo.
+; the program under Program Files, a Start-menu entry, a desktop shortcut
+; (offered, on by default), an uninstaller, and the marker of an installed
+; copy, which keeps its pool in %APPDATA%\zanvelo.
 ; Runs silently with /S.
 ; A 64-bit installer, as the program (Wine runs it without its 32-bit part).
 Target amd64-unicode
@@ -14,6 +15,7 @@ RequestExecutionLevel admin
 SetCompressor /SOLID lzma
 
 !define MUI_ICON "${ICON}"
+!insertmacro MUI_PAGE_COMPONENTS
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
 !insertmacro MUI_UNPAGE_CONFIRM
@@ -22,7 +24,8 @@ SetCompressor /SOLID lzma
 
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Zanvelo"
 
-Section "Zanvelo"
+Section "Zanvelo" SecProgram
+  SectionIn RO
   SetRegView 64
   SetShellVarContext all
   SetOutPath "$INSTDIR"
@@ -43,11 +46,17 @@ Section "Zanvelo"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'
 SectionEnd
 
+Section "桌面快捷方式" SecDesktop
+  SetShellVarContext all
+  CreateShortcut "$DESKTOP\Zanvelo.lnk" "$INSTDIR\zanvelo.exe"
+SectionEnd
+
 ; The pool in %APPDATA%\zanvelo is the user's and stays.
 Section "Uninstall"
   SetRegView 64
   SetShellVarContext all
   RMDir /r "$SMPROGRAMS\Zanvelo"
+  Delete "$DESKTOP\Zanvelo.lnk"
   RMDir /r "$INSTDIR"
   DeleteRegKey HKLM "${UNINSTALL_KEY}"
   DeleteRegKey HKLM "Software\Korvane\Zanvelo"

@@ -57,12 +57,12 @@ int checkCommand(Context& c, const QStringList& args) {
     if (!args.isEmpty())
         return c.usage(QStringLiteral("check 不接受参数"));
     const store::StoreCheck check = store::checkStore(c.site);
-    c.out << QStringLiteral("号库文件夹：") << storeDirectory()
+    c.out << QStringLiteral("号库文件夹：") << shownPath(storeDirectory())
           << (isInstalledCopy() ? QStringLiteral("（已安装的程序）\n") : QStringLiteral("\n"));
     // A game other than the classic one keeps its files in a folder of its own.
     if (QFileInfo(c.site.dir) != QFileInfo(storeDirectory()))
         c.out << QString::fromUtf8(rulesOf(c.game).menuName) << QStringLiteral("的文件：")
-              << c.site.dir << '\n';
+              << shownPath(c.site.dir) << '\n';
     if (check.busy) {
         c.out << QStringLiteral("另一个程序正在使用号库\n");
         return 1;
