@@ -20,7 +20,8 @@ int calendarCommand(Context& c, const QStringList& args) {
     const calendar::Calendar calendar = store::calendarOf(c.site);
     if (parser.isSet(period)) {
         const Text p = typedText(parser.value(period));
-        const calendar::Draw draw = isPeriodText(p) ? calendar.dayOf(p.toInt()) : calendar::Draw{};
+        const calendar::Draw draw =
+            isPeriodText(c.game, p) ? calendar.dayOf(p.toInt()) : calendar::Draw{};
         if (!draw.valid())
             return c.fail(
                 QStringLiteral("第%1期不是%2的期号")

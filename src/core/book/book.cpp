@@ -343,9 +343,10 @@ AddedBet addBet(const store::StoreSite& site, Game game, const QStringList& tick
     bet.entered = QDateTime::currentDateTime().toString(Qt::ISODate);
     const calendar::Calendar calendar = store::calendarOf(site);
     if (!period.isEmpty()) {
-        if (!isPeriodText(period))
-            return refuse(
-                QStringLiteral("期号“%1”不正确：期号为5位数字。").arg(QString::fromLatin1(period)));
+        if (!isPeriodText(game, period))
+            return refuse(QStringLiteral("期号“%1”不正确：期号为%2位数字。")
+                              .arg(QString::fromLatin1(period))
+                              .arg(periodWidth(game)));
         const calendar::Draw day = calendar.dayOf(period.toInt());
         if (!day.valid())
             return refuse(

@@ -144,9 +144,10 @@ bool BookReader::bet(Bet& bet, bool& hasPlay) {
                 break;
             if (m_json.text() != m_periodText || m_periodText.isNull()) {
                 m_periodText = m_json.text().toByteArray();
-                if (!isPeriodText(m_periodText))
-                    return wrong(
-                        QStringLiteral("期号“%1”不是5位数字").arg(QString::fromUtf8(m_periodText)));
+                if (!isPeriodText(m_game, m_periodText))
+                    return wrong(QStringLiteral("期号“%1”不是%2位数字")
+                                     .arg(QString::fromUtf8(m_periodText))
+                                     .arg(periodWidth(m_game)));
                 // A period that is none of the game's never had a draw.
                 if (!m_calendar.hasPeriod(m_periodText.toInt()))
                     return wrong(QStringLiteral("第%1期不是%2的期号")

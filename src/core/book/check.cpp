@@ -92,20 +92,22 @@ double chanceWinnings(const QList<slip::Slip>& tickets) {
 
 namespace {
 
-int periodNumber(const Text& period) {
-    if (!isPeriodText(period))
+// The period's place in the table (periodIndex), or -1.
+int periodNumber(Game game, const Text& period) {
+    if (!isPeriodText(game, period))
         return -1;
     int n = 0;
     for (const char c : period)
         n = n * 10 + (c - '0');
-    return n;
+    const int index = periodIndex(game, n);
+    return index >= 0 && index < 100000 ? index : -1;
 }
 
 } // namespace
 
-DrawsByPeriod::DrawsByPeriod(const History& history) : m_index(100000, -1) {
+DrawsByPeriod::DrawsByPeriod(const History& history) : m_game(history.game()), m_index(100000, -1) {
     history.walkNewestFirst([&](const Text& period, const Text& digits) {
-        const int n = periodNumber(period);
+        const int n = periodNumber(m_game, period);
         if (n >= 0 && m_index[size_t(n)] < 0) { // the newest of a period written twice
             m_index[size_t(n)] = int(m_draws.size());
             m_draws << digits;
@@ -114,7 +116,7 @@ DrawsByPeriod::DrawsByPeriod(const History& history) : m_index(100000, -1) {
 }
 
 const Text* DrawsByPeriod::find(const Text& period) const {
-    const int n = periodNumber(period);
+    const int n = periodNumber(m_game, period);
     return n < 0 || m_index[size_t(n)] < 0 ? nullptr : &m_draws[m_index[size_t(n)]];
 }
 

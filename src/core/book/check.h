@@ -44,8 +44,9 @@ public:
     const Text* find(const Text& period) const;
 
 private:
+    Game m_game;
     QList<Text> m_draws;
-    std::vector<int> m_index; // by the period as a number: the draw's, or -1
+    std::vector<int> m_index; // by periodIndex: the draw's, or -1
 };
 
 // Every bet with its result, and the totals of the bets drawn.

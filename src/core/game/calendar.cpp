@@ -51,13 +51,13 @@ Schedule makeSchedule() {
     return s;
 }
 
-int yearOfPeriod(int period) {
-    return 2000 + period / 1000;
+int yearOfPeriod(Game game, int period) {
+    return periodYear(game, period);
 }
 
-// The period before the first of a year (YY000).
-int periodBase(int year) {
-    return (year - 2000) * 1000;
+// The period before the first of a year (YY000, or YYYY000).
+int periodBase(Game game, int year) {
+    return periodOfYear(game, year, 0);
 }
 
 // The built-in table of a game's days, read once.
@@ -132,6 +132,7 @@ QString momentText(const QDateTime& moment) {
 }
 
 Text Draw::periodText() const {
+    // YYNNN with its leading zero; a period of seven digits (YYYYNNN) has none.
     return QByteArray::number(period).rightJustified(5, '0');
 }
 
@@ -168,11 +169,11 @@ QMap<int, QDate> parseDays(const QByteArray& table) {
     return days;
 }
 
-QByteArray daysTable(const QMap<int, QDate>& days) {
+QByteArray daysTable(Game game, const QMap<int, QDate>& days) {
     QByteArray table = "period,date\n";
     for (auto it = days.cbegin(); it != days.cend(); ++it)
-        table += QByteArray::number(it.key()).rightJustified(5, '0') + ',' +
-                 it.value().toString(Qt::ISODate).toLatin1() + '\n';
+        table +=
+            periodText(game, it.key()) + ',' + it.value().toString(Qt::ISODate).toLatin1() + '\n';
     return table;
 }
 
@@ -310,20 +311,20 @@ std::optional<Draw> Calendar::knownAtOrBefore(int period) const {
     if (it == m_known.cbegin())
         return std::nullopt;
     --it;
-    if (yearOfPeriod(it.key()) != yearOfPeriod(period))
+    if (yearOfPeriod(m_game, it.key()) != yearOfPeriod(m_game, period))
         return std::nullopt;
     return Draw{it.key(), it.value(), false};
 }
 
 std::optional<Draw> Calendar::knownAfter(int period) const {
     const auto it = m_known.upperBound(period);
-    if (it == m_known.cend() || yearOfPeriod(it.key()) != yearOfPeriod(period))
+    if (it == m_known.cend() || yearOfPeriod(m_game, it.key()) != yearOfPeriod(m_game, period))
         return std::nullopt;
     return Draw{it.key(), it.value(), false};
 }
 
 Draw Calendar::dayOf(int period) const {
-    const int year = yearOfPeriod(period);
+    const int year = yearOfPeriod(m_game, period);
     if (period % 1000 == 0 || !periodBelongsTo(m_game, period))
         return {};
     if (const auto it = m_known.constFind(period); it != m_known.cend())
@@ -347,7 +348,7 @@ Draw Calendar::dayOf(int period) const {
     }
     // From the nearest known day before it in its year, or from 1 January.
     QDate date = anchor ? anchor->date : QDate(year, 1, 1).addDays(-1);
-    int left = period - (anchor ? anchor->period : periodBase(year));
+    int left = period - (anchor ? anchor->period : periodBase(m_game, year));
     bool estimated = false;
     while (left > 0) {
         date = date.addDays(1);
@@ -367,12 +368,12 @@ Draw Calendar::drawOn(const QDate& date) const {
         return {};
     const int year = date.year();
     // The known day nearest before or at it in its year.
-    int period = periodBase(year);
+    int period = periodBase(m_game, year);
     QDate from = QDate(year, 1, 1).addDays(-1);
     std::optional<Draw> firstKnown;
-    for (auto it = m_known.upperBound(periodBase(year + 1)); it != m_known.cbegin();) {
+    for (auto it = m_known.upperBound(periodBase(m_game, year + 1)); it != m_known.cbegin();) {
         --it;
-        if (yearOfPeriod(it.key()) != year)
+        if (yearOfPeriod(m_game, it.key()) != year)
             break;
         if (it.value() <= date) {
             period = it.key();
@@ -384,15 +385,16 @@ Draw Calendar::drawOn(const QDate& date) const {
         }
         firstKnown = Draw{it.key(), it.value(), false};
     }
-    if (firstKnown && period == periodBase(year)) {
+    if (firstKnown && period == periodBase(m_game, year)) {
         // Before the first known day of its year: counted back from it, as
         // dayOf counts.
         int back = firstKnown->period;
         for (QDate d = firstKnown->date.addDays(-1); d >= date; d = d.addDays(-1))
             if (isDrawDay(d))
                 --back;
-        return back > periodBase(year) && periodBelongsTo(m_game, back) ? Draw{back, date, false}
-                                                                        : Draw{};
+        return back > periodBase(m_game, year) && periodBelongsTo(m_game, back)
+                   ? Draw{back, date, false}
+                   : Draw{};
     }
     bool guessed = false;
     for (QDate d = from.addDays(1); d <= date; d = d.addDays(1)) {
@@ -452,14 +454,14 @@ Draw Calendar::after(int period) const {
     const Draw next = dayOf(period + 1);
     if (next.valid())
         return next;
-    return dayOf((period / 1000 + 1) * 1000 + 1);
+    return dayOf(periodOfYear(m_game, yearOfPeriod(m_game, period) + 1, 1));
 }
 
 int Calendar::between(int older, int newer) const {
     if (newer <= older)
         return 0;
-    const int first = yearOfPeriod(older);
-    const int last = yearOfPeriod(newer);
+    const int first = yearOfPeriod(m_game, older);
+    const int last = yearOfPeriod(m_game, newer);
     if (first == last)
         return newer - older - 1;
     int count = std::max(0, lastOfYear(first).period - older);
@@ -487,12 +489,12 @@ int Calendar::behind(int newest, const QDateTime& moment) const {
 bool Calendar::hasPeriod(int period) const {
     if (period % 1000 == 0 || !periodBelongsTo(m_game, period))
         return false;
-    const int year = yearOfPeriod(period);
+    const int year = yearOfPeriod(m_game, period);
     auto span = m_yearSpans.constFind(year);
     if (span == m_yearSpans.cend()) {
         // The draws of a year run without a gap: dayOf gives a day to the
         // periods from the first to the last, to no other.
-        const int base = periodBase(year);
+        const int base = periodBase(m_game, year);
         int first = 1;
         while (first < 1000 && !dayOf(base + first).valid())
             ++first;
@@ -514,9 +516,10 @@ QList<int> Calendar::periodsBetween(int older, int newer) const {
     QList<int> periods;
     if (newer <= older)
         return periods;
-    for (int year = yearOfPeriod(older); year <= yearOfPeriod(newer); ++year) {
-        const int first = year == yearOfPeriod(older) ? older + 1 : periodBase(year) + 1;
-        const int last = year == yearOfPeriod(newer) ? newer - 1 : lastOfYear(year).period;
+    for (int year = yearOfPeriod(m_game, older); year <= yearOfPeriod(m_game, newer); ++year) {
+        const int first =
+            year == yearOfPeriod(m_game, older) ? older + 1 : periodBase(m_game, year) + 1;
+        const int last = year == yearOfPeriod(m_game, newer) ? newer - 1 : lastOfYear(year).period;
         for (int period = first; period <= last; ++period)
             periods.append(period);
     }
@@ -539,7 +542,7 @@ QString Calendar::dayRefusal(int period, const QDate& day, const QDate& today) c
         return QStringLiteral("第%1期不是%2的期号")
             .arg(QString::fromLatin1(Draw{period, day}.periodText()),
                  QString::fromUtf8(rulesOf(m_game).menuName));
-    if (day.year() != yearOfPeriod(period))
+    if (day.year() != yearOfPeriod(m_game, period))
         return shown + QStringLiteral("不在它的年份");
     if (const auto it = builtInDays(m_game).constFind(period); it != builtInDays(m_game).cend())
         return *it == day

@@ -151,7 +151,7 @@ private:
 // The days a table of "period,date" lines gives (the built-in tables, the
 // days kept beside a pool); lines of another form are passed over.
 QMap<int, QDate> parseDays(const QByteArray& table);
-QByteArray daysTable(const QMap<int, QDate>& days);
+QByteArray daysTable(Game game, const QMap<int, QDate>& days);
 
 // The days kept beside a pool (days.csv), checked line by line as they are
 // read: a line of another form, or a day the calendar refuses (dayRefusal,

@@ -168,13 +168,13 @@ std::optional<Game> gameFromKey(const QString& key) {
     return std::nullopt;
 }
 
-bool isPeriodText(const Text& period) {
-    return period.size() == 5 && allAsciiDigits(period);
+bool isPeriodText(Game game, const Text& period) {
+    return period.size() == periodWidth(game) && allAsciiDigits(period);
 }
 
 bool isRecordOf(Game game, const Text& period, const Text& codes) {
     const GameRules& rules = rulesOf(game);
-    if (!isPeriodText(period) || codes.size() != rules.positions)
+    if (!isPeriodText(game, period) || codes.size() != rules.positions)
         return false;
     for (int p = 0; p < rules.positions; ++p) {
         const int value = valueOfCode(codes[p]);
@@ -184,8 +184,17 @@ bool isRecordOf(Game game, const Text& period, const Text& codes) {
     return true;
 }
 
-int periodYear(Game, int period) {
-    return 2000 + period / 1000;
+int periodYear(Game game, int period) {
+    // YYNNN, or YYYYNNN: the draw of the year is the last three digits.
+    return periodWidth(game) == 7 ? period / 1000 : 2000 + period / 1000;
+}
+
+int periodOfYear(Game game, int year, int draw) {
+    return (periodWidth(game) == 7 ? year : year - 2000) * 1000 + draw;
+}
+
+int periodIndex(Game game, int period) {
+    return (periodYear(game, period) - 2000) * 1000 + period % 1000;
 }
 
 int periodWidth(Game game) {

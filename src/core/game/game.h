@@ -142,16 +142,23 @@ QString gameKey(Game game);
 QString gameKeysText();
 std::optional<Game> gameFromKey(const QString& key);
 
-// A period as the store keeps it: five ASCII digits, YYNNN.
-bool isPeriodText(const Text& period);
+// A period of the game as the store keeps it: its width of ASCII digits
+// (YYNNN).
+bool isPeriodText(Game game, const Text& period);
 
 // Whether a draw is one of the game as the store keeps it: a period of five
 // digits, and a value of each position's alphabet at each of its positions
 // (as the store's characters).
 bool isRecordOf(Game game, const Text& period, const Text& codes);
 
-// The year of a period (YYNNN: 2000 + YY).
+// The year of a period (YYNNN: 2000 + YY), and the period of the year's
+// draw n (n 0: the period before the year's first).
 int periodYear(Game game, int period);
+int periodOfYear(Game game, int year, int draw);
+// A period as a number below 100,000 that keeps the order of the periods
+// from 2000 to 2099 (YYNNN itself for a period of five digits), for tables
+// indexed by period.
+int periodIndex(Game game, int period);
 // The digits a period of the game is written with (5: YYNNN), and a period
 // as the game writes it.
 int periodWidth(Game game);

@@ -75,7 +75,7 @@ CsvImport importCsv(const QByteArray& csv, Game game,
                 return fail(i + 1, QStringLiteral("应为两项：期号,号码"));
             const QByteArray period = fields[0].trimmed();
             const QByteArray digits = fields[1].trimmed();
-            if (!isPeriodText(period) || digits.size() != rules.positions ||
+            if (!isPeriodText(game, period) || digits.size() != rules.positions ||
                 !allAsciiDigits(digits))
                 return fail(i + 1, QStringLiteral("应为5位期号和%1位号码").arg(rules.positions));
             if (auto refused = after(i + 1, period))
@@ -87,7 +87,7 @@ CsvImport importCsv(const QByteArray& csv, Game game,
         const QByteArray period = fields.value(0).trimmed();
         const QByteArray front = fields.value(1).trimmed();
         const int back = parseBackNumber(fields.value(2).trimmed());
-        if (fields.size() != 3 || !isPeriodText(period) || front.size() != fronts ||
+        if (fields.size() != 3 || !isPeriodText(game, period) || front.size() != fronts ||
             !allAsciiDigits(front) || back < 0)
             return fail(i + 1,
                         QStringLiteral("应为 期号,前区,后区：5位期号、%1位前区号码和后区号码0至%2")

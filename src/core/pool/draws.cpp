@@ -120,7 +120,7 @@ QString fetchDoneCaption() {
 Entry parseEntry(const Text& period, const Text& number, Game game) {
     Entry entry;
     const ParsedNumber parsed = parseNumber(number, game);
-    const bool periodOk = isPeriodText(period);
+    const bool periodOk = isPeriodText(game, period);
     if (periodOk && parsed.problem == NumberProblem::None) {
         entry.draw = {period, parsed.codes};
         return entry;
@@ -149,7 +149,7 @@ QString notHeld(const calendar::Draw& draw, const QDateTime& drawTime) {
 QString calendarRefusal(const calendar::Calendar& calendar, const Text& period,
                         const QDateTime& now) {
     const calendar::Draw day =
-        isPeriodText(period) ? calendar.dayOf(period.toInt()) : calendar::Draw{};
+        isPeriodText(calendar.game(), period) ? calendar.dayOf(period.toInt()) : calendar::Draw{};
     if (!day.valid())
         return notAPeriod(period, calendar.game());
     if (calendar.drawTimeOf(day.date) > now)

@@ -32,7 +32,7 @@ QString calendarText(Game game, const calendar::Outlook& o) {
         const GameRules& rules = rulesOf(game);
         text += QStringLiteral("%1已于第%2期停止，没有下期。\n")
                     .arg(gameName(game))
-                    .arg(rules.lastPeriod, 5, 10, QLatin1Char('0'));
+                    .arg(QString::fromLatin1(periodText(game, rules.lastPeriod)));
     } else if (o.onSale.valid()) {
         text += QStringLiteral("%1 下期：第%2期 %3 %4 截止，%5 开奖\n")
                     .arg(gameName(game), QString::fromLatin1(o.onSale.periodText()),

@@ -32,7 +32,7 @@ QString fieldText(const QJsonValue& value) {
 // Reads one draw; on a problem, the answer gets it and false comes back.
 bool addDraw(SourceAnswer& answer, Game game, const Text& period, const QList<Text>& numbers,
              const QString& when) {
-    if (!isPeriodText(period)) {
+    if (!isPeriodText(game, period)) {
         answer.problem =
             QStringLiteral("期号“%1”不是五位数字").arg(QString::fromUtf8(period.left(20)));
         return false;
@@ -296,8 +296,8 @@ SourceDraws askSource(Source source, Game game, const Text& base, int floor, int
     return all;
 }
 
-QString periodShown(int period) {
-    return QStringLiteral("%1").arg(period, 5, 10, QLatin1Char('0'));
+QString periodShown(Game game, int period) {
+    return QString::fromLatin1(periodText(game, period));
 }
 
 } // namespace
@@ -309,7 +309,7 @@ UpdatePlan planUpdate(const QList<int>& held, Game game,
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(budgetMs);
     const bool empty = held.isEmpty();
     const int newestPeriod = empty ? 0 : held.last();
-    const Text newest = empty ? Text() : periodShown(newestPeriod).toLatin1();
+    const Text newest = empty ? Text() : periodShown(game, newestPeriod).toLatin1();
     plan.newest = newest;
     // Down to the oldest period the pool lacks between its oldest and newest
     // draw, else to its newest; an empty pool down to its game's first draw.
@@ -408,14 +408,14 @@ UpdatePlan planUpdate(const QList<int>& held, Game game,
             continue; // fills a gap of the pool
         if (previous >= 0 && calendar.between(previous, period) > 0) {
             plan.refusal = QStringLiteral("第%1期之后缺少第%2期")
-                               .arg(periodShown(previous),
+                               .arg(periodShown(game, previous),
                                     QString::fromLatin1(calendar.after(previous).periodText()));
             return plan;
         }
         previous = period;
     }
     for (const auto& [period, value] : merged)
-        plan.added.append({periodShown(period).toLatin1(), value.first});
+        plan.added.append({periodShown(game, period).toLatin1(), value.first});
     if (!plan.added.isEmpty() && plan.added.last().period.toInt() > newestPeriod)
         plan.newest = plan.added.last().period;
     return plan;

@@ -187,7 +187,7 @@ UpdateResult mergeDraws(const StoreSite& site, const QList<DrawRecord>& draws,
         }
         QMap<int, QDate> all = kept.checked.days;
         all.insert(newDays);
-        return StoreWrites{{DaysFile, calendar::daysTable(all)}};
+        return StoreWrites{{DaysFile, calendar::daysTable(site.game, all)}};
     };
     StoreTexts after;
     const UpdateResult result = updateStore(

@@ -207,14 +207,15 @@ void BetsWindow::showPeriodOnSale() {
 void BetsWindow::showPeriodDay() {
     const Text period = m_period->text().trimmed().toLatin1();
     const calendar::Draw day =
-        isPeriodText(period) ? store::calendarOf(store::storeSite(m_game)).dayOf(period.toInt())
-                             : calendar::Draw{};
+        isPeriodText(m_game, period)
+            ? store::calendarOf(store::storeSite(m_game)).dayOf(period.toInt())
+            : calendar::Draw{};
     m_periodDay->setText(day.valid() ? calendar::shortDayText(day) : QString());
 }
 
 bool BetsWindow::periodAgreed() {
     const Text period = m_period->text().trimmed().toLatin1();
-    if (!isPeriodText(period))
+    if (!isPeriodText(m_game, period))
         return true; // (the add says what is wrong)
     const store::StoreSite site = store::storeSite(m_game);
     const calendar::Calendar calendar = store::calendarOf(site);

@@ -321,7 +321,7 @@ void MainWindow::changeEvent(QEvent* event) {
 }
 
 void MainWindow::periodBoxChanged() {
-    if (m_periodBox->text().size() == 5)
+    if (m_periodBox->text().size() == periodWidth(m_game))
         m_numberBox->setFocus(Qt::OtherFocusReason);
 }
 
@@ -347,6 +347,8 @@ void MainWindow::showGame() {
     m_recentDraws->setGeometry(8, rowsEnd, 424, 216 - rowsEnd);
     m_recentDraws->setVisible(rules.positions < PositionCount);
     setEntryLimit(m_numberBox, longestTypedNumber(m_game));
+    setEntryLimit(m_periodBox, periodWidth(m_game));
+    keepTypedInSight(m_periodBox, nullptr, periodWidth(m_game));
     // The whole number in sight as it is typed, the back number included:
     // 确认输入 covers the box's right end.
     keepTypedInSight(m_numberBox, m_addButton, longestTypedNumber(m_game));

@@ -111,7 +111,7 @@ void MainWindow::showCalendarLine(const calendar::Calendar& days) {
     if (o.ended)
         line = QStringLiteral("%1已于第%2期停止，没有下期")
                    .arg(QString::fromUtf8(rulesOf(m_game).menuName))
-                   .arg(rulesOf(m_game).lastPeriod, 5, 10, QLatin1Char('0'));
+                   .arg(QString::fromLatin1(periodText(m_game, rulesOf(m_game).lastPeriod)));
     else if (o.onSale.valid())
         line = QStringLiteral("下期 第%1期 %2%3 截止 %4 开奖")
                    .arg(QString::fromLatin1(o.onSale.periodText()),

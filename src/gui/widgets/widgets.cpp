@@ -223,7 +223,7 @@ void keepTypedInSight(QLineEdit* box, const QWidget* over, int longest) {
     option.initFrom(box);
     const QRect contents = box->style()->subElementRect(QStyle::SE_LineEditContents, &option, box);
     const int textStart = box->x() + contents.left() + 2;
-    const QRect covered = over->geometry().intersected(box->geometry());
+    const QRect covered = over ? over->geometry().intersected(box->geometry()) : QRect();
     const int room =
         (covered.isEmpty() ? box->geometry().right() - 2 : covered.left() - 2) - textStart;
     QFont font = box->font();

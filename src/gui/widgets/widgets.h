@@ -93,7 +93,7 @@ void setTextColour(QWidget* control, const QColor& colour);
 void setEntryLimit(QLineEdit* box, int length);
 // A box whose whole entry stays in sight as it is typed: its font (the size
 // it was built with at most) is the largest at which `longest` characters end
-// before the control `over` that covers its right end.
+// before the control `over` that covers its right end (null: none does).
 void keepTypedInSight(QLineEdit* box, const QWidget* over, int longest);
 
 // The choice of a play (玩法) of the game, by its object name: each play the
