@@ -77,7 +77,9 @@ CsvImport importCsv(const QByteArray& csv, Game game,
             const QByteArray digits = fields[1].trimmed();
             if (!isPeriodText(game, period) || digits.size() != rules.positions ||
                 !allAsciiDigits(digits))
-                return fail(i + 1, QStringLiteral("应为5位期号和%1位号码").arg(rules.positions));
+                return fail(i + 1, QStringLiteral("应为%1位期号和%2位号码")
+                                       .arg(periodWidth(game))
+                                       .arg(rules.positions));
             if (auto refused = after(i + 1, period))
                 return *refused;
             result.draws.append({period, digits});
@@ -90,7 +92,8 @@ CsvImport importCsv(const QByteArray& csv, Game game,
         if (fields.size() != 3 || !isPeriodText(game, period) || front.size() != fronts ||
             !allAsciiDigits(front) || back < 0)
             return fail(i + 1,
-                        QStringLiteral("应为 期号,前区,后区：5位期号、%1位前区号码和后区号码0至%2")
+                        QStringLiteral("应为 期号,前区,后区：%1位期号、%2位前区号码和后区号码0至%3")
+                            .arg(periodWidth(game))
                             .arg(fronts)
                             .arg(rules.alphabets[size_t(fronts)] - 1));
         if (auto refused = after(i + 1, period))
