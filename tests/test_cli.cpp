@@ -162,8 +162,10 @@ void CliTest::exportImportRoundTrip() {
         QCOMPARE(runCli(inDir(from, {"add", p, d})).status, 0);
     const QString csv = from.filePath("pool.csv");
     QCOMPARE(runCli(inDir(from, {"export", csv})).status, 0);
+    // (Lines end as the system's text files do: CR LF on Windows.)
     QCOMPARE(zv::readFile(csv),
-             QByteArray("period,digits\n15064,0000000\n15065,1752033\n15066,1234567\n"));
+             QByteArray("period,digits\n15064,0000000\n15065,1752033\n15066,1234567\n")
+                 .replace("\n", TextLineEnd));
     QCOMPARE(runCli(inDir(to, {"add", "20099", "9999999"})).status, 0);
     const CliRun imported = runCli(inDir(to, {"import", csv}));
     QCOMPARE(imported.status, 0);
@@ -435,8 +437,9 @@ void CliTest::standardStreams() {
     QCOMPARE(p.exitCode(), 0);
     p.start(program, inDir(dir, {"export", "-"}));
     QVERIFY(p.waitForFinished(30000));
-    QCOMPARE(p.readAllStandardOutput(),
-             QByteArray("period,digits\n15065,1752033\n15066,1234567\n"));
+    QCOMPARE(
+        p.readAllStandardOutput(),
+        QByteArray("period,digits\n15065,1752033\n15066,1234567\n").replace("\n", TextLineEnd));
     p.start(program, inDir(dir, {"list"}));
     QVERIFY(p.waitForFinished(30000));
     QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()).remove('\r'),

@@ -110,7 +110,8 @@ void GamesTest::newGameCsv() {
     store::appendDrawTo(texts, {"20100", "5600217"});
     store::appendDrawTo(texts, {"20101", "369543C"});
     const QByteArray csv = pool::exportCsv(History(Game::New, texts));
-    QCOMPARE(csv, QByteArray("period,front,back\n20100,560021,7\n20101,369543,12\n"));
+    QCOMPARE(csv, QByteArray("period,front,back\n20100,560021,7\n20101,369543,12\n")
+                      .replace("\n", TextLineEnd));
     const pool::CsvImport back = pool::importCsv(csv, Game::New);
     QCOMPARE(back.badLine, 0);
     QCOMPARE(pool::textsOfDraws(back.draws), texts);

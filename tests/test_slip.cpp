@@ -393,7 +393,7 @@ void SlipTest::ticketsToAFile() {
     const CliRun refused = runCli(base + pick + QStringList{"--out", blocked});
     QCOMPARE(refused.status, 1);
     QCOMPARE(refused.out, QString());
-    QVERIFY2(refused.err.contains(blocked), qPrintable(refused.err));
+    QVERIFY2(refused.err.contains(QDir::toNativeSeparators(blocked)), qPrintable(refused.err));
     QVERIFY(!QFile::exists(blocked));
 }
 
