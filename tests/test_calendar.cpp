@@ -35,6 +35,7 @@ QDate date(const char* text) {
 class CalendarTest : public QObject {
     Q_OBJECT
 private slots:
+    void periodsOfEveryGame();
     void knownDaysOfEveryGame_data();
     void knownDaysOfEveryGame();
     void scheduleGivesThePast_data();
@@ -325,4 +326,32 @@ void CalendarTest::periodsMissingWithin() {
 }
 
 QTEST_GUILESS_MAIN(CalendarTest)
+void CalendarTest::periodsOfEveryGame() {
+    // A period is its game's width of digits: the year, then the draw of the
+    // year in three; its index keeps the periods' order in a table of 100,000.
+    for (const Game game : allGames()) {
+        const int width = periodWidth(game);
+        QVERIFY(width == 5 || width == 7);
+        for (const auto& [year, draw] :
+             {std::pair{2004, 1}, {2020, 100}, {2026, 334}, {2099, 999}}) {
+            const int period = periodOfYear(game, year, draw);
+            QCOMPARE(periodYear(game, period), year);
+            QCOMPARE(period % 1000, draw);
+            const Text text = periodText(game, period);
+            QCOMPARE(text.size(), width);
+            QVERIFY(isPeriodText(game, text));
+            const int index = periodIndex(game, period);
+            QVERIFY(index >= 0 && index < 100000);
+            QVERIFY(periodIndex(game, periodOfYear(game, year, draw + 1)) > index || draw == 999);
+        }
+        QVERIFY(!isPeriodText(game, Text(width - 1, '1')));
+        QVERIFY(!isPeriodText(game, Text(width + 1, '1')));
+        QVERIFY(!isPeriodText(game, Text(width, '1').replace(1, 1, "x")));
+    }
+    // Five digits: the period is YYNNN, and its own index.
+    QCOMPARE(periodOfYear(Game::Pl3, 2026, 334), 26334);
+    QCOMPARE(periodText(Game::Pl3, 4001), Text("04001"));
+    QCOMPARE(periodIndex(Game::Pl3, 26334), 26334);
+}
+
 #include "test_calendar.moc"
