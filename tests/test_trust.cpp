@@ -209,7 +209,11 @@ void TrustTest::damagedPoolRefusedAndRepaired() {
                                        {"remove-last"},
                                        {"bets", "list"}}) {
         const Run r = runProgram(dir.path(), command);
-        QVERIFY2(r.status == 1 && r.out.isEmpty(), qPrintable(command.join(' ')));
+        QVERIFY2(r.status == 1 && r.out.isEmpty(),
+                 qPrintable(command.join(' ') +
+                            QStringLiteral(": status %1, out \"%2\", err \"%3\"")
+                                .arg(r.status)
+                                .arg(QString::fromUtf8(r.out), QString::fromUtf8(r.err))));
         QVERIFY2(QString::fromUtf8(r.err).contains(file) &&
                      QString::fromUtf8(r.err).contains(QStringLiteral("已损坏")),
                  qPrintable(command.join(' ') + ": " + r.err));
