@@ -51,15 +51,6 @@ Schedule makeSchedule() {
     return s;
 }
 
-int yearOfPeriod(Game game, int period) {
-    return periodYear(game, period);
-}
-
-// The period before the first of a year (YY000, or YYYY000).
-int periodBase(Game game, int year) {
-    return periodOfYear(game, year, 0);
-}
-
 // The built-in table of a game's days, read once.
 const QMap<int, QDate>& builtInDays(Game game) {
     static std::mutex mutex;
@@ -311,20 +302,20 @@ std::optional<Draw> Calendar::knownAtOrBefore(int period) const {
     if (it == m_known.cbegin())
         return std::nullopt;
     --it;
-    if (yearOfPeriod(m_game, it.key()) != yearOfPeriod(m_game, period))
+    if (periodYear(m_game, it.key()) != periodYear(m_game, period))
         return std::nullopt;
     return Draw{it.key(), it.value(), false};
 }
 
 std::optional<Draw> Calendar::knownAfter(int period) const {
     const auto it = m_known.upperBound(period);
-    if (it == m_known.cend() || yearOfPeriod(m_game, it.key()) != yearOfPeriod(m_game, period))
+    if (it == m_known.cend() || periodYear(m_game, it.key()) != periodYear(m_game, period))
         return std::nullopt;
     return Draw{it.key(), it.value(), false};
 }
 
 Draw Calendar::dayOf(int period) const {
-    const int year = yearOfPeriod(m_game, period);
+    const int year = periodYear(m_game, period);
     if (period % 1000 == 0 || !periodBelongsTo(m_game, period))
         return {};
     if (const auto it = m_known.constFind(period); it != m_known.cend())
@@ -348,7 +339,7 @@ Draw Calendar::dayOf(int period) const {
     }
     // From the nearest known day before it in its year, or from 1 January.
     QDate date = anchor ? anchor->date : QDate(year, 1, 1).addDays(-1);
-    int left = period - (anchor ? anchor->period : periodBase(m_game, year));
+    int left = period - (anchor ? anchor->period : periodOfYear(m_game, year, 0));
     bool estimated = false;
     while (left > 0) {
         date = date.addDays(1);
@@ -368,12 +359,12 @@ Draw Calendar::drawOn(const QDate& date) const {
         return {};
     const int year = date.year();
     // The known day nearest before or at it in its year.
-    int period = periodBase(m_game, year);
+    int period = periodOfYear(m_game, year, 0);
     QDate from = QDate(year, 1, 1).addDays(-1);
     std::optional<Draw> firstKnown;
-    for (auto it = m_known.upperBound(periodBase(m_game, year + 1)); it != m_known.cbegin();) {
+    for (auto it = m_known.upperBound(periodOfYear(m_game, year + 1, 0)); it != m_known.cbegin();) {
         --it;
-        if (yearOfPeriod(m_game, it.key()) != year)
+        if (periodYear(m_game, it.key()) != year)
             break;
         if (it.value() <= date) {
             period = it.key();
@@ -385,14 +376,14 @@ Draw Calendar::drawOn(const QDate& date) const {
         }
         firstKnown = Draw{it.key(), it.value(), false};
     }
-    if (firstKnown && period == periodBase(m_game, year)) {
+    if (firstKnown && period == periodOfYear(m_game, year, 0)) {
         // Before the first known day of its year: counted back from it, as
         // dayOf counts.
         int back = firstKnown->period;
         for (QDate d = firstKnown->date.addDays(-1); d >= date; d = d.addDays(-1))
             if (isDrawDay(d))
                 --back;
-        return back > periodBase(m_game, year) && periodBelongsTo(m_game, back)
+        return back > periodOfYear(m_game, year, 0) && periodBelongsTo(m_game, back)
                    ? Draw{back, date, false}
                    : Draw{};
     }
@@ -454,14 +445,14 @@ Draw Calendar::after(int period) const {
     const Draw next = dayOf(period + 1);
     if (next.valid())
         return next;
-    return dayOf(periodOfYear(m_game, yearOfPeriod(m_game, period) + 1, 1));
+    return dayOf(periodOfYear(m_game, periodYear(m_game, period) + 1, 1));
 }
 
 int Calendar::between(int older, int newer) const {
     if (newer <= older)
         return 0;
-    const int first = yearOfPeriod(m_game, older);
-    const int last = yearOfPeriod(m_game, newer);
+    const int first = periodYear(m_game, older);
+    const int last = periodYear(m_game, newer);
     if (first == last)
         return newer - older - 1;
     int count = std::max(0, lastOfYear(first).period - older);
@@ -489,12 +480,12 @@ int Calendar::behind(int newest, const QDateTime& moment) const {
 bool Calendar::hasPeriod(int period) const {
     if (period % 1000 == 0 || !periodBelongsTo(m_game, period))
         return false;
-    const int year = yearOfPeriod(m_game, period);
+    const int year = periodYear(m_game, period);
     auto span = m_yearSpans.constFind(year);
     if (span == m_yearSpans.cend()) {
         // The draws of a year run without a gap: dayOf gives a day to the
         // periods from the first to the last, to no other.
-        const int base = periodBase(m_game, year);
+        const int base = periodOfYear(m_game, year, 0);
         int first = 1;
         while (first < 1000 && !dayOf(base + first).valid())
             ++first;
@@ -516,10 +507,10 @@ QList<int> Calendar::periodsBetween(int older, int newer) const {
     QList<int> periods;
     if (newer <= older)
         return periods;
-    for (int year = yearOfPeriod(m_game, older); year <= yearOfPeriod(m_game, newer); ++year) {
+    for (int year = periodYear(m_game, older); year <= periodYear(m_game, newer); ++year) {
         const int first =
-            year == yearOfPeriod(m_game, older) ? older + 1 : periodBase(m_game, year) + 1;
-        const int last = year == yearOfPeriod(m_game, newer) ? newer - 1 : lastOfYear(year).period;
+            year == periodYear(m_game, older) ? older + 1 : periodOfYear(m_game, year, 0) + 1;
+        const int last = year == periodYear(m_game, newer) ? newer - 1 : lastOfYear(year).period;
         for (int period = first; period <= last; ++period)
             periods.append(period);
     }
@@ -542,7 +533,7 @@ QString Calendar::dayRefusal(int period, const QDate& day, const QDate& today) c
         return QStringLiteral("第%1期不是%2的期号")
             .arg(QString::fromLatin1(Draw{period, day}.periodText()),
                  QString::fromUtf8(rulesOf(m_game).menuName));
-    if (day.year() != yearOfPeriod(m_game, period))
+    if (day.year() != periodYear(m_game, period))
         return shown + QStringLiteral("不在它的年份");
     if (const auto it = builtInDays(m_game).constFind(period); it != builtInDays(m_game).cend())
         return *it == day

@@ -296,10 +296,6 @@ SourceDraws askSource(Source source, Game game, const Text& base, int floor, int
     return all;
 }
 
-QString periodShown(Game game, int period) {
-    return QString::fromLatin1(periodText(game, period));
-}
-
 } // namespace
 
 UpdatePlan planUpdate(const QList<int>& held, Game game,
@@ -309,7 +305,7 @@ UpdatePlan planUpdate(const QList<int>& held, Game game,
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(budgetMs);
     const bool empty = held.isEmpty();
     const int newestPeriod = empty ? 0 : held.last();
-    const Text newest = empty ? Text() : periodShown(game, newestPeriod).toLatin1();
+    const Text newest = empty ? Text() : periodText(game, newestPeriod);
     plan.newest = newest;
     // Down to the oldest period the pool lacks between its oldest and newest
     // draw, else to its newest; an empty pool down to its game's first draw.
@@ -408,14 +404,14 @@ UpdatePlan planUpdate(const QList<int>& held, Game game,
             continue; // fills a gap of the pool
         if (previous >= 0 && calendar.between(previous, period) > 0) {
             plan.refusal = QStringLiteral("第%1期之后缺少第%2期")
-                               .arg(periodShown(game, previous),
+                               .arg(QString::fromLatin1(periodText(game, previous)),
                                     QString::fromLatin1(calendar.after(previous).periodText()));
             return plan;
         }
         previous = period;
     }
     for (const auto& [period, value] : merged)
-        plan.added.append({periodShown(game, period).toLatin1(), value.first});
+        plan.added.append({periodText(game, period), value.first});
     if (!plan.added.isEmpty() && plan.added.last().period.toInt() > newestPeriod)
         plan.newest = plan.added.last().period;
     return plan;
