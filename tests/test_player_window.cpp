@@ -332,7 +332,9 @@ void PlayerWindowTest::slipKeepsItsSettingsUntilTheProgramEnds() {
     slip->findChild<QSpinBox*>(QStringLiteral("每位个数"))->setValue(3);
     slip->findChild<QAbstractButton*>(QStringLiteral("和值"))->setChecked(true);
     slip->findChild<QSpinBox*>(QStringLiteral("和值下限"))->setValue(9);
-    slip->findChild<QLineEdit*>(QStringLiteral("杀码数字"))->setText(QStringLiteral("04"));
+    // (Full-width digits read as digits; a dash or a letter is no digit.)
+    slip->findChild<QLineEdit*>(QStringLiteral("杀码数字"))->setText(QStringLiteral("０-４x"));
+    QCOMPARE(slip->findChild<QLineEdit*>(QStringLiteral("杀码数字"))->text(), QStringLiteral("04"));
     slip->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!findWindow("SlipWindow"));

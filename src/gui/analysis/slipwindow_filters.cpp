@@ -1,7 +1,7 @@
 // The 缩水 filters of the slip window: their rows, and the filters they set.
 #include "gui/analysis/slipwindow.h"
 
-#include "core/base/text.h"
+#include "gui/widgets/widgets.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -10,9 +10,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
-#include <QValidator>
-
-#include <algorithm>
 
 namespace zv::ui {
 
@@ -29,28 +26,6 @@ unsigned digitsIn(const QLineEdit* box) {
             digits |= 1u << (c.unicode() - u'0');
     return digits;
 }
-
-// The digits of a filter: each typed once at most, full-width ones (a Chinese
-// input method's) read as digits, anything else dropped.
-class DigitsValidator : public QValidator {
-public:
-    using QValidator::QValidator;
-    State validate(QString& input, int& pos) const override {
-        const QString typed = halfWidth(input);
-        QString kept;
-        int keptPos = pos;
-        for (int i = 0; i < typed.size(); ++i) {
-            const QChar c = typed.at(i);
-            if (c >= u'0' && c <= u'9' && kept.size() < 10)
-                kept += c;
-            else if (i < pos)
-                --keptPos;
-        }
-        input = kept;
-        pos = std::clamp(keptPos, 0, int(kept.size()));
-        return Acceptable;
-    }
-};
 
 } // namespace
 
@@ -96,7 +71,9 @@ void SlipWindow::makeFilters(QGridLayout* filters, int front) {
     const auto digitsBox = [&](const QString& name, const QString& tip) {
         auto* box = new QLineEdit(this);
         box->setObjectName(name);
-        box->setValidator(new DigitsValidator(box));
+        // Digits, full-width ones (a Chinese input method's) read as digits.
+        setEntryLimit(box, 10);
+        box->setValidator(new EntryValidator(box, false));
         box->setPlaceholderText(tip);
         box->setMaximumWidth(96);
         connect(box, &QLineEdit::textChanged, this, &SlipWindow::slipChanged);

@@ -88,7 +88,8 @@ bool WindowDragger::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
-EntryValidator::EntryValidator(QLineEdit* box) : QValidator(box), m_box(box) {}
+EntryValidator::EntryValidator(QLineEdit* box, bool dashes)
+    : QValidator(box), m_box(box), m_dashes(dashes) {}
 
 QValidator::State EntryValidator::validate(QString& input, int& pos) const {
     // Full-width digits (a Chinese input method's) are digits: one character
@@ -99,7 +100,7 @@ QValidator::State EntryValidator::validate(QString& input, int& pos) const {
     int keptPos = pos;
     for (int i = 0; i < input.size(); ++i) {
         const QChar c = input.at(i);
-        if ((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('-'))
+        if ((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (m_dashes && c == QLatin1Char('-')))
             kept += c;
         else if (i < pos)
             --keptPos;

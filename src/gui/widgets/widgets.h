@@ -43,17 +43,19 @@ private:
     bool m_wordWrap = false;
 };
 
-// The input rule of the entry boxes: only digits and "-", at most as many
-// characters as the box's property EntryLimitProperty says. Whatever comes in (typing, pasting, an
-// input method) is held to it: other characters are dropped, and characters beyond the limit are
-// cut from the end of what was just inserted.
+// The input rule of the entry boxes: only digits and "-" (digits alone where
+// `dashes` is false), at most as many characters as the box's property
+// EntryLimitProperty says. Whatever comes in (typing, pasting, an input
+// method, full-width digits) is held to it: other characters are dropped, and
+// characters beyond the limit are cut from the end of what was just inserted.
 class EntryValidator : public QValidator {
 public:
-    explicit EntryValidator(QLineEdit* box);
+    explicit EntryValidator(QLineEdit* box, bool dashes = true);
     State validate(QString& input, int& pos) const override;
 
 private:
     QLineEdit* m_box;
+    bool m_dashes;
 };
 
 // Moves a window while the left button drags one of the widgets it watches.
