@@ -37,6 +37,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <utility>
+
 namespace zv::ui {
 
 MainWindow::MainWindow(Game game, MainWindowHooks hooks) : m_hooks(std::move(hooks)), m_game(game) {
@@ -353,11 +355,10 @@ void MainWindow::showGame() {
     // 确认输入 covers the box's right end.
     keepTypedInSight(m_numberBox, m_addButton, longestTypedNumber(m_game));
     // What the game cannot do is not offered: 自动获取 reads the maker's
-    // yearly pages, which hold the classic game alone, and a game no longer
-    // drawn takes no bets.
-    m_fetchButton->setEnabled(rules.yearlyPages && !poolTaskRunning());
+    // yearly pages, which hold the classic game alone (setPoolActionsEnabled);
+    // a game no longer drawn takes no bets (showCalendarLine).
+    setPoolActionsEnabled(!poolTaskRunning());
     m_fetchButton->setToolTip(rules.yearlyPages ? QString() : pool::fetchRefusal(m_game));
-    m_recordBetAction->setVisible(!store::calendarOf(site()).ended(calendar::beijingNow()));
     m_entryLabel->setText(rules.entryHint ? QString::fromUtf8(rules.entryHint)
                                           : m_entryLabel->property("layoutText").toString());
     // The controls that show a back number: its row's cells and 上期号码.
@@ -468,10 +469,11 @@ bool raiseOpen(QWidget* window) {
     return true;
 }
 
-template <typename W> void openSide(QPointer<W>& held, Game game) {
+template <typename W, typename... More>
+void openSide(QPointer<W>& held, Game game, More&&... more) {
     if (raiseOpen(held))
         return;
-    held = new W(game);
+    held = new W(game, std::forward<More>(more)...);
     held->setAttribute(Qt::WA_DeleteOnClose);
     held->show();
     held->activateWindow();
@@ -492,16 +494,11 @@ void MainWindow::openTicketWindow() {
 }
 
 void MainWindow::openSlipWindow() {
-    if (raiseOpen(m_slipWindow))
-        return;
     // The window starts from what the player left in the game's last one.
     std::shared_ptr<QVariantHash>& kept = m_slipKept[int(m_game)];
     if (!kept)
         kept = std::make_shared<QVariantHash>();
-    m_slipWindow = new SlipWindow(m_game, nullptr, kept);
-    m_slipWindow->setAttribute(Qt::WA_DeleteOnClose);
-    m_slipWindow->show();
-    m_slipWindow->activateWindow();
+    openSide(m_slipWindow, m_game, nullptr, kept);
 }
 
 void MainWindow::openBetsWindow() {

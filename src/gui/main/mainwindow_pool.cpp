@@ -132,6 +132,7 @@ void MainWindow::showCalendarLine(const calendar::Calendar& days) {
             line += QStringLiteral("（") + m_updateNote + QStringLiteral("）");
     }
     m_calendarLine->setText(line);
+    m_recordBetAction->setVisible(!o.ended); // an ended game takes no bets
     m_updateNowButton->setVisible(lacking);
     m_updateNowButton->setToolTip(lacking ? missing + QStringLiteral("：更新到最新一期")
                                           : QString());
