@@ -16,14 +16,8 @@ dist=${ZV_WINDOWS_BUILD:-$root/build-windows}/dist/zanvelo-$version
 command -v import >/dev/null || apt-get install -y -qq imagemagick >/dev/null
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/zanvelo-console.XXXXXX")
-export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEARCH=win64
-Xvfb -displayfd 3 -screen 0 1024x640x24 -nolisten tcp -noreset 3>"$work/display" >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null || true; wineserver -k 2>/dev/null || true; rm -rf "$work" || true' EXIT
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=:$(cat "$work/display")
-wineboot --init >/dev/null 2>&1
-wineserver -w
+source "$here/wine_prefix.sh"
+zv_wine_prefix "$work" 1024x640x24
 # A Chinese Windows: code page 936, and a console face with the characters.
 cp "$(fc-match -f '%{file}' 'Noto Sans Mono CJK SC')" "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null ||
   cp "$(fc-match -f '%{file}' 'Noto Sans CJK SC')" "$WINEPREFIX/drive_c/windows/Fonts/"

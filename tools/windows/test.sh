@@ -20,17 +20,8 @@ failed=0
 fail() { echo "windows test: FAILED: $*"; failed=1; }
 
 # A Wine prefix of its own, with Tahoma and the CJK faces the program asks for.
-export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEARCH=win64
-export DISPLAY_NUMBER_FILE=$work/display
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset 3>"$DISPLAY_NUMBER_FILE" >/dev/null 2>&1 &
-xvfb=$!
-# Under set -e a failing command in the trap would become the script's exit
-# status: wineserver -k fails when the server has already gone.
-trap 'kill $xvfb 2>/dev/null || true; wineserver -k 2>/dev/null || true; rm -rf "$work" || true' EXIT
-for _ in $(seq 100); do [ -s "$DISPLAY_NUMBER_FILE" ] && break; sleep 0.1; done
-export DISPLAY=:$(cat "$DISPLAY_NUMBER_FILE")
-wineboot --init >/dev/null 2>&1
-wineserver -w
+source "$here/wine_prefix.sh"
+zv_wine_prefix "$work" 1280x800x24
 fonts=$WINEPREFIX/drive_c/windows/Fonts
 cp /usr/share/wine/fonts/*.ttf "$fonts/" 2>/dev/null || true
 cjk=$(fc-match -f '%{file}' 'Noto Sans CJK SC')
