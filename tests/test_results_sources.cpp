@@ -18,6 +18,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -490,6 +491,12 @@ void ResultsSourcesTest::updateAtStart() {
         QCOMPARE(fixture.get("立即更新")->toolTip(),
                  QStringLiteral("号库缺少最近 5 期：更新到最新一期"));
     }
+    // The whole line in its room, the word of an offline update included, in
+    // whatever face the system gives (it ran under 立即更新 under Wine).
+    const auto* calendarLine = fixture.get<QLabel>("下期");
+    QVERIFY2(QFontMetrics(calendarLine->font()).horizontalAdvance(shown) <=
+                 calendarLine->contentsRect().width(),
+             qPrintable(shown));
     if (!reachable) {
         // The word of the failed update is the updated game's: another game
         // shows its own count alone, and the count follows the pool.

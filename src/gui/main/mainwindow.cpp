@@ -106,7 +106,10 @@ void MainWindow::bindControls(const QList<QWidget*>& built) {
             m_rowLabels[size_t(index)] = static_cast<QLabel*>(w);
             break;
         case CalendarLine:
+            // Narrower, then smaller letters where the line is long (an
+            // offline update's word beside the count): never cut off.
             m_calendarLine = static_cast<QLabel*>(w);
+            setTextFitted(m_calendarLine, true);
             break;
         case RecentDraws:
             m_recentDraws = static_cast<QLabel*>(w);

@@ -131,7 +131,7 @@ void MainWindow::showCalendarLine(const calendar::Calendar& days) {
         if (!m_updateNote.isEmpty() && m_updateNoteGame == m_game)
             line += QStringLiteral("（") + m_updateNote + QStringLiteral("）");
     }
-    m_calendarLine->setText(line);
+    setControlText(m_calendarLine, line);
     m_recordBetAction->setVisible(!o.ended); // an ended game takes no bets
     m_updateNowButton->setVisible(lacking);
     m_updateNowButton->setToolTip(lacking ? missing + QStringLiteral("：更新到最新一期")
